@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine, builds fhk with its tests and runs every test:
+# once in a Release build, once with AddressSanitizer and UBSan.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/setup.sh"
+
+for variant in release asan; do
+  dir="$root/build/test-$variant"
+  sanitize=OFF
+  [ "$variant" = asan ] && sanitize=ON
+  echo "== $variant build" >&2
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=ON \
+    -DFHK_SANITIZE=$sanitize >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+  echo "== $variant tests" >&2
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+done

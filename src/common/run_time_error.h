@@ -1,0 +1,41 @@
+// RunTimeError and the end of the process.
+//
+// Normal end and fatal stop share one closing sequence: the registered
+// closing steps (newest first; the terminal is restored there), the fatal
+// report after a fatal stop only, the flush of the standard C/C++ streams,
+// the removal of the fault handler, and _exit with the status. The program's
+// own file streams are deliberately not flushed: after a fatal stop a partly
+// written target stays on disk as it is.
+//
+// The fatal report goes to file descriptor 1, one write(2) per line, CR LF
+// line ends:
+//   Runtime error N at $XXXXXXXX
+//     $XXXXXXXX                 (the same location)
+//     $XXXXXXXX                 (up to nine return locations, inside out)
+//   <empty line>
+// Locations are offsets within the executable, so `addr2line -e fhk` reads them.
+#ifndef FHK_COMMON_RUN_TIME_ERROR_H_
+#define FHK_COMMON_RUN_TIME_ERROR_H_
+
+#include <cstdint>
+
+namespace fhk {
+
+// Stops the program with code `code`, reported at the caller's location.
+[[noreturn]] void RunTimeError(std::uint16_t code);
+// The same with an explicit code location (an address in the executable).
+[[noreturn]] void RunTimeErrorAt(std::uint16_t code, const void* location);
+
+// Ends the process with `status` after the closing sequence (no report).
+[[noreturn]] void EndProcess(int status);
+
+// A closing step must be idempotent and async-signal-safe: the same steps
+// also run from the fault and termination handlers. At most a few exist.
+using ClosingStep = void (*)();
+void RegisterClosingStep(ClosingStep step);
+// Runs every registered closing step, newest first (async-signal-safe).
+void RunClosingSteps();
+
+}  // namespace fhk
+
+#endif  // FHK_COMMON_RUN_TIME_ERROR_H_

@@ -1,0 +1,52 @@
+// The console layer: colour attribute, window, cursor, the text writer, the
+// key reader, the line editor behind standard input, and pauses.
+//
+// Written once against ConsoleDevice; it does no terminal I/O of its own.
+// Its state (TextAttribute, ConsoleWindow, the key reader's pending code and
+// Alt composition, the standard-input buffer) lives for the whole run and is
+// set up by StartConsole. The layer reports no errors: a console that can't
+// be queried reads as an 80x25 buffer with attribute 0 and the cursor at 1,1.
+#ifndef FHK_CONSOLE_CONSOLE_H_
+#define FHK_CONSOLE_CONSOLE_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/byte_string.h"
+#include "console/console_device.h"
+
+namespace fhk {
+
+constexpr int MaxLineLength = 254;
+
+extern std::uint8_t TextAttribute;
+extern CellRect ConsoleWindow;
+
+// Binds the layer to `device` (which must outlive the run) and reads the
+// console's attribute and visible window. Resets every piece of layer state.
+void StartConsole(ConsoleDevice& device);
+
+void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+void SetBackground(std::uint8_t colour);
+void SetForeground(std::uint8_t colour);
+void ClearWindow();
+void Pause(std::uint16_t milliseconds);
+
+// One key code: ordinary codes as they are; an extended key gives 0 and then
+// its own code on the next call.
+std::uint8_t ReadKey();
+
+void WriteText(std::string_view text, std::int32_t width);
+void WriteLine(std::string_view text, std::int32_t width);
+
+// The line editor: fills the standard-input buffer with one edited line of at
+// most MaxLineLength bytes followed by CR LF.
+void ReadLine();
+
+// Reads one answer from standard input: the bytes up to the first CR or LF
+// (running ReadLine when no unread byte is left), skipping that line end.
+ByteString ReadAnswer();
+
+}  // namespace fhk
+
+#endif  // FHK_CONSOLE_CONSOLE_H_

@@ -1,0 +1,99 @@
+// ConsoleDevice: what the console layer needs of a console, and nothing more.
+//
+// Coordinates are 1-based screen-buffer cells (column 1, row 1 is the
+// buffer's top-left cell), rectangles inclusive. Cells hold one code page 852
+// byte and one PC colour attribute. Output calls may be buffered by the device
+// until Present(); the layer calls Present() once at the end of each
+// operation that changes the screen, so each update reaches the screen whole.
+// Implementations: memory_device.h (tests, and output that is not a terminal),
+// terminal_device.h (a POSIX terminal).
+#ifndef FHK_CONSOLE_CONSOLE_DEVICE_H_
+#define FHK_CONSOLE_CONSOLE_DEVICE_H_
+
+#include <cstdint>
+
+namespace fhk {
+
+struct CellPos {
+  std::int32_t column = 1;
+  std::int32_t row = 1;
+  friend bool operator==(const CellPos&, const CellPos&) = default;
+};
+
+struct CellRect {
+  std::int32_t left = 1, top = 1, right = 1, bottom = 1;
+  friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+// What a console reports about itself, as the Windows screen-buffer info does.
+struct ScreenInfo {
+  std::int32_t width = 80;   // the whole buffer, in cells
+  std::int32_t height = 25;
+  CellRect window;           // the part of the buffer that is visible
+  CellPos cursor;
+  std::uint8_t attributes = 0;
+};
+
+// Control-key state flags, with the Windows values.
+enum ControlKeyState : std::uint32_t {
+  kRightAltPressed = 0x0001,
+  kLeftAltPressed = 0x0002,
+  kRightCtrlPressed = 0x0004,
+  kLeftCtrlPressed = 0x0008,
+  kShiftPressed = 0x0010,
+  kEnhancedKey = 0x0100,
+};
+
+// One key event, shaped like the Windows KEY_EVENT_RECORD.
+struct KeyEvent {
+  bool key_down = true;
+  std::uint16_t virtual_key = 0;
+  std::uint16_t scan_code = 0;   // low byte: PC scan code
+  std::uint8_t character = 0;    // code page 852 byte, 0 for none
+  std::uint32_t control_state = 0;
+  std::uint16_t repeat_count = 1;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+enum class InputKind : std::uint8_t { kKey, kMouse, kFocus, kMenu, kBufferSize };
+
+struct InputEvent {
+  InputKind kind = InputKind::kKey;
+  KeyEvent key;  // meaningful for kKey only
+};
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  // False when the console can't be queried (output is not a console).
+  virtual bool QueryScreen(ScreenInfo& info) = 0;
+  virtual void SetCursor(CellPos pos) = 0;
+  // Cells [left, right] of `row` get `byte` and `attribute`.
+  virtual void FillRow(std::int32_t row, std::int32_t left, std::int32_t right,
+                       std::uint8_t byte, std::uint8_t attribute) = 0;
+  virtual void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) = 0;
+  // Rows top+1..bottom of `rect` move up one row within its columns; its
+  // bottom row becomes spaces in `fill_attribute`. Nothing outside moves.
+  virtual void ScrollUp(CellRect rect, std::uint8_t fill_attribute) = 0;
+  // Sends everything buffered since the last Present() as one update.
+  virtual void Present() = 0;
+
+  // Takes the next waiting input event without blocking; false when none.
+  virtual bool ReadInput(InputEvent& event) = 0;
+  // Blocks until input may be waiting or `timeout_ms` (-1: none) has passed.
+  // Uses no CPU while it waits. May end the process (input gone for good).
+  virtual void WaitForInput(int timeout_ms) = 0;
+  // Sleeps `milliseconds`, keeping the console alive (e.g. redrawing after
+  // a resize) but reading no key.
+  virtual void Sleep(int milliseconds) = 0;
+
+  // Hands the console to another program in the user's own mode, and takes
+  // it back afterwards (the other program may have drawn anything).
+  virtual void ReleaseForChild() {}
+  virtual void ReclaimAfterChild() {}
+};
+
+}  // namespace fhk
+
+#endif  // FHK_CONSOLE_CONSOLE_DEVICE_H_
