@@ -1,0 +1,16 @@
+// The hand-over stage: announce the lister, start it with the new .fhk file's
+// name, wait for it and for a last key, and end the process with status 0
+// whatever became of the lister. No file of the program is open here.
+#ifndef FHK_DRIVER_HANDOVER_H_
+#define FHK_DRIVER_HANDOVER_H_
+
+#include "common/byte_string.h"
+#include "console/console_device.h"
+
+namespace fhk {
+
+[[noreturn]] void HandOverToLister(ConsoleDevice& console, const ByteString& file_name);
+
+}  // namespace fhk
+
+#endif  // FHK_DRIVER_HANDOVER_H_

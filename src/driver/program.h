@@ -1,0 +1,32 @@
+// The run from start to exit: eight stages in a fixed order, each to its end.
+//
+// 1 start-up, 2 title screen, 3 source prompt (until a source opens),
+// 4 conversion screen, 5 target creation, 6 after screen, 7 encoding,
+// 8 hand-over to the lister. RunProgram never returns: the hand-over ends the
+// process with status 0, a fatal I/O error with its run-time error code.
+// The state below is the program's own and lives for the whole run.
+#ifndef FHK_DRIVER_PROGRAM_H_
+#define FHK_DRIVER_PROGRAM_H_
+
+#include "common/byte_string.h"
+#include "console/console_device.h"
+#include "encoding/file_stream.h"
+
+namespace fhk {
+
+extern ByteString FileName;
+extern FileStream SourceFile;
+extern FileStream EncodedFile;
+
+// Stages 2 to 8 on a console that StartConsole has already bound.
+[[noreturn]] void RunProgram(ConsoleDevice& console);
+
+// FileName + EncodedExtension, cut at 255 bytes: the target and the lister's argument.
+ByteString TargetName(const ByteString& file_name);
+// The texts built around the file name, each cut at 255 bytes.
+ByteString ConversionText(const ByteString& file_name);
+ByteString ListerText(const ByteString& file_name);
+
+}  // namespace fhk
+
+#endif  // FHK_DRIVER_PROGRAM_H_

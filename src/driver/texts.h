@@ -1,0 +1,43 @@
+// The program's own texts and names, in code page 852: their one home.
+//
+// Byte counts are part of the screens' layout (the centring and the 255-byte
+// cuts depend on them), so each text states its length and checks it.
+#ifndef FHK_DRIVER_TEXTS_H_
+#define FHK_DRIVER_TEXTS_H_
+
+#include <string_view>
+
+namespace fhk {
+
+// "Futamhossz-kódolás" (ó = A2, á = A0).
+inline constexpr std::string_view kTitleText = "Futamhossz-k\xA2" "dol\xA0s";
+// "A tömörítendő fájl (Proba):" (ö = 94, í = A1, ő = 8B), no space after the colon.
+inline constexpr std::string_view kPromptText = "A t\x94m\x94r\xA1tend\x8B f\xA0jl (Proba):";
+// "Futamhossz-kódolás után".
+inline constexpr std::string_view kAfterText = "Futamhossz-k\xA2" "dol\xA0s ut\xA0n";
+
+// The conversion screen: `"NAME" fájl konverziója a tömör "NAME.fhk" fájlba`.
+inline constexpr std::string_view kConversionOpen = "\"";
+inline constexpr std::string_view kConversionMiddle = "\" f\xA0jl konverzi\xA2ja a t\x94m\x94r \"";
+inline constexpr std::string_view kConversionClose = ".fhk\" f\xA0jlba";
+
+// The lister screen: `Futamhossz-kódolt fájlt listázó program indítása a "NAME.fhk" fájlhoz`.
+inline constexpr std::string_view kListerOpen =
+    "Futamhossz-k\xA2" "dolt f\xA0jlt list\xA0z\xA2 program ind\xA1t\xA0sa a \"";
+inline constexpr std::string_view kListerClose = ".fhk\" f\xA0jlhoz";
+
+// The source opened for an empty answer.
+inline constexpr std::string_view DefaultSourceName = "Proba";
+// The companion lister, named without a directory.
+inline constexpr std::string_view ListerProgram = "Vendrako.exe";
+
+static_assert(kTitleText.size() == 18);
+static_assert(kPromptText.size() == 27);
+static_assert(kAfterText.size() == 23);
+static_assert(kConversionOpen.size() + kConversionMiddle.size() + kConversionClose.size() == 41);
+static_assert(kConversionMiddle.size() == 28 && kConversionClose.size() == 12);
+static_assert(kListerOpen.size() == 52 && kListerClose.size() == 13);
+
+}  // namespace fhk
+
+#endif  // FHK_DRIVER_TEXTS_H_
