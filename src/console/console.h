@@ -5,7 +5,9 @@
 // Its state (TextAttribute, ConsoleWindow, the key reader's pending code and
 // Alt composition, the standard-input buffer) lives for the whole run and is
 // set up by StartConsole. The layer reports no errors: a console that can't
-// be queried reads as an 80x25 buffer with attribute 0 and the cursor at 1,1.
+// be queried reads as an 80x25 buffer with attribute 0, the cursor at 1,1 and
+// (at start) a one-cell window at 1,1. Each operation that changes the screen
+// ends with one device Present().
 #ifndef FHK_CONSOLE_CONSOLE_H_
 #define FHK_CONSOLE_CONSOLE_H_
 
@@ -26,17 +28,27 @@ extern CellRect ConsoleWindow;
 // console's attribute and visible window. Resets every piece of layer state.
 void StartConsole(ConsoleDevice& device);
 
+// Ignored unless 1 <= left <= right <= buffer width and 1 <= top <= bottom <=
+// buffer height (the size read afresh); on success the cursor goes to left, top.
 void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
+// Bits 4-6 of TextAttribute := bits 0-2 of colour.
 void SetBackground(std::uint8_t colour);
+// Bits 0-3 and 7 of TextAttribute := the same bits of colour.
 void SetForeground(std::uint8_t colour);
+// The window's cells become spaces in TextAttribute; the cursor goes to its
+// top-left cell.
 void ClearWindow();
+// Sleeps through the device; reads no key.
 void Pause(std::uint16_t milliseconds);
 
 // One key code: ordinary codes as they are; an extended key gives 0 and then
-// its own code on the next call.
+// its own code on the next call. Blocks in the device until a key comes.
 std::uint8_t ReadKey();
 
+// Writes `text` at the console's cursor, after width - length spaces when
+// width is longer than the text; the cursor is left where the output ends.
 void WriteText(std::string_view text, std::int32_t width);
+// WriteText, then the line break CR LF.
 void WriteLine(std::string_view text, std::int32_t width);
 
 // The line editor: fills the standard-input buffer with one edited line of at

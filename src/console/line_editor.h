@@ -1,0 +1,45 @@
+// LineEditor: the editing rules of one typed line, as a state machine over
+// key codes.
+//
+// Act() takes one code (an extended one flagged) and returns the bytes to
+// echo through the console writer; it does no I/O. The line holds at most
+// MaxLineLength bytes; typing replaces, never inserts. The line is complete
+// after Enter; line() then holds the typed bytes without a line end.
+#ifndef FHK_CONSOLE_LINE_EDITOR_H_
+#define FHK_CONSOLE_LINE_EDITOR_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fhk {
+
+class LineEditor {
+ public:
+  static constexpr std::size_t kMaxLength = 254;
+
+  // Acts on one key code; the returned bytes are to be echoed as they are.
+  std::string Act(std::uint8_t code, bool extended);
+
+  bool complete() const { return complete_; }
+  std::string_view line() const { return {bytes_.data(), length_}; }
+  std::size_t position() const { return position_; }
+
+ private:
+  void Type(std::uint8_t byte, std::string& echo);
+  void Erase(std::string& echo);    // Backspace: only at the end of the line
+  void GoToEnd(std::string& echo);
+
+  // bytes_[0, length_) is the line; position_ <= kMaxLength is where the next
+  // typed byte goes. length_ catches up with position_ before each key.
+  std::array<char, kMaxLength> bytes_{};
+  std::size_t length_ = 0;
+  std::size_t position_ = 0;
+  bool complete_ = false;
+};
+
+}  // namespace fhk
+
+#endif  // FHK_CONSOLE_LINE_EDITOR_H_
