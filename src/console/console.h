@@ -59,6 +59,9 @@ void ReadLine();
 // (running ReadLine when no unread byte is left), skipping that line end.
 ByteString ReadAnswer();
 
+// The standard-input buffer's bytes not read yet.
+std::string_view UnreadInput();
+
 }  // namespace fhk
 
 #endif  // FHK_CONSOLE_CONSOLE_H_

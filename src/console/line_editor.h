@@ -32,8 +32,8 @@ class LineEditor {
   void Erase(std::string& echo);    // Backspace: only at the end of the line
   void GoToEnd(std::string& echo);
 
-  // bytes_[0, length_) is the line; position_ <= kMaxLength is where the next
-  // typed byte goes. length_ catches up with position_ before each key.
+  // bytes_[0, length_) is the line; position_ <= length_ <= kMaxLength, and
+  // position_ is where the next typed byte goes.
   std::array<char, kMaxLength> bytes_{};
   std::size_t length_ = 0;
   std::size_t position_ = 0;

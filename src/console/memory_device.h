@@ -54,8 +54,9 @@ class MemoryDevice : public ConsoleDevice {
   std::int32_t height() const { return height_; }
   // The cell at `pos`; a position outside the buffer reads as a default Cell.
   Cell CellAt(CellPos pos) const;
-  // The bytes of columns [left, right] of `row` (the whole row by default).
-  std::string RowText(std::int32_t row, std::int32_t left = 1, std::int32_t right = 0) const;
+  // The bytes of `row`, or of its columns [left, right].
+  std::string RowText(std::int32_t row) const { return RowText(row, 1, width_); }
+  std::string RowText(std::int32_t row, std::int32_t left, std::int32_t right) const;
   CellPos cursor() const { return cursor_; }
   int present_count() const { return present_count_; }
   const std::vector<int>& sleeps() const { return sleeps_; }

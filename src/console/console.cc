@@ -1,0 +1,164 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+
+#include "console/key_reader.h"
+#include "console/line_editor.h"
+#include "console/screen_writer.h"
+
+namespace fhk {
+
+std::uint8_t TextAttribute = 0;
+CellRect ConsoleWindow;
+
+namespace {
+
+static_assert(LineEditor::kMaxLength == MaxLineLength);
+
+// The buffer a console that can't be queried is taken to have.
+constexpr std::int32_t kFallbackWidth = 80;
+constexpr std::int32_t kFallbackHeight = 25;
+
+ConsoleDevice* g_device = nullptr;
+KeyReader g_keys;
+
+// The standard-input buffer: one edited line and its CR LF.
+// g_input[g_input_next, g_input_end) is still unread.
+std::array<char, MaxLineLength + 2> g_input{};
+std::size_t g_input_next = 0;
+std::size_t g_input_end = 0;
+
+ConsoleDevice& Device() {
+  assert(g_device != nullptr && "StartConsole must run first");
+  return *g_device;
+}
+
+// The console's state; a failed query reads as zeros (cursor 1,1) with the
+// fallback buffer size.
+ScreenInfo QueryOrFallback() {
+  ScreenInfo info;
+  if (Device().QueryScreen(info)) return info;
+  info = ScreenInfo{};
+  info.width = kFallbackWidth;
+  info.height = kFallbackHeight;
+  info.window = CellRect{1, 1, 1, 1};
+  info.cursor = CellPos{1, 1};
+  info.attributes = 0;
+  return info;
+}
+
+void PutCursor(CellPos pos) {
+  Device().SetCursor(pos);
+  Device().Present();
+}
+
+}  // namespace
+
+void StartConsole(ConsoleDevice& device) {
+  g_device = &device;
+  ScreenInfo info = QueryOrFallback();
+  TextAttribute = info.attributes;
+  ConsoleWindow = info.window;
+  g_keys = KeyReader{};
+  g_input_next = g_input_end = 0;
+}
+
+void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+  ScreenInfo info = QueryOrFallback();
+  // Column and row 0 lie outside every buffer, so a rectangle starting there
+  // does not fit either.
+  if (left < 1 || top < 1 || left > right || top > bottom || right > info.width ||
+      bottom > info.height) {
+    return;
+  }
+  ConsoleWindow = CellRect{left, top, right, bottom};
+  PutCursor({left, top});
+}
+
+void SetBackground(std::uint8_t colour) {
+  TextAttribute = static_cast<std::uint8_t>((TextAttribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void SetForeground(std::uint8_t colour) {
+  TextAttribute = static_cast<std::uint8_t>((TextAttribute & 0x70) | (colour & 0x8F));
+}
+
+void ClearWindow() {
+  const CellRect w = ConsoleWindow;
+  for (std::int32_t row = w.top; row <= w.bottom; ++row) {
+    Device().FillRow(row, w.left, w.right, ' ', TextAttribute);
+  }
+  PutCursor({w.left, w.top});
+}
+
+void Pause(std::uint16_t milliseconds) { Device().Sleep(milliseconds); }
+
+std::uint8_t ReadKey() {
+  // Waiting events are taken in order (a key pressed while the program was
+  // busy ends this wait at once); with none left, block until one comes.
+  while (!g_keys.HasCode()) {
+    InputEvent event;
+    if (Device().ReadInput(event)) {
+      g_keys.Feed(event);
+    } else {
+      Device().WaitForInput(-1);
+    }
+  }
+  return g_keys.Deliver();
+}
+
+void WriteText(std::string_view text, std::int32_t width) {
+  ScreenWriter writer(Device(), ConsoleWindow, TextAttribute, QueryOrFallback().cursor);
+  writer.PutSpaces(std::int64_t{width} - static_cast<std::int64_t>(text.size()));
+  writer.Put(text);
+  PutCursor(writer.cursor());
+}
+
+void WriteLine(std::string_view text, std::int32_t width) {
+  WriteText(text, width);
+  WriteText("\r\n", 0);
+}
+
+void ReadLine() {
+  LineEditor editor;
+  while (!editor.complete()) {
+    std::uint8_t code = ReadKey();
+    bool extended = code == 0;
+    if (extended) code = ReadKey();
+    // The echo of one key is one update, however many bytes it has.
+    std::string echo = editor.Act(code, extended);
+    if (!echo.empty()) WriteText(echo, 0);
+  }
+  std::string_view line = editor.line();
+  std::copy(line.begin(), line.end(), g_input.begin());
+  g_input[line.size()] = '\r';
+  g_input[line.size() + 1] = '\n';
+  g_input_next = 0;
+  g_input_end = line.size() + 2;
+}
+
+ByteString ReadAnswer() {
+  if (g_input_next == g_input_end) ReadLine();
+  auto is_line_end = [](char c) { return c == '\r' || c == '\n'; };
+  const char* begin = g_input.data() + g_input_next;
+  const char* end = g_input.data() + g_input_end;
+  const char* stop = std::find_if(begin, end, is_line_end);
+  ByteString answer(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
+  // The line end is one LF, or one CR with an LF right after it.
+  if (stop != end) {
+    bool carriage_return = *stop == '\r';
+    ++stop;
+    if (carriage_return && stop != end && *stop == '\n') ++stop;
+  }
+  g_input_next = static_cast<std::size_t>(stop - g_input.data());
+  return answer;
+}
+
+std::string_view UnreadInput() {
+  return {g_input.data() + g_input_next, g_input_end - g_input_next};
+}
+
+}  // namespace fhk

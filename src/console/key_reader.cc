@@ -1,0 +1,167 @@
+#include "console/key_reader.h"
+
+#include <cassert>
+
+namespace fhk {
+namespace {
+
+constexpr std::uint32_t kAltKeys = kLeftAltPressed | kRightAltPressed;
+constexpr std::uint32_t kCtrlKeys = kLeftCtrlPressed | kRightCtrlPressed;
+
+constexpr std::uint16_t kVkShift = 16;
+constexpr std::uint16_t kVkControl = 17;
+constexpr std::uint16_t kVkMenu = 18;  // Alt
+constexpr std::uint16_t kVkCapital = 20;
+constexpr std::uint16_t kVkNumLock = 144;
+constexpr std::uint16_t kVkScroll = 145;
+
+constexpr std::uint8_t kScanTab = 15;
+constexpr std::uint8_t kScanEnter = 28;
+
+bool IsModifierKey(std::uint16_t virtual_key) {
+  switch (virtual_key) {
+    case kVkShift: case kVkControl: case kVkMenu:
+    case kVkCapital: case kVkNumLock: case kVkScroll:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The digit of a keypad position, or -1. The cursor block shares these scan
+// codes (it is told apart only by the enhanced flag), so its keys count as
+// digits too while Alt is held.
+int KeypadDigit(std::uint8_t scan_code) {
+  switch (scan_code) {
+    case 82: return 0;
+    case 79: return 1;
+    case 80: return 2;
+    case 81: return 3;
+    case 75: return 4;
+    case 76: return 5;
+    case 77: return 6;
+    case 71: return 7;
+    case 72: return 8;
+    case 73: return 9;
+    default: return -1;
+  }
+}
+
+// The Ctrl column of the keypad and cursor block, indexed by scan code - 71
+// (Home Up PgUp minus Left 5 Right plus End Down PgDn Ins Del).
+constexpr std::uint8_t kCtrlBlock[] = {119, 141, 132, 142, 115, 143, 116, 78,
+                                       117, 145, 118, 146, 147};
+
+std::uint8_t Extended(KeyModifier modifier, std::uint8_t scan, std::uint8_t shift,
+                      std::uint8_t ctrl, std::uint8_t alt) {
+  switch (modifier) {
+    case KeyModifier::kShift: return shift;
+    case KeyModifier::kCtrl: return ctrl;
+    case KeyModifier::kAlt: return alt;
+    case KeyModifier::kNone: break;
+  }
+  return scan;
+}
+
+std::uint8_t Plus(std::uint8_t scan, int offset) {
+  return static_cast<std::uint8_t>(scan + offset);
+}
+
+}  // namespace
+
+KeyModifier ModifierOf(std::uint32_t control_state) {
+  if (control_state & kAltKeys) return KeyModifier::kAlt;
+  if (control_state & kCtrlKeys) return KeyModifier::kCtrl;
+  if (control_state & kShiftPressed) return KeyModifier::kShift;
+  return KeyModifier::kNone;
+}
+
+KeyCode TranslateScanCode(std::uint8_t scan, KeyModifier m) {
+  const std::uint8_t same = scan;
+  std::uint8_t code = same;
+  if (scan == kScanEnter) {
+    if (m == KeyModifier::kAlt) return {166, true};
+    return {static_cast<std::uint8_t>(m == KeyModifier::kCtrl ? 10 : 13), false};
+  }
+  if (scan >= 2 && scan <= 13) {
+    code = Extended(m, same, same, same, Plus(scan, 118));
+  } else if (scan == kScanTab) {
+    code = Extended(m, same, same, 148, same);
+  } else if (scan == 53) {
+    code = Extended(m, same, same, 149, 164);
+  } else if (scan == 55) {
+    code = Extended(m, same, same, 150, same);
+  } else if (scan >= 59 && scan <= 68) {
+    code = Extended(m, same, Plus(scan, 25), Plus(scan, 35), Plus(scan, 45));
+  } else if (scan >= 71 && scan <= 83) {
+    // Alt gives scan + 80 on the cursor keys; the keypad's own keys (minus,
+    // 5, plus) keep their code, and Left/Right fall in that pattern too.
+    std::uint8_t ctrl = kCtrlBlock[scan - 71];
+    bool own_alt = scan == 74 || scan == 76 || scan == 78;
+    code = Extended(m, same, same, ctrl, own_alt ? same : Plus(scan, 80));
+  } else if (scan == 87 || scan == 88) {
+    int i = scan - 87;
+    code = Extended(m, Plus(133, i), Plus(135, i), Plus(137, i), Plus(139, i));
+  }
+  return {code, true};
+}
+
+bool KeyReader::Feed(const InputEvent& event) {
+  assert(!has_pending_);
+  if (event.kind != InputKind::kKey) return false;
+  const KeyEvent& key = event.key;
+  if (!key.key_down) {
+    // Releasing Alt ends an Alt+keypad composition, unless its value is 0:
+    // then nothing happens and the composition goes on.
+    if (key.virtual_key == kVkMenu && composing_ && composition_value_ != 0) {
+      SetPending({composition_value_, false});
+      composing_ = false;
+      composition_value_ = 0;
+    }
+    return has_pending_;
+  }
+  if (IsModifierKey(key.virtual_key)) return false;
+  Press(key);
+  return has_pending_;
+}
+
+void KeyReader::Press(const KeyEvent& key) {
+  const auto scan = static_cast<std::uint8_t>(key.scan_code & 0xFF);
+  // Only Left Alt forces the scan code: Right Alt is AltGr on many layouts,
+  // where it types characters.
+  bool by_scan_code = key.character == 0 || (key.control_state & kEnhancedKey) ||
+                      (key.control_state & kLeftAltPressed);
+  KeyCode code;
+  if (by_scan_code) {
+    code = TranslateScanCode(scan, ModifierOf(key.control_state));
+  } else if (key.character == 9 && (key.control_state & kShiftPressed)) {
+    code = {15, true};
+  } else {
+    code = {key.character, false};
+  }
+  int digit = KeypadDigit(scan);
+  if ((key.control_state & kAltKeys) && digit >= 0) {
+    composing_ = true;
+    composition_value_ = static_cast<std::uint8_t>((composition_value_ * 10 + digit) % 256);
+    return;
+  }
+  SetPending(code);
+}
+
+void KeyReader::SetPending(KeyCode code) {
+  pending_ = code.code;
+  extended_ = code.extended;
+  has_pending_ = true;
+}
+
+std::uint8_t KeyReader::Deliver() {
+  assert(has_pending_);
+  if (extended_) {
+    extended_ = false;
+    return 0;
+  }
+  has_pending_ = false;
+  return pending_;
+}
+
+}  // namespace fhk

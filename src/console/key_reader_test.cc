@@ -1,0 +1,217 @@
+#include "console/key_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory_device.h"
+#include "console/message_screen.h"
+#include "console/test_keys.h"
+
+namespace fhk {
+namespace {
+
+using namespace test_keys;
+
+constexpr KeyCode X(int code) { return {static_cast<std::uint8_t>(code), true}; }
+constexpr KeyCode O(int code) { return {static_cast<std::uint8_t>(code), false}; }
+
+TEST(TranslateScanCodeTest, EveryRowAndColumnOfTheTable) {
+  struct Row {
+    int scan;
+    KeyCode none, shift, ctrl, alt;
+  } rows[] = {
+      {2, X(2), X(2), X(2), X(120)},      {7, X(7), X(7), X(7), X(125)},
+      {13, X(13), X(13), X(13), X(131)},  {15, X(15), X(15), X(148), X(15)},
+      {28, O(13), O(13), O(10), X(166)},  {53, X(53), X(53), X(149), X(164)},
+      {55, X(55), X(55), X(150), X(55)},  {59, X(59), X(84), X(94), X(104)},
+      {63, X(63), X(88), X(98), X(108)},  {68, X(68), X(93), X(103), X(113)},
+      {71, X(71), X(71), X(119), X(151)}, {72, X(72), X(72), X(141), X(152)},
+      {73, X(73), X(73), X(132), X(153)}, {74, X(74), X(74), X(142), X(74)},
+      {75, X(75), X(75), X(115), X(155)}, {76, X(76), X(76), X(143), X(76)},
+      {77, X(77), X(77), X(116), X(157)}, {78, X(78), X(78), X(78), X(78)},
+      {79, X(79), X(79), X(117), X(159)}, {80, X(80), X(80), X(145), X(160)},
+      {81, X(81), X(81), X(118), X(161)}, {82, X(82), X(82), X(146), X(162)},
+      {83, X(83), X(83), X(147), X(163)}, {87, X(133), X(135), X(137), X(139)},
+      {88, X(134), X(136), X(138), X(140)},
+      // Just outside each range, and other keys: the scan code itself.
+      {0, X(0), X(0), X(0), X(0)},        {1, X(1), X(1), X(1), X(1)},
+      {14, X(14), X(14), X(14), X(14)},   {16, X(16), X(16), X(16), X(16)},
+      {30, X(30), X(30), X(30), X(30)},   {54, X(54), X(54), X(54), X(54)},
+      {58, X(58), X(58), X(58), X(58)},   {69, X(69), X(69), X(69), X(69)},
+      {70, X(70), X(70), X(70), X(70)},   {84, X(84), X(84), X(84), X(84)},
+      {86, X(86), X(86), X(86), X(86)},   {89, X(89), X(89), X(89), X(89)},
+      {255, X(255), X(255), X(255), X(255)},
+  };
+  for (const Row& r : rows) {
+    auto scan = static_cast<std::uint8_t>(r.scan);
+    EXPECT_EQ(TranslateScanCode(scan, KeyModifier::kNone), r.none) << r.scan;
+    EXPECT_EQ(TranslateScanCode(scan, KeyModifier::kShift), r.shift) << r.scan;
+    EXPECT_EQ(TranslateScanCode(scan, KeyModifier::kCtrl), r.ctrl) << r.scan;
+    EXPECT_EQ(TranslateScanCode(scan, KeyModifier::kAlt), r.alt) << r.scan;
+  }
+}
+
+TEST(ModifierOfTest, AltBeforeCtrlBeforeShift) {
+  struct Case {
+    std::uint32_t state;
+    KeyModifier modifier;
+  } cases[] = {
+      {0, KeyModifier::kNone},
+      {kEnhancedKey, KeyModifier::kNone},
+      {kShiftPressed, KeyModifier::kShift},
+      {kLeftCtrlPressed, KeyModifier::kCtrl},
+      {kRightCtrlPressed | kShiftPressed, KeyModifier::kCtrl},
+      {kLeftAltPressed, KeyModifier::kAlt},
+      {kRightAltPressed | kLeftCtrlPressed, KeyModifier::kAlt},
+      {kLeftAltPressed | kRightCtrlPressed | kShiftPressed, KeyModifier::kAlt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ModifierOf(c.state), c.modifier) << c.state;
+}
+
+// Feeds the events one by one; every code a fed event makes ready is taken
+// out at once (0 and the code for an extended one).
+std::vector<int> CodesOf(KeyReader& reader, const std::vector<InputEvent>& events) {
+  std::vector<int> codes;
+  for (const InputEvent& event : events) {
+    if (!reader.Feed(event)) continue;
+    while (reader.HasCode()) codes.push_back(reader.Deliver());
+  }
+  return codes;
+}
+
+InputEvent K(KeyEvent key) { return InputEvent{InputKind::kKey, key}; }
+InputEvent Other(InputKind kind) { return InputEvent{kind, Press(65, 30, 'a')}; }
+
+TEST(KeyReaderTest, EventsGiveTheirCodes) {
+  constexpr std::uint32_t kAltGr = kRightAltPressed | kLeftCtrlPressed;
+  KeyEvent many = Press('A', 30, 'a');
+  many.repeat_count = 5;
+  struct Case {
+    const char* name;
+    std::vector<InputEvent> events;
+    std::vector<int> codes;
+  } cases[] = {
+      {"plain letter", {K(Press('A', 30, 'a'))}, {97}},
+      {"repeat count ignored", {K(many)}, {97}},
+      {"byte above 127 as it is", {K(Press(0, 26, 0xA0))}, {0xA0}},
+      {"no character: by scan code", {K(F1())}, {0, 59}},
+      {"Shift with no character", {K(Press(112, 59, 0, kShiftPressed))}, {0, 84}},
+      {"scan code's high byte ignored", {K(Press(37, 0xE04B, 0))}, {0, 75}},
+      {"enhanced with a character", {K(KeypadSlash())}, {0, 53}},
+      {"Ctrl keypad slash", {K(Press(111, 53, '/', kEnhancedKey | kLeftCtrlPressed))}, {0, 149}},
+      {"main slash is a character", {K(Press(191, 53, '/'))}, {47}},
+      {"Left Alt with a character", {K(Press('A', 30, 'a', kLeftAltPressed))}, {0, 30}},
+      {"Left Alt top row", {K(Press('1', 2, '1', kLeftAltPressed))}, {0, 120}},
+      {"Right Alt (AltGr) types", {K(Press('Q', 16, '\\', kAltGr))}, {92}},
+      {"Right Alt without a character", {K(Press('1', 2, 0, kRightAltPressed))}, {0, 120}},
+      {"Alt before Ctrl and Shift",
+       {K(Press(112, 59, 0, kLeftAltPressed | kLeftCtrlPressed | kShiftPressed))}, {0, 104}},
+      {"Ctrl before Shift", {K(Press(112, 59, 0, kRightCtrlPressed | kShiftPressed))}, {0, 94}},
+      {"Tab", {K(Tab())}, {9}},
+      {"Shift+Tab", {K(Tab(kShiftPressed))}, {0, 15}},
+      {"Ctrl+Tab without a character", {K(Press(9, 15, 0, kLeftCtrlPressed))}, {0, 148}},
+      {"Enter", {K(Enter())}, {13}},
+      {"Ctrl+Enter", {K(CtrlEnter())}, {10}},
+      {"keypad Enter", {K(Enter(kEnhancedKey))}, {13}},
+      {"Ctrl+keypad Enter", {K(Press(13, 28, 10, kEnhancedKey | kRightCtrlPressed))}, {10}},
+      {"Enter without a character", {K(Press(13, 28, 0))}, {13}},
+      {"Left Alt+Enter", {K(Enter(kLeftAltPressed))}, {0, 166}},
+      {"Esc", {K(Esc())}, {27}},
+      {"Left arrow", {K(Left())}, {0, 75}},
+      {"Ctrl+Left", {K(Cursor(37, 75, kLeftCtrlPressed))}, {0, 115}},
+      {"Alt+Del is no digit", {K(Cursor(46, 83, kLeftAltPressed))}, {0, 163}},
+      {"Alt+keypad plus is no digit", {K(Press(107, 78, '+', kLeftAltPressed))}, {0, 78}},
+      {"an extended code 0 still gives two codes", {K(Press(0, 0, 0))}, {0, 0}},
+      {"releases, modifiers and other events dropped",
+       {K(Release(Press('A', 30, 'a'))), K(Press(16, 42, 0, kShiftPressed)),
+        K(Press(17, 29, 0, kLeftCtrlPressed)), K(AltPress()), K(Press(20, 58, 0)),
+        K(Press(144, 69, 0)), K(Press(145, 70, 0)), K(Release(AltPress())), Other(InputKind::kMouse),
+        Other(InputKind::kFocus), Other(InputKind::kMenu), Other(InputKind::kBufferSize),
+        K(Press('B', 48, 'b'))},
+       {98}},
+      {"Alt 6 5", {K(AltPress()), K(AltKeypad(6)), K(Release(AltKeypad(6))), K(AltKeypad(5)),
+                   K(Release(AltKeypad(5))), K(AltRelease())}, {65}},
+      {"Alt 3 0 0 wraps mod 256",
+       {K(AltPress()), K(AltKeypad(3)), K(AltKeypad(0)), K(AltKeypad(0)), K(AltRelease())}, {44}},
+      {"Right Alt composes too",
+       {K(Press(102, 77, 0, kRightAltPressed)), K(Press(101, 76, '5', kRightAltPressed)),
+        K(AltRelease())}, {65}},
+      {"cursor block keys count as digits", {K(Cursor(37, 75, kLeftAltPressed)), K(AltRelease())},
+       {4}},
+      {"Alt release without a composition", {K(AltPress()), K(AltRelease())}, {}},
+      {"other keys between digits", {K(AltKeypad(6)), K(Press('A', 30, 'a', kLeftAltPressed)),
+                                     K(AltKeypad(5)), K(AltRelease())}, {0, 30, 65}},
+  };
+  for (const Case& c : cases) {
+    KeyReader reader;
+    EXPECT_EQ(CodesOf(reader, c.events), c.codes) << c.name;
+    EXPECT_FALSE(reader.composition_open()) << c.name;
+  }
+}
+
+TEST(KeyReaderTest, CompositionOfValueZeroStaysOpenAcrossAltRelease) {
+  KeyReader reader;
+  EXPECT_EQ(CodesOf(reader, {K(AltPress()), K(AltKeypad(2)), K(AltKeypad(5)), K(AltKeypad(6)),
+                             K(AltRelease())}),
+            std::vector<int>{});
+  EXPECT_TRUE(reader.composition_open());
+  EXPECT_EQ(reader.composition_value(), 0);
+  // The open composition goes on with the next digits.
+  EXPECT_EQ(CodesOf(reader, {K(AltPress()), K(AltKeypad(6)), K(AltKeypad(6)), K(AltRelease())}),
+            std::vector<int>{66});
+  EXPECT_FALSE(reader.composition_open());
+  EXPECT_EQ(reader.composition_value(), 0);
+}
+
+// ReadKey over the memory device: the waiting and the pending code.
+class ReadKeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartConsole(device_); }
+  MemoryDevice device_;
+};
+
+TEST_F(ReadKeyTest, ExtendedKeyEndsTwoSuccessiveWaits) {
+  device_.PushKey(F1());
+  WaitForKey();
+  EXPECT_EQ(device_.queued_input(), 0u);
+  WaitForKey();  // the pending 59: no event is read and nothing waited for
+  EXPECT_TRUE(device_.waits().empty());
+  device_.PushKey(Right());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKey(), 77);
+}
+
+TEST_F(ReadKeyTest, BlocksInTheDeviceUntilAKeyArrives) {
+  device_.PushEvent(Other(InputKind::kFocus));
+  device_.SetWaitHook([this](int) { device_.PushKey(Press('X', 45, 'x')); });
+  EXPECT_EQ(ReadKey(), 'x');
+  EXPECT_EQ(device_.waits(), std::vector<int>{-1});
+  EXPECT_TRUE(device_.sleeps().empty());  // a blocking wait, never a sleep loop
+}
+
+TEST_F(ReadKeyTest, KeyPressedDuringAPauseEndsTheNextWaitAtOnce) {
+  device_.SetSleepHook([this](int) { device_.PushKey(Press('Q', 16, 'q')); });
+  Pause(100);
+  EXPECT_EQ(device_.sleeps(), std::vector<int>{100});
+  EXPECT_EQ(ReadKey(), 'q');
+  EXPECT_TRUE(device_.waits().empty());
+}
+
+TEST_F(ReadKeyTest, StartConsoleDropsAPendingCodeAndComposition) {
+  device_.PushKey(F1());
+  EXPECT_EQ(ReadKey(), 0);
+  device_.PushKey(AltKeypad(6));
+  device_.PushKey(Press('A', 30, 'a'));
+  EXPECT_EQ(ReadKey(), 59);
+  EXPECT_EQ(ReadKey(), 'a');  // the composition of 6 stays open
+  StartConsole(device_);
+  device_.PushKey(AltRelease());
+  device_.PushKey(Press('B', 48, 'b'));
+  EXPECT_EQ(ReadKey(), 'b');
+}
+
+}  // namespace
+}  // namespace fhk

@@ -1,0 +1,99 @@
+#include "console/line_editor.h"
+
+#include <cassert>
+
+namespace fhk {
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kCtrlS = 19;
+constexpr std::uint8_t kCtrlY = 25;
+constexpr std::uint8_t kCtrlZ = 26;
+constexpr std::uint8_t kEsc = 27;
+
+// Extended codes the editor acts on.
+constexpr std::uint8_t kHome = 71;
+constexpr std::uint8_t kLeft = 75;
+constexpr std::uint8_t kRight = 77;
+constexpr std::uint8_t kEnd = 79;
+constexpr std::uint8_t kKeypadSlash = 53;
+
+}  // namespace
+
+std::string LineEditor::Act(std::uint8_t code, bool extended) {
+  assert(!complete_);
+  std::string echo;
+  if (extended) {
+    switch (code) {
+      case kHome:
+        // Each step back is one backspace echo: on a wrapped line the cursor
+        // stops at the window's left edge while the position goes on back.
+        while (position_ > 0) {
+          --position_;
+          echo.push_back(kBackspace);
+        }
+        break;
+      case kLeft:
+        if (position_ > 0) {
+          --position_;
+          echo.push_back(kBackspace);
+        }
+        break;
+      case kRight:
+        if (position_ < length_) echo.push_back(bytes_[position_++]);
+        break;
+      case kEnd:
+        GoToEnd(echo);
+        break;
+      case kKeypadSlash:
+        Type('/', echo);
+        break;
+      default:
+        break;  // no other extended key edits the line
+    }
+    return echo;
+  }
+  switch (code) {
+    case kEnter:
+      echo = "\r\n";
+      complete_ = true;
+      break;
+    case kBackspace:
+    case kCtrlS:
+      Erase(echo);
+      break;
+    case kEsc:
+    case kCtrlY:
+      GoToEnd(echo);
+      while (length_ > 0) Erase(echo);
+      break;
+    case kCtrlZ:
+      break;  // would end the input; this program never ends it
+    default:
+      Type(code, echo);
+      break;
+  }
+  return echo;
+}
+
+void LineEditor::Type(std::uint8_t byte, std::string& echo) {
+  // A full line drops further bytes without a sound.
+  if (position_ >= kMaxLength) return;
+  bytes_[position_++] = static_cast<char>(byte);
+  if (position_ > length_) length_ = position_;
+  echo.push_back(static_cast<char>(byte));
+}
+
+void LineEditor::Erase(std::string& echo) {
+  if (position_ != length_ || length_ == 0) return;
+  echo += "\b \b";
+  --position_;
+  --length_;
+}
+
+void LineEditor::GoToEnd(std::string& echo) {
+  while (position_ < length_) echo.push_back(bytes_[position_++]);
+}
+
+}  // namespace fhk
