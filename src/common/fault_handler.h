@@ -10,10 +10,30 @@
 #ifndef FHK_COMMON_FAULT_HANDLER_H_
 #define FHK_COMMON_FAULT_HANDLER_H_
 
+#include <cstdint>
+
 namespace fhk {
 
+// Installs the handler for the four fault signals on its own alternate
+// signal stack. Calling it again does nothing.
 void InstallFaultHandler();
+// Puts back the actions found at install time and drops the alternate stack.
+// Async-signal-safe; the closing sequence calls it last.
 void RemoveFaultHandler();
+
+// What the handler knows of a fault: the signal, its si_code, whether the
+// fault address lies just below the main stack's pointer (a stack overflow),
+// and whether the faulting instruction is a privileged one (x86 reports those
+// as a general protection fault, SIGSEGV with SI_KERNEL).
+struct FaultFacts {
+  int signal;
+  int code;
+  bool stack_overflow;
+  bool privileged_instruction;
+};
+
+// The run-time error number a fault is reported with.
+std::uint16_t FaultNumber(const FaultFacts& fault);
 
 }  // namespace fhk
 

@@ -1,14 +1,15 @@
 #include "common/run_time_error.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
+#include "common/code_location.h"
 #include "common/fault_handler.h"
 
-// Early version: the report's return locations and executable offsets are
-// still to come with the fault handler.
 namespace fhk {
 namespace {
 
@@ -16,9 +17,85 @@ constexpr int kMaxClosingSteps = 4;
 ClosingStep g_closing_steps[kMaxClosingSteps];
 int g_closing_step_count = 0;
 
-void WriteLine(const char* text, std::size_t n) {
-  // Nothing useful can be done if the report can't be written.
-  (void)!write(1, text, n);
+// One report line being built; no allocation, so the fault handler can use it.
+class ReportLine {
+ public:
+  void Put(const char* text) {
+    while (*text != '\0') PutChar(*text++);
+  }
+  void PutDecimal(unsigned value) {
+    char digits[10];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (n > 0) PutChar(digits[--n]);
+  }
+  void PutHex8(std::uint32_t value) {
+    for (int shift = 28; shift >= 0; shift -= 4) PutChar("0123456789ABCDEF"[(value >> shift) & 0xF]);
+  }
+  // Ends the line with CR LF and hands it to file descriptor 1 at once.
+  void Send() {
+    Put("\r\n");
+    const char* p = text_;
+    std::size_t left = length_;
+    while (left > 0) {
+      ssize_t n = write(1, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      // Nothing useful can be done when the report itself can't be written;
+      // the exit status still carries the code.
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    length_ = 0;
+  }
+
+ private:
+  void PutChar(char c) {
+    if (length_ < sizeof text_) text_[length_++] = c;
+  }
+  char text_[64];
+  std::size_t length_ = 0;  // text_[0, length_) is the line so far
+};
+
+void WriteFatalReport(std::uint16_t code, std::uintptr_t location, const std::uintptr_t* returns,
+                      int return_count) {
+  ReportLine line;
+  line.Put("Runtime error ");
+  line.PutDecimal(code);
+  line.Put(" at $");
+  line.PutHex8(ProgramOffset(location));
+  line.Send();
+  line.Put("  $");
+  line.PutHex8(ProgramOffset(location));
+  line.Send();
+  for (int i = 0; i < return_count && i < kMaxReturnLocations; ++i) {
+    line.Put("  $");
+    line.PutHex8(ProgramOffset(returns[i]));
+    line.Send();
+  }
+  line.Send();
+}
+
+// The stack the calling thread runs on: the main thread's from the C
+// library's start-up record, any other thread's from its attributes.
+void CurrentStackBounds(std::uintptr_t sp, std::uintptr_t& low, std::uintptr_t& high) {
+  low = sp;
+  high = 0;
+  if (OnMainStack(sp)) {
+    high = MainStackTop();
+    return;
+  }
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* addr = nullptr;
+  std::size_t size = 0;
+  if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
+    high = reinterpret_cast<std::uintptr_t>(addr) + size;
+  }
+  pthread_attr_destroy(&attr);
 }
 
 [[noreturn]] void Finish(int status) {
@@ -38,13 +115,27 @@ void RunClosingSteps() {
   for (int i = g_closing_step_count - 1; i >= 0; --i) g_closing_steps[i]();
 }
 
-[[noreturn]] void RunTimeErrorAt(std::uint16_t code, const void* location) {
+// Not inlined: the walk below starts at this function's own frame.
+[[gnu::noinline]] void RunTimeErrorAt(std::uint16_t code, const void* location) {
   RunClosingSteps();
-  char line[64];
-  int n = std::snprintf(line, sizeof line, "Runtime error %u at $%08lX\r\n", code,
-                        reinterpret_cast<unsigned long>(location) & 0xFFFFFFFFul);
-  WriteLine(line, static_cast<std::size_t>(n));
-  WriteLine("\r\n", 2);
+  PrepareCodeLocations();
+  auto fp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  std::uintptr_t low, high;
+  CurrentStackBounds(fp, low, high);
+  // The chain holds this function's callers down to `location` (the guard,
+  // RunTimeError); the return locations are the frames beyond it.
+  constexpr int kDepth = kMaxReturnLocations + 8;
+  std::uintptr_t chain[kDepth];
+  int count = WalkReturnAddresses(fp, low, high, chain, kDepth);
+  auto at = reinterpret_cast<std::uintptr_t>(location);
+  int first = 0;
+  for (int i = 0; i < count; ++i) {
+    if (chain[i] == at) {
+      first = i + 1;
+      break;
+    }
+  }
+  WriteFatalReport(code, at, chain + first, count - first);
   Finish(code);
 }
 
@@ -55,6 +146,14 @@ void RunClosingSteps() {
 void EndProcess(int status) {
   RunClosingSteps();
   Finish(status);
+}
+
+void StopAtFault(std::uint16_t code, std::uintptr_t location, const std::uintptr_t* returns,
+                 int return_count) {
+  RunClosingSteps();
+  WriteFatalReport(code, location, returns, return_count);
+  RemoveFaultHandler();
+  _exit(code);
 }
 
 }  // namespace fhk

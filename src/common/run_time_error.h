@@ -14,9 +14,12 @@
 //     $XXXXXXXX                 (up to nine return locations, inside out)
 //   <empty line>
 // Locations are offsets within the executable, so `addr2line -e fhk` reads them.
+// Return locations come from the frame-pointer chain and stop at the first
+// frame outside the program's own code.
 #ifndef FHK_COMMON_RUN_TIME_ERROR_H_
 #define FHK_COMMON_RUN_TIME_ERROR_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fhk {
@@ -28,6 +31,14 @@ namespace fhk {
 
 // Ends the process with `status` after the closing sequence (no report).
 [[noreturn]] void EndProcess(int status);
+
+// The fault handler's stop (async-signal-safe): closing steps, the report
+// for `location` and `returns` (addresses in the executable, inside out, at
+// most nine are listed), removal of the fault handler, _exit(code). The C and
+// C++ streams are not flushed here: that is not safe inside a signal handler,
+// and the program writes nothing through them.
+[[noreturn]] void StopAtFault(std::uint16_t code, std::uintptr_t location,
+                              const std::uintptr_t* returns, int return_count);
 
 // A closing step must be idempotent and async-signal-safe: the same steps
 // also run from the fault and termination handlers. At most a few exist.

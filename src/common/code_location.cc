@@ -1,0 +1,107 @@
+#include "common/code_location.h"
+
+#include <elf.h>
+#include <link.h>
+#include <sys/auxv.h>
+#include <sys/resource.h>
+
+// Set by the C library at start-up: the stack pointer as the process began,
+// just below argv and the environment. Every frame of the main thread lies
+// below it.
+extern "C" void* __libc_stack_end;
+
+namespace fhk {
+namespace {
+
+struct CodeRange {
+  std::uintptr_t begin;
+  std::uintptr_t end;
+};
+
+constexpr int kMaxCodeRanges = 8;
+
+// Written once by PrepareCodeLocations, read-only afterwards (also from the
+// fault handler, which is installed only after it).
+bool g_prepared = false;
+std::uintptr_t g_load_bias = 0;
+CodeRange g_code[kMaxCodeRanges];
+int g_code_count = 0;
+// How far the main stack may grow below its top; 0 for no limit.
+std::uintptr_t g_main_stack_limit = 0;
+
+}  // namespace
+
+void PrepareCodeLocations() {
+  if (g_prepared) return;
+  g_prepared = true;
+  rlimit stack;
+  if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
+    g_main_stack_limit = stack.rlim_cur;
+  }
+  // The kernel tells where it mapped the executable's program headers; the
+  // PT_PHDR entry says where they were linked, and the difference is the
+  // load bias (0 for a fixed-address executable).
+  auto* phdrs = reinterpret_cast<const ElfW(Phdr)*>(getauxval(AT_PHDR));
+  auto count = static_cast<int>(getauxval(AT_PHNUM));
+  if (phdrs == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    if (phdrs[i].p_type == PT_PHDR) {
+      g_load_bias = reinterpret_cast<std::uintptr_t>(phdrs) - phdrs[i].p_vaddr;
+    }
+  }
+  for (int i = 0; i < count && g_code_count < kMaxCodeRanges; ++i) {
+    const ElfW(Phdr)& ph = phdrs[i];
+    if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) != 0) {
+      std::uintptr_t begin = g_load_bias + ph.p_vaddr;
+      g_code[g_code_count++] = {begin, begin + ph.p_memsz};
+    }
+  }
+}
+
+bool InProgramCode(std::uintptr_t address) {
+  for (int i = 0; i < g_code_count; ++i) {
+    if (address >= g_code[i].begin && address < g_code[i].end) return true;
+  }
+  return false;
+}
+
+std::uint32_t ProgramOffset(std::uintptr_t address) {
+  return static_cast<std::uint32_t>(address - g_load_bias);
+}
+
+// Reads saved frame pointers and return addresses of other functions' frames,
+// which the address sanitizer would take for out-of-bounds stack reads.
+__attribute__((no_sanitize("address"))) int WalkReturnAddresses(std::uintptr_t fp,
+                                                                std::uintptr_t stack_low,
+                                                                std::uintptr_t stack_high,
+                                                                std::uintptr_t* out,
+                                                                int capacity) {
+  // A frame is two words: the caller's frame pointer, then the return address.
+  constexpr std::uintptr_t kFrameSize = 2 * sizeof(std::uintptr_t);
+  int n = 0;
+  while (n < capacity) {
+    if (fp < stack_low || stack_high < kFrameSize || fp > stack_high - kFrameSize ||
+        fp % sizeof(std::uintptr_t) != 0) {
+      break;
+    }
+    const auto* frame = reinterpret_cast<const std::uintptr_t*>(fp);
+    std::uintptr_t caller_fp = frame[0];
+    std::uintptr_t return_address = frame[1];
+    if (!InProgramCode(return_address)) break;
+    out[n++] = return_address;
+    if (caller_fp <= fp) break;
+    fp = caller_fp;
+  }
+  return n;
+}
+
+std::uintptr_t MainStackTop() { return reinterpret_cast<std::uintptr_t>(__libc_stack_end); }
+
+bool OnMainStack(std::uintptr_t sp) {
+  std::uintptr_t top = MainStackTop();
+  // The kernel keeps the whole stack limit (and a guard gap) free below the
+  // main stack's top, so no other thread's stack can lie within it.
+  return sp < top && (g_main_stack_limit == 0 || top - sp <= g_main_stack_limit);
+}
+
+}  // namespace fhk

@@ -1,0 +1,164 @@
+#include "common/fault_handler.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cfenv>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/run_time_error.h"
+#include "common/test_child.h"
+
+namespace fhk {
+namespace {
+
+// The faults are made on purpose: the sanitizers must not catch them first.
+#define FHK_FAULT [[gnu::noinline]] __attribute__((no_sanitize("address,undefined")))
+
+FHK_FAULT void WriteThroughNull() {
+  volatile int* volatile pointer = nullptr;
+  *pointer = 1;
+}
+
+FHK_FAULT void DivideByZero() {
+  volatile int one = 1;
+  volatile int zero = 0;
+  volatile int result = one / zero;
+  (void)result;
+}
+
+volatile int g_depth_limit = -1;
+
+FHK_FAULT int Recurse(int depth) {
+  volatile char pad[256];
+  pad[0] = static_cast<char>(depth);
+  if (depth == g_depth_limit) return 0;
+  return Recurse(depth + 1) + pad[0];
+}
+
+FHK_FAULT void OverflowTheStack() { (void)Recurse(0); }
+
+FHK_FAULT void Halt() { asm volatile("hlt"); }
+
+FHK_FAULT void ExecuteUndefinedInstruction() { asm volatile("ud2"); }
+
+FHK_FAULT void OverflowADouble() {
+  feenableexcept(FE_OVERFLOW);
+  volatile double x = 1e308;
+  x = x * 1e10;
+}
+
+// Reading a mapped page beyond the end of its (empty) file is a bus error.
+FHK_FAULT void ReadPastAMappedFile() {
+  char name[] = "/tmp/fhk-bus-XXXXXX";
+  int fd = mkstemp(name);
+  unlink(name);
+  if (ftruncate(fd, 0) != 0) return;
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  if (page == MAP_FAILED) return;
+  volatile char c = *static_cast<volatile char*>(page);
+  (void)c;
+}
+
+FHK_FAULT void RaiseSegv() { raise(SIGSEGV); }
+
+void MarkClosed() { (void)!write(1, "closed", 6); }
+
+struct FaultCase {
+  const char* what;
+  void (*make_fault)();
+  unsigned number;
+  const char* function;  // where the report must place it; null: not checked
+};
+
+TEST(FaultHandlerTest, FaultsEndWithTheirNumberAndTheFatalReport) {
+  const FaultCase cases[] = {
+      {"null write", WriteThroughNull, 216, "WriteThroughNull"},
+      {"integer division by zero", DivideByZero, 200, "DivideByZero"},
+      {"stack overflow", OverflowTheStack, 202, "Recurse"},
+      {"privileged instruction", Halt, 218, "Halt"},
+      {"illegal instruction", ExecuteUndefinedInstruction, 216, "ExecuteUndefinedInstruction"},
+      {"floating-point overflow", OverflowADouble, 205, "OverflowADouble"},
+      {"bus error", ReadPastAMappedFile, 217, "ReadPastAMappedFile"},
+      {"signal sent, not a fault", RaiseSegv, 255, nullptr},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult child = RunInChild([&c] {
+      InstallFaultHandler();
+      RegisterClosingStep(MarkClosed);
+      c.make_fault();
+      (void)!write(1, "no fault", 8);
+    });
+    ASSERT_TRUE(child.exited) << "signal " << child.signal;
+    EXPECT_EQ(child.status, static_cast<int>(c.number));
+    ASSERT_FALSE(child.writes.empty());
+    EXPECT_EQ(child.writes[0], "closed");
+    ParsedReport report = ParseFatalReport(child.writes, 1);
+    ASSERT_EQ(report.error, "");
+    EXPECT_EQ(report.code, c.number);
+    if (c.function == nullptr) continue;
+    std::string function = FunctionAtOffset(report.location);
+    if (!function.empty()) {
+      EXPECT_NE(function.find(c.function), std::string::npos) << function;
+    }
+  }
+}
+
+TEST(FaultHandlerTest, StackOverflowReportListsTheRecursion) {
+  ChildResult child = RunInChild([] {
+    InstallFaultHandler();
+    OverflowTheStack();
+  });
+  ASSERT_TRUE(child.exited);
+  ParsedReport report = ParseFatalReport(child.writes);
+  ASSERT_EQ(report.error, "");
+  ASSERT_EQ(report.returns.size(), 9u);
+  for (unsigned offset : report.returns) {
+    std::string function = FunctionAtOffset(offset);
+    if (!function.empty()) {
+      EXPECT_NE(function.find("Recurse"), std::string::npos) << function;
+    }
+  }
+}
+
+TEST(FaultHandlerTest, RemovedHandlerPutsBackTheActionFoundAtInstall) {
+  ChildResult child = RunInChild([] {
+    // The sanitizers' own handler would otherwise be the one put back.
+    signal(SIGSEGV, SIG_DFL);
+    InstallFaultHandler();
+    RemoveFaultHandler();
+    WriteThroughNull();
+  });
+  EXPECT_FALSE(child.exited);
+  EXPECT_EQ(child.signal, SIGSEGV);
+  EXPECT_TRUE(child.writes.empty());
+}
+
+// Fault kinds this processor does not raise, and signals that other
+// processes send, still get their numbers.
+TEST(FaultHandlerTest, NumbersForEveryKindOfFault) {
+  struct Case {
+    FaultFacts facts;
+    unsigned number;
+  } cases[] = {
+      {{SIGFPE, FPE_FLTDIV, false, false}, 200},  {{SIGFPE, FPE_FLTSUB, false, false}, 201},
+      {{SIGFPE, FPE_FLTUND, false, false}, 206},  {{SIGFPE, FPE_FLTRES, false, false}, 207},
+      {{SIGFPE, FPE_FLTINV, false, false}, 207},  {{SIGFPE, FPE_INTOVF, false, false}, 215},
+      {{SIGSEGV, SEGV_ACCERR, false, false}, 216}, {{SIGSEGV, SEGV_ACCERR, true, false}, 202},
+      {{SIGSEGV, SI_KERNEL, false, false}, 216},   {{SIGILL, ILL_PRVOPC, false, false}, 218},
+      {{SIGILL, ILL_PRVREG, false, false}, 218},   {{SIGILL, ILL_ILLOPC, false, false}, 216},
+      {{SIGBUS, BUS_ADRALN, false, false}, 217},   {{SIGFPE, SI_USER, false, false}, 255},
+      {{SIGSEGV, SI_TKILL, true, false}, 255},     {{SIGTRAP, TRAP_BRKPT, false, false}, 255},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FaultNumber(c.facts), c.number) << c.facts.signal << "/" << c.facts.code;
+  }
+}
+
+}  // namespace
+}  // namespace fhk
