@@ -1,8 +1,11 @@
 #include "console/message_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "common/io_status.h"
 #include "console/console.h"
@@ -148,7 +151,14 @@ TEST(MessageScreenDeathTest, PendingIoErrorStopsAfterTheText) {
   MemoryDevice device;
   StartConsole(device);
   IoStatus = 101;
-  EXPECT_EXIT(ShowMessageScreen("x", 1), ::testing::ExitedWithCode(101), "");
+  // The child's fatal report goes to its standard output; keep it out of the
+  // test log.
+  EXPECT_EXIT(
+      {
+        dup2(open("/dev/null", O_WRONLY), 1);
+        ShowMessageScreen("x", 1);
+      },
+      ::testing::ExitedWithCode(101), "");
   IoStatus = 0;
 }
 
