@@ -24,6 +24,7 @@ constexpr std::int32_t kFallbackHeight = 25;
 
 ConsoleDevice* g_device = nullptr;
 KeyReader g_keys;
+int g_update_depth = 0;  // open ScreenUpdates
 
 // The standard-input buffer: one edited line and its CR LF.
 // g_input[g_input_next, g_input_end) is still unread.
@@ -52,7 +53,7 @@ ScreenInfo QueryOrFallback() {
 
 void PutCursor(CellPos pos) {
   Device().SetCursor(pos);
-  Device().Present();
+  if (g_update_depth == 0) Device().Present();
 }
 
 }  // namespace
@@ -96,7 +97,14 @@ void ClearWindow() {
 
 void Pause(std::uint16_t milliseconds) { Device().Sleep(milliseconds); }
 
+ScreenUpdate::ScreenUpdate() { ++g_update_depth; }
+
+ScreenUpdate::~ScreenUpdate() {
+  if (--g_update_depth == 0) Device().Present();
+}
+
 std::uint8_t ReadKey() {
+  assert(g_update_depth == 0 && "a key wait inside a ScreenUpdate would show a stale screen");
   // Waiting events are taken in order (a key pressed while the program was
   // busy ends this wait at once); with none left, block until one comes.
   while (!g_keys.HasCode()) {

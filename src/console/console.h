@@ -62,6 +62,17 @@ ByteString ReadAnswer();
 // The standard-input buffer's bytes not read yet.
 std::string_view UnreadInput();
 
+// While one of these lives, the layer's operations leave their output with
+// the device and the outermost one presents it all as one update when it
+// ends. No key may be read meanwhile: the screen would not be up to date.
+class ScreenUpdate {
+ public:
+  ScreenUpdate();
+  ~ScreenUpdate();
+  ScreenUpdate(const ScreenUpdate&) = delete;
+  ScreenUpdate& operator=(const ScreenUpdate&) = delete;
+};
+
 }  // namespace fhk
 
 #endif  // FHK_CONSOLE_CONSOLE_H_

@@ -19,6 +19,9 @@ void ShowMessageScreen(const ByteString& text, std::int32_t units) {
     // 1..655); unsigned arithmetic keeps a huge count from overflowing.
     Pause(static_cast<std::uint16_t>(static_cast<std::uint32_t>(units) * 100u));
   }
+  // The cleared window and its text reach the screen as one update, so the
+  // blank screen never flashes between them.
+  ScreenUpdate update;
   ClearWindow();
   const auto length = static_cast<std::int32_t>(message.size());
   // A width of L div 2 + 40 centres the text in 80 columns.

@@ -57,6 +57,18 @@ TEST(MessageScreenTest, CentresTextOfEveryLength) {
   }
 }
 
+TEST(MessageScreenTest, ClearAndTextReachTheScreenAsOneUpdate) {
+  MemoryDevice device(80, 25, 0x07);
+  StartConsole(device);
+  int presents_before_pause = -1;
+  device.SetSleepHook([&](int) { presents_before_pause = device.present_count(); });
+  ShowMessageScreen(ByteString("Futamhossz"), 1);
+  // The cursor's move to the window's corner shows during the pause; the
+  // cleared window, the text and the line break follow in one update.
+  EXPECT_EQ(presents_before_pause, 1);
+  EXPECT_EQ(device.present_count(), 2);
+}
+
 TEST(MessageScreenTest, EightyBytesLeaveTheSecondRowEmpty) {
   MemoryDevice device;
   StartConsole(device);
