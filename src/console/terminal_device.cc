@@ -1,0 +1,303 @@
+#include "console/terminal_device.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "common/code_page.h"
+#include "common/run_time_error.h"
+#include "console/key_decoder.h"
+#include "console/terminal_modes.h"
+#include "console/terminal_screen.h"
+
+namespace fhk {
+namespace {
+
+// The size of a terminal that doesn't say.
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultHeight = 25;
+// Keys decoded ahead of the program; the rest waits in the kernel's queue.
+constexpr std::size_t kMaxQueuedKeys = 64;
+// What a console reports as its colours before the program sets any:
+// light grey on black.
+constexpr std::uint8_t kStartAttribute = 0x07;
+
+std::int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void TerminalSize(int fd, int& width, int& height) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    width = ws.ws_col;
+    height = ws.ws_row;
+  } else {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+  }
+}
+
+// Code page 852 bytes for the upper half of the locale's single-byte
+// charset. A multi-byte charset other than UTF-8 gets no entries: its
+// non-ASCII input is dropped rather than misread.
+KeyDecoder::SingleByteTable LocaleInputTable() {
+  KeyDecoder::SingleByteTable table{};
+  iconv_t cd = iconv_open("UTF-32LE", nl_langinfo(CODESET));
+  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+  for (int b = 128; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char out[8];
+    char* in_ptr = &in;
+    std::size_t in_left = 1;
+    char* out_ptr = out;
+    std::size_t out_left = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) ||
+        out_left != 4) {
+      continue;
+    }
+    auto u = [&out](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[i])); };
+    char32_t c = u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
+    std::optional<std::uint8_t> byte = UnicodeToCp852(c);
+    if (byte && *byte >= 128) table[b - 128] = byte;
+  }
+  iconv_close(cd);
+  return table;
+}
+
+class TerminalDevice final : public ConsoleDevice {
+ public:
+  TerminalDevice(int in_fd, int out_fd)
+      : in_fd_(in_fd),
+        out_fd_(out_fd),
+        in_tty_(isatty(in_fd) == 1),
+        out_tty_(isatty(out_fd) == 1),
+        screen_(MakeGlyphTable(SystemCharsetIsUtf8()), kDefaultWidth, kDefaultHeight),
+        decoder_(SystemCharsetIsUtf8() ? KeyDecoder() : KeyDecoder(LocaleInputTable())) {
+    if (out_tty_) {
+      int width, height;
+      TerminalSize(out_fd_, width, height);
+      screen_.Resize(width, height);
+    }
+    if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
+  }
+
+  ~TerminalDevice() override {
+    if (in_tty_ || out_tty_) LeaveTerminalModes();
+  }
+
+  bool QueryScreen(ScreenInfo& info) override {
+    if (!out_tty_) return false;
+    TakeResize();
+    info.width = screen_.width();
+    info.height = screen_.height();
+    info.window = {1, 1, screen_.width(), screen_.height()};
+    info.cursor = screen_.cursor();
+    info.attributes = kStartAttribute;
+    return true;
+  }
+
+  void SetCursor(CellPos pos) override {
+    if (out_tty_) screen_.SetCursor(pos);
+  }
+
+  void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
+               std::uint8_t attribute) override {
+    if (out_tty_) screen_.Fill(row, left, right, byte, attribute);
+  }
+
+  void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
+    if (out_tty_) screen_.Put(pos.column, pos.row, byte, attribute);
+  }
+
+  void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override {
+    if (out_tty_) screen_.ScrollUp(rect, fill_attribute);
+  }
+
+  void Present() override {
+    if (!out_tty_) return;
+    TakeResize();
+    frame_.clear();
+    if (screen_.BuildFrame(frame_)) WriteFrame();
+  }
+
+  bool ReadInput(InputEvent& event) override {
+    if (keys_.empty()) Pump();
+    if (keys_.empty()) return false;
+    event.kind = InputKind::kKey;
+    event.key = keys_.front();
+    keys_.pop_front();
+    return true;
+  }
+
+  void WaitForInput(int timeout_ms) override {
+    const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    for (;;) {
+      if (keys_.empty()) Pump();
+      if (!keys_.empty()) return;
+      if (input_ended_) {
+        static constexpr char kMessage[] = "fhk: input ended while waiting for a key\n";
+        // Standard error is the only place left to say it; if that fails
+        // too, the status still tells.
+        (void)!write(2, kMessage, sizeof kMessage - 1);
+        EndProcess(1);
+      }
+      int wait = -1;
+      if (deadline >= 0) {
+        wait = static_cast<int>(std::max<std::int64_t>(deadline - NowMs(), 0));
+        if (wait == 0) return;
+      }
+      if (decoder_.Waiting()) {
+        auto gap = KeyDecoder::kEscapeGapMs - (NowMs() - last_byte_ms_);
+        int until_gap = static_cast<int>(std::max<std::int64_t>(gap, 0));
+        wait = wait < 0 ? until_gap : std::min(wait, until_gap);
+      }
+      PollOnce(wait, true);
+    }
+  }
+
+  void Sleep(int milliseconds) override {
+    const std::int64_t deadline = NowMs() + std::max(milliseconds, 0);
+    for (;;) {
+      std::int64_t left = deadline - NowMs();
+      if (left <= 0) return;
+      PollOnce(static_cast<int>(left), false);
+    }
+  }
+
+  void ReleaseForChild() override {
+    Present();
+    SuspendTerminalModes();
+  }
+
+  void ReclaimAfterChild() override {
+    ResumeTerminalModes();
+    if (!out_tty_) return;
+    int width, height;
+    TerminalSize(out_fd_, width, height);
+    screen_.Resize(width, height);
+    screen_.Forget();
+  }
+
+ private:
+  // Re-reads the size after a resize (or a continue) and draws every known
+  // cell again.
+  void TakeResize() {
+    if (!TakeRedrawRequest() || !out_tty_) return;
+    int width, height;
+    TerminalSize(out_fd_, width, height);
+    screen_.Resize(width, height);
+  }
+
+  // Blocks up to `timeout_ms` (-1: no limit) for a resize or, when
+  // `with_input`, for keys, and handles what came.
+  void PollOnce(int timeout_ms, bool with_input) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    int wake = TerminalWakeFd();
+    if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+    const bool poll_input = with_input && !input_ended_;
+    if (poll_input) fds[n++] = {in_fd_, POLLIN, 0};
+    int rc = poll(fds, n, timeout_ms);
+    if (rc < 0) return;  // EINTR: a signal came; the caller's loop looks again
+    // Draws again after a resize or a continue (and empties the self-pipe,
+    // which would otherwise keep the poll awake).
+    if (out_tty_) {
+      Present();
+    } else {
+      TakeRedrawRequest();
+    }
+    if (poll_input && rc > 0) Pump();
+  }
+
+  // Reads what the keyboard has sent, without blocking, decodes it and
+  // settles a lone ESC once the gap has passed.
+  void Pump() {
+    if (!input_ended_ && keys_.size() < kMaxQueuedKeys) {
+      pollfd fd{in_fd_, POLLIN, 0};
+      if (poll(&fd, 1, 0) > 0) ReadKeys();
+    }
+    if (decoder_.Waiting() && !input_ended_) {
+      std::int64_t quiet = NowMs() - last_byte_ms_;
+      decoder_.Timeout(static_cast<int>(std::min<std::int64_t>(quiet, 1 << 30)));
+    }
+    TakeDecoded();
+  }
+
+  void ReadKeys() {
+    char buf[4096];
+    ssize_t n = read(in_fd_, buf, sizeof buf);
+    if (n > 0) {
+      last_byte_ms_ = NowMs();
+      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // End of input, or an error that won't go away (EIO: the terminal hung
+    // up). A terminal that disappears ends the program as a hang-up does.
+    if (in_tty_) DieBySignal(SIGHUP);
+    input_ended_ = true;
+    decoder_.Finish();
+  }
+
+  void TakeDecoded() {
+    DecodedKey key;
+    while (decoder_.Next(key)) {
+      // Ctrl+C ends the program at once, whatever is still queued before it.
+      if (key.interrupt) DieBySignal(SIGINT);
+      keys_.push_back(key.key);
+    }
+  }
+
+  void WriteFrame() {
+    const char* data = frame_.data();
+    std::size_t left = frame_.size();
+    while (left > 0) {
+      ssize_t w = write(out_fd_, data, left);
+      if (w > 0) {
+        data += w;
+        left -= static_cast<std::size_t>(w);
+        continue;
+      }
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno == EAGAIN) {  // someone made the terminal non-blocking
+        pollfd fd{out_fd_, POLLOUT, 0};
+        poll(&fd, 1, -1);
+        continue;
+      }
+      // EIO and the like: the terminal is gone.
+      DieBySignal(SIGHUP);
+    }
+  }
+
+  const int in_fd_;
+  const int out_fd_;
+  const bool in_tty_;
+  const bool out_tty_;
+  TerminalScreen screen_;
+  KeyDecoder decoder_;
+  std::deque<KeyEvent> keys_;
+  std::int64_t last_byte_ms_ = 0;
+  bool input_ended_ = false;
+  std::string frame_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleDevice> OpenStandardConsole(int in_fd, int out_fd) {
+  return std::make_unique<TerminalDevice>(in_fd, out_fd);
+}
+
+}  // namespace fhk

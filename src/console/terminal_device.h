@@ -1,0 +1,24 @@
+// The console device on a POSIX terminal.
+//
+// The caller hands over the keyboard and screen descriptors (the program
+// passes 0 and 1; tests a pty or a pipe) and keeps them open. The screen is
+// drawn only when `out_fd` is a terminal; otherwise QueryScreen fails and
+// nothing at all is written to it. Keys come from `in_fd` in raw mode when
+// it is a terminal, or as the bytes of a pipe or file otherwise; when such
+// input ends during a wait the process ends with status 1 and one line on
+// standard error, and a terminal that disappears ends it as a hang-up does.
+// Ctrl+C ends the process as SIGINT does. One device at a time.
+#ifndef FHK_CONSOLE_TERMINAL_DEVICE_H_
+#define FHK_CONSOLE_TERMINAL_DEVICE_H_
+
+#include <memory>
+
+#include "console/console_device.h"
+
+namespace fhk {
+
+std::unique_ptr<ConsoleDevice> OpenStandardConsole(int in_fd, int out_fd);
+
+}  // namespace fhk
+
+#endif  // FHK_CONSOLE_TERMINAL_DEVICE_H_

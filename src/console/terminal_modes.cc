@@ -1,0 +1,278 @@
+#include "console/terminal_modes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include "common/run_time_error.h"
+#include "console/terminal_sequences.h"
+
+namespace fhk {
+namespace {
+
+// Everything the signal handlers touch: plain data, set up before the
+// handlers are installed and only read by them.
+struct ModeState {
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t raw_wanted = 0;  // raw unless another program has the terminal
+  volatile sig_atomic_t redraw = 0;
+  int in_fd = -1;  // -1: the keyboard is not a terminal
+  int out_fd = -1;  // -1: the screen is not a terminal
+  int wake_read = -1;
+  int wake_write = -1;
+  termios original{};
+  termios raw{};
+  char restore_bytes[64] = {};
+  std::size_t restore_length = 0;
+};
+ModeState g_state;
+
+// The signals that end the process: the terminal is restored, then the
+// signal's default action runs.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
+struct sigaction g_previous[kSignalCount];
+bool g_installed[kSignalCount] = {};
+
+void WriteAllSafe(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    // The terminal is gone or stuck: nothing more can be done for it.
+    if (w <= 0) return;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+void SetTermios(const termios& t) {
+  if (g_state.in_fd < 0) return;
+  // TCSANOW: waiting keys are kept (nothing typed ahead is lost), and a
+  // terminal that can't take output never blocks the change.
+  while (tcsetattr(g_state.in_fd, TCSANOW, &t) != 0 && errno == EINTR) {
+  }
+}
+
+void Wake() {
+  g_state.redraw = 1;
+  if (g_state.wake_write >= 0) {
+    char byte = 1;
+    // A full pipe already holds a wake-up; nothing else can fail here.
+    (void)!write(g_state.wake_write, &byte, 1);
+  }
+}
+
+void ApplyRawIfWanted() {
+  if (g_state.active && g_state.raw_wanted) SetTermios(g_state.raw);
+}
+
+void RestoreNow() {
+  if (g_state.out_fd >= 0) WriteAllSafe(g_state.out_fd, g_state.restore_bytes, g_state.restore_length);
+  SetTermios(g_state.original);
+}
+
+void SetDefaultAndRaise(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+void OnEndingSignal(int sig) {
+  RestoreTerminal();
+  SetDefaultAndRaise(sig);
+  _exit(128 + sig);  // only if the default action did not end the process
+}
+
+void InstallHandler(int sig);
+
+void OnStop(int sig) {
+  int saved_errno = errno;
+  RestoreTerminal();
+  SetDefaultAndRaise(sig);  // stops here until SIGCONT
+  InstallHandler(sig);
+  ApplyRawIfWanted();
+  Wake();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  // Stopped by SIGSTOP, the terminal could not be restored before; the shell
+  // may have changed it meanwhile either way.
+  int saved_errno = errno;
+  ApplyRawIfWanted();
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  int saved_errno = errno;
+  Wake();
+  errno = saved_errno;
+}
+
+void InstallHandler(int sig) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  switch (sig) {
+    case SIGTSTP: action.sa_handler = OnStop; break;
+    case SIGCONT: action.sa_handler = OnContinue; break;
+    case SIGWINCH: action.sa_handler = OnResize; break;
+    default: action.sa_handler = OnEndingSignal; break;
+  }
+  // While one handler restores or re-applies the terminal, no other may.
+  for (int other : kHandledSignals) sigaddset(&action.sa_mask, other);
+  sigaction(sig, &action, nullptr);
+}
+
+void BuildRestoreBytes() {
+  // The scroll region is reset inside save/restore because resetting it
+  // homes the cursor, and what is written next (a fatal report, the
+  // shell's prompt) belongs where the program left the cursor.
+  const std::string_view parts[] = {
+      sequences::kSaveCursor,    sequences::kWholeScrollRegion, sequences::kRestoreCursor,
+      sequences::kResetColours, sequences::kAutoWrapOn,        sequences::kShowCursor,
+  };
+  std::size_t n = 0;
+  for (std::string_view p : parts) {
+    assert(n + p.size() <= sizeof g_state.restore_bytes);
+    std::memcpy(g_state.restore_bytes + n, p.data(), p.size());
+    n += p.size();
+  }
+  g_state.restore_length = n;
+}
+
+termios MakeRaw(const termios& original) {
+  termios raw = original;
+  // ICANON off: keys arrive one by one, not as edited lines.
+  // ECHO off: the program draws what is typed itself, where it belongs.
+  // IEXTEN off: Ctrl+V and Ctrl+O arrive as bytes instead of being taken by
+  // the driver.
+  // ISIG stays on, so Ctrl+C interrupts at once even while the program is
+  // busy and reads no key; the other signal keys are disabled below.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // IXON off: Ctrl+S and Ctrl+Q arrive as bytes 19 and 17 (Ctrl+S is a
+  // line-editor key), instead of stopping the output.
+  // ICRNL, INLCR, IGNCR off: Enter arrives as CR and Ctrl+Enter as LF, so
+  // the two can be told apart.
+  // ISTRIP off: all eight bits of UTF-8 input arrive.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  // A read returns as soon as one byte is there (reads follow a poll anyway).
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Ctrl+\ and Ctrl+Z arrive as bytes 28 and 26 instead of SIGQUIT and
+  // SIGTSTP: the key reader has uses for them.
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // BSD's delayed Ctrl+Y stop
+#endif
+  // The output side (OPOST, ONLCR) is left as it is: frames hold no line
+  // feed, and the fatal report's CR LF works either way.
+  return raw;
+}
+
+}  // namespace
+
+void RestoreTerminal() {
+  if (!g_state.active) return;
+  RestoreNow();
+}
+
+void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
+  assert(!g_state.active && "one terminal at a time");
+  static bool registered = false;
+  if (!registered) {
+    RegisterClosingStep(&RestoreTerminal);
+    registered = true;
+  }
+  g_state.in_fd = -1;
+  if (in_tty && tcgetattr(in_fd, &g_state.original) == 0) {
+    g_state.in_fd = in_fd;
+    g_state.raw = MakeRaw(g_state.original);
+  }
+  g_state.out_fd = out_tty ? out_fd : -1;
+  BuildRestoreBytes();
+
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    g_state.wake_read = pipe_fds[0];
+    g_state.wake_write = pipe_fds[1];
+  }
+  g_state.redraw = 0;
+  g_state.raw_wanted = 1;
+  g_state.active = 1;
+
+  for (int i = 0; i < kSignalCount; ++i) {
+    int sig = kHandledSignals[i];
+    g_installed[i] = false;
+    if (sigaction(sig, nullptr, &g_previous[i]) != 0) continue;
+    bool ending = false;
+    for (int e : kEndingSignals) ending = ending || e == sig;
+    // A signal the process was started ignoring (nohup, a background job)
+    // stays ignored.
+    if (ending && g_previous[i].sa_handler == SIG_IGN) continue;
+    InstallHandler(sig);
+    g_installed[i] = true;
+  }
+  SetTermios(g_state.raw);
+}
+
+void LeaveTerminalModes() {
+  if (!g_state.active) return;
+  RestoreNow();
+  g_state.active = 0;
+  for (int i = 0; i < kSignalCount; ++i) {
+    if (g_installed[i]) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
+    g_installed[i] = false;
+  }
+  if (g_state.wake_read >= 0) close(g_state.wake_read);
+  if (g_state.wake_write >= 0) close(g_state.wake_write);
+  g_state.wake_read = g_state.wake_write = -1;
+  g_state.in_fd = g_state.out_fd = -1;
+}
+
+void SuspendTerminalModes() {
+  if (!g_state.active) return;
+  g_state.raw_wanted = 0;
+  RestoreNow();
+}
+
+void ResumeTerminalModes() {
+  if (!g_state.active) return;
+  g_state.raw_wanted = 1;
+  SetTermios(g_state.raw);
+}
+
+int TerminalWakeFd() { return g_state.wake_read; }
+
+bool TakeRedrawRequest() {
+  if (!g_state.redraw) return false;
+  g_state.redraw = 0;
+  if (g_state.wake_read >= 0) {
+    char buf[64];
+    while (read(g_state.wake_read, buf, sizeof buf) > 0) {
+    }
+  }
+  return true;
+}
+
+void DieBySignal(int sig) {
+  RestoreTerminal();
+  SetDefaultAndRaise(sig);
+  _exit(128 + sig);
+}
+
+}  // namespace fhk

@@ -1,0 +1,44 @@
+// Terminal modes: raw keyboard mode, and the terminal put back as the user
+// had it on every way out (normal end, fatal report, fault, SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, a stop from outside), and again raw after a SIGCONT.
+//
+// Process-wide, as signal handlers are: one terminal at a time, entered by
+// the terminal device and left by its destructor. Restoring is idempotent
+// and async-signal-safe (a prebuilt byte string and tcsetattr); it is a
+// closing step, so the closing sequence and the fault handler run it too.
+// Signal handlers never draw: a resize or a continue only sets a flag and
+// wakes the device's poll through a self-pipe.
+#ifndef FHK_CONSOLE_TERMINAL_MODES_H_
+#define FHK_CONSOLE_TERMINAL_MODES_H_
+
+namespace fhk {
+
+// `in_fd`'s settings are changed when it is a terminal (`in_tty`); the
+// restoring sequences go to `out_fd` when it is one (`out_tty`). Installs
+// the signal handlers, except for signals the process was told to ignore.
+void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty);
+// Restores the terminal and the previous signal handling.
+void LeaveTerminalModes();
+
+// The user's own mode while another program has the terminal, and raw again
+// afterwards.
+void SuspendTerminalModes();
+void ResumeTerminalModes();
+
+// Puts the terminal back as the user had it (async-signal-safe, idempotent).
+void RestoreTerminal();
+
+// The read end of the self-pipe that a resize or a continue writes to
+// (-1 when no terminal is bound). Non-blocking.
+int TerminalWakeFd();
+// True once after each resize or continue: the size must be read again and
+// the screen drawn again.
+bool TakeRedrawRequest();
+
+// Ends the process the way signal `sig` would with its default action,
+// after restoring the terminal: no fatal report, no closing sequence.
+[[noreturn]] void DieBySignal(int sig);
+
+}  // namespace fhk
+
+#endif  // FHK_CONSOLE_TERMINAL_MODES_H_
