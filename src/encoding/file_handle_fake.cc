@@ -1,0 +1,97 @@
+#include "encoding/file_handle_fake.h"
+
+#include <algorithm>
+#include <utility>
+#include <string_view>
+
+#include "encoding/file_handle.h"
+#include "encoding/os_error.h"
+
+namespace fhk {
+namespace {
+
+struct OpenFile {
+  std::string name;
+  std::size_t offset = 0;
+  bool open = false;
+};
+
+std::vector<OpenFile> g_open;
+int g_reads = 0;
+
+FileHandle NewHandle(const std::string& name) {
+  g_open.push_back({name, 0, true});
+  return static_cast<FileHandle>(g_open.size() + 2);  // past 0, 1 and 2, like the system
+}
+
+OpenFile& Get(FileHandle handle) { return g_open.at(static_cast<std::size_t>(handle - 3)); }
+
+}  // namespace
+
+FakeFileSystem& FakeFiles() {
+  static FakeFileSystem fake;
+  return fake;
+}
+
+std::string FakeFileSystem::Log() const {
+  std::string all;
+  for (const std::string& line : log) all += line + "\n";
+  return all;
+}
+
+std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle) {
+  FakeFileSystem& fs = FakeFiles();
+  std::string key(name);
+  fs.log.push_back("open " + key);
+  handle = kNoFileHandle;
+  if (fs.open_error != 0) return std::exchange(fs.open_error, 0);
+  if (fs.files.count(key) == 0) return kFileNotFound;
+  g_reads = 0;
+  handle = NewHandle(key);
+  return 0;
+}
+
+std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) {
+  FakeFileSystem& fs = FakeFiles();
+  std::string key(name);
+  fs.log.push_back("create " + key);
+  handle = kNoFileHandle;
+  if (fs.open_error != 0) return std::exchange(fs.open_error, 0);
+  fs.files[key].clear();
+  handle = NewHandle(key);
+  return 0;
+}
+
+ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
+  FakeFileSystem& fs = FakeFiles();
+  OpenFile& file = Get(handle);
+  if (++g_reads == fs.failing_read) {
+    fs.log.push_back("read " + std::to_string(size) + " -> error");
+    return {0, fs.read_error};
+  }
+  const std::string& content = fs.files[file.name];
+  std::size_t n = std::min({size, fs.read_chunk, content.size() - file.offset});
+  std::copy_n(content.data() + file.offset, n, buffer);
+  file.offset += n;
+  fs.log.push_back("read " + std::to_string(size) + " -> " + std::to_string(n));
+  return {n, 0};
+}
+
+bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size) {
+  FakeFileSystem& fs = FakeFiles();
+  OpenFile& file = Get(handle);
+  std::size_t n = std::min(size, fs.space);
+  fs.space -= n;
+  fs.files[file.name].append(reinterpret_cast<const char*>(bytes), n);
+  fs.log.push_back("write " + std::to_string(size) +
+                   (n == size ? std::string() : " -> " + std::to_string(n)));
+  return n == size;
+}
+
+void CloseFileHandle(FileHandle handle) {
+  OpenFile& file = Get(handle);
+  FakeFiles().log.push_back("close " + file.name);
+  file.open = false;
+}
+
+}  // namespace fhk

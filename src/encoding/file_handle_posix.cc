@@ -1,0 +1,186 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "common/code_page.h"
+#include "encoding/file_handle.h"
+#include "encoding/os_error.h"
+
+namespace fhk {
+namespace {
+
+// Files open for reading here, so that a target that is the same file (by
+// another name, through a link) is refused even where locks don't work.
+struct OpenSourceFile {
+  FileHandle handle;
+  dev_t device;
+  ino_t inode;
+};
+constexpr int kMaxOpenSources = 8;
+OpenSourceFile g_sources[kMaxOpenSources];
+int g_source_count = 0;
+
+void RememberSource(FileHandle handle, const struct stat& st) {
+  if (g_source_count < kMaxOpenSources) g_sources[g_source_count++] = {handle, st.st_dev, st.st_ino};
+}
+
+void ForgetSource(FileHandle handle) {
+  for (int i = 0; i < g_source_count; ++i) {
+    if (g_sources[i].handle == handle) {
+      g_sources[i] = g_sources[--g_source_count];
+      return;
+    }
+  }
+}
+
+bool IsOpenSource(const struct stat& st) {
+  for (int i = 0; i < g_source_count; ++i) {
+    if (g_sources[i].device == st.st_dev && g_sources[i].inode == st.st_ino) return true;
+  }
+  return false;
+}
+
+// The share modes: the source holds a read lock, the target a write lock,
+// each on the whole file. Open-file-description locks conflict between any
+// two opens of the file, in this process or another, and go away with the
+// descriptor. Returns 0 or the code for a conflict.
+std::uint16_t LockWholeFile(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however long it grows
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  // A file system (or file kind) without lock support is used without locks.
+  if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return 0;
+  return MapOsError(errno);
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Descriptors are close-on-exec: the lister must not inherit them (and with
+// them the locks). No controlling terminal is taken from a device name. A
+// FIFO is opened the way the shell opens it: the open waits for the other
+// end, so its data is read (or reaches a reader) whole.
+constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY;
+// New files: read and write for everyone, less the umask.
+constexpr mode_t kNewFileMode = 0666;
+
+}  // namespace
+
+std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle) {
+  handle = kNoFileHandle;
+  std::optional<std::string> path = ToSystemName(name);
+  if (!path) return kInvalidName;
+  int fd = OpenRetrying(path->c_str(), O_RDONLY | kCommonFlags);
+  if (fd < 0) return MapOpenError(errno, *path);
+  struct stat st;
+  std::uint16_t code = 0;
+  if (fstat(fd, &st) != 0) {
+    code = MapOsError(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    code = kAccessDenied;  // POSIX opens a directory for reading; it isn't a file
+  } else {
+    code = LockWholeFile(fd, F_RDLCK);
+  }
+  if (code != 0) {
+    close(fd);
+    return code;
+  }
+  RememberSource(fd, st);
+  handle = fd;
+  return 0;
+}
+
+std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) {
+  handle = kNoFileHandle;
+  std::optional<std::string> path = ToSystemName(name);
+  if (!path) return kInvalidName;
+  const char* p = path->c_str();
+  // An existing file is opened without O_TRUNC: it is emptied only once its
+  // lock is held and it has passed every check, so a refused target keeps
+  // its content. O_EXCL tells a file made here from one found here.
+  int fd = -1;
+  bool created = false;
+  for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+    fd = OpenRetrying(p, O_WRONLY | O_CREAT | O_EXCL | kCommonFlags, kNewFileMode);
+    if (fd >= 0) {
+      created = true;
+      break;
+    }
+    if (errno != EEXIST) return MapOpenError(errno, *path);
+    fd = OpenRetrying(p, O_WRONLY | kCommonFlags);
+    // ENOENT: removed between the two opens (try again), or a symbolic link
+    // to a file that doesn't exist yet (handled below).
+    if (fd < 0 && errno != ENOENT) return MapOpenError(errno, *path);
+  }
+  if (fd < 0) {
+    // A link to a missing file: create the file it names, as the shell's
+    // `>` does.
+    fd = OpenRetrying(p, O_WRONLY | O_CREAT | kCommonFlags, kNewFileMode);
+    if (fd < 0) return MapOpenError(errno, *path);
+  }
+  struct stat st;
+  std::uint16_t code = 0;
+  if (fstat(fd, &st) != 0) {
+    code = MapOsError(errno);
+  } else if (!created && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    // No write permission bit at all: a read-only file, refused even for
+    // root, who could open it anyway.
+    code = kAccessDenied;
+  } else if (IsOpenSource(st)) {
+    // The source itself, under another name or through a link: emptying it
+    // would lose the data being encoded.
+    code = kAccessDenied;
+  } else if ((code = LockWholeFile(fd, F_WRLCK)) != 0) {
+    // In use by another process or another open of the file.
+  } else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    code = MapOsError(errno);  // an append-only or immutable file: EPERM
+  }
+  if (code != 0) {
+    close(fd);
+    return code;
+  }
+  handle = fd;
+  return 0;
+}
+
+ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
+  ssize_t n;
+  do {
+    n = read(handle, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return {static_cast<std::size_t>(n), 0};
+  // A pipe whose writer is gone counts as the end of the data.
+  if (errno == EPIPE) return {0, 0};
+  return {0, MapOsError(errno)};
+}
+
+bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size) {
+  ssize_t n;
+  do {
+    n = write(handle, bytes, size);
+  } while (n < 0 && errno == EINTR);
+  return n >= 0 && static_cast<std::size_t>(n) == size;
+}
+
+void CloseFileHandle(FileHandle handle) {
+  if (handle == kNoFileHandle) return;
+  ForgetSource(handle);
+  // Linux releases the descriptor even when close reports an error (EINTR
+  // included), so there is nothing to retry; the data already went out with
+  // the writes.
+  (void)close(handle);
+}
+
+}  // namespace fhk

@@ -1,0 +1,309 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "common/io_status.h"
+#include "common/test_child.h"
+#include "encoding/encoder.h"
+#include "encoding/file_handle.h"
+#include "encoding/file_stream.h"
+#include "encoding/os_error.h"
+
+namespace fhk {
+namespace {
+
+std::string NoRuns(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(1 + i % 2);
+  return s;
+}
+
+class FileHandleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fhk-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // Open to all, so that a child running as an unprivileged user gets in.
+    chmod(dir_.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::string command = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Put(const std::string& name, const std::string& content, mode_t mode = 0644) {
+    std::ofstream(Path(name), std::ios::binary) << content;
+    chmod(Path(name).c_str(), mode);
+  }
+
+  std::string Get(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  // Every entry of the directory (one level down too) with its kind, mode
+  // and content: what a refused operation must leave exactly as it was.
+  std::string Snapshot() const {
+    std::string command = "cd '" + dir_ + "' && find . -printf '%p %y %m %s\\n' | sort && " +
+                          "find . -type f -exec md5sum {} + | sort";
+    std::string listing;
+    FILE* pipe = popen(command.c_str(), "r");
+    char line[512];
+    while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr) listing += line;
+    if (pipe != nullptr) pclose(pipe);
+    return listing;
+  }
+
+  // A tree with the usual obstacles.
+  void MakeObstacles() {
+    Put("a", "content of a");
+    Put("plain", "a file, not a directory");
+    Put("ro", "read-only content", 0444);
+    Put("src", "source content");
+    mkdir(Path("sub").c_str(), 0755);
+    Put("sub/inner", "inner content");
+    symlink("loop", Path("loop").c_str());
+    symlink("nowhere/x", Path("dangling").c_str());
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FileHandleTest, SourceOpenErrorsMapByCondition) {
+  MakeObstacles();
+  const struct {
+    std::string name;
+    std::uint16_t code;
+  } cases[] = {
+      {"missing", kFileNotFound},
+      {"dangling", kFileNotFound},
+      {"nodir/file", kPathNotFound},
+      {"plain/file", kPathNotFound},
+      {"loop", kPathNotFound},
+      {"loop/file", kPathNotFound},
+      {"sub", kAccessDenied},
+      {std::string("a\0b", 3), kInvalidName},  // never opens the shortened "a"
+      {"sub\\inner", 0},                        // either separator
+      {"src", 0},
+  };
+  for (const auto& c : cases) {
+    std::string name = Path(c.name);
+    FileHandle handle = 12345;
+    EXPECT_EQ(OpenHandleForReading(name, handle), c.code) << c.name;
+    if (c.code == 0) {
+      EXPECT_NE(handle, kNoFileHandle);
+      EXPECT_EQ(fcntl(handle, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+      CloseFileHandle(handle);
+    } else {
+      EXPECT_EQ(handle, kNoFileHandle);
+    }
+    // Through the stream: a plain false, the code discarded.
+    FileStream stream;
+    EXPECT_EQ(OpenSource(stream, ByteString(name)), c.code == 0) << c.name;
+    EXPECT_EQ(IoStatus, 0);
+    if (c.code == 0) CloseStream(stream);
+  }
+}
+
+// A child that drops root's rights (CI runs as root, who reads anything).
+void RunAsNobody(const std::function<void()>& body) {
+  if (geteuid() == 0) {
+    passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+        setuid(nobody->pw_uid) != 0) {
+      _exit(99);
+    }
+  }
+  body();
+}
+
+TEST_F(FileHandleTest, UnreadableSourceIsAccessDenied) {
+  Put("secret", "not for everyone", 0200);
+  std::string name = Path("secret");
+  ChildResult child = RunInChild([&] {
+    RunAsNobody([&] {
+      FileHandle handle;
+      std::uint16_t code = OpenHandleForReading(name, handle);
+      FileStream stream;
+      bool opened = OpenSource(stream, ByteString(name));
+      _exit(opened || IoStatus != 0 ? 98 : code);
+    });
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, kAccessDenied);
+}
+
+TEST_F(FileHandleTest, SourceThatAnotherProcessWritesIsAccessDenied) {
+  Put("busy", "being written");
+  std::string name = Path("busy");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    FileHandle handle;
+    if (CreateHandleForWriting(name, handle) != 0) _exit(1);
+    char c = 'r';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(done[0], &c, 1);  // holds the file until told
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  FileHandle handle;
+  EXPECT_EQ(OpenHandleForReading(name, handle), kAccessDenied);
+  (void)!write(done[1], &c, 1);
+  int status;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(OpenHandleForReading(name, handle), 0) << "free again once the writer is gone";
+  CloseFileHandle(handle);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+TEST_F(FileHandleTest, RefusedTargetsLeaveEveryFileAsItWas) {
+  MakeObstacles();
+  link(Path("src").c_str(), Path("hard").c_str());
+  symlink("src", Path("soft").c_str());
+  // The source, open here as the program has it while creating the target.
+  FileHandle source;
+  ASSERT_EQ(OpenHandleForReading(Path("src"), source), 0);
+  // Another open of "a" holding a read lock: a reader that shares nothing
+  // with writers.
+  int reader = open(Path("a").c_str(), O_RDONLY);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &lock), 0);
+
+  const struct {
+    std::string name;
+    std::uint16_t code;
+  } cases[] = {
+      {"ro", kAccessDenied},              // no write bit: refused even for root
+      {"sub", kAccessDenied},             // a directory
+      {"a", kAccessDenied},               // locked by another reader
+      {"src", kAccessDenied},             // the open source itself
+      {"hard", kAccessDenied},            // ... by another name
+      {"soft", kAccessDenied},            // ... through a link
+      {"nodir/t", kPathNotFound},
+      {"plain/t", kPathNotFound},
+      {"loop", kPathNotFound},
+      {"loop/t", kPathNotFound},
+      {std::string("a\0b", 3), kInvalidName},
+      {std::string(300, 'n'), kInvalidName},  // longer than a name may be
+  };
+  std::string before = Snapshot();
+  for (const auto& c : cases) {
+    FileHandle handle = 12345;
+    EXPECT_EQ(CreateHandleForWriting(Path(c.name), handle), c.code) << c.name.substr(0, 20);
+    EXPECT_EQ(handle, kNoFileHandle);
+    EXPECT_EQ(Snapshot(), before) << c.name.substr(0, 20);
+  }
+  close(reader);
+  CloseFileHandle(source);
+}
+
+TEST_F(FileHandleTest, TargetIsCreatedOrEmptiedAndLockedAgainstOthers) {
+  Put("old", "old content that must go");
+  mode_t old_mask = umask(027);
+  FileHandle fresh, existing;
+  ASSERT_EQ(CreateHandleForWriting(Path("new"), fresh), 0);
+  ASSERT_EQ(CreateHandleForWriting(Path("old"), existing), 0);
+  umask(old_mask);
+  struct stat st;
+  ASSERT_EQ(stat(Path("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // 0666 less the umask
+  EXPECT_EQ(Get("old"), "");
+  EXPECT_EQ(fcntl(fresh, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  // While it is open nobody else may write it or open it as a source.
+  FileHandle other;
+  EXPECT_EQ(CreateHandleForWriting(Path("new"), other), kAccessDenied);
+  EXPECT_EQ(OpenHandleForReading(Path("new"), other), kAccessDenied);
+  const std::uint8_t bytes[] = {'h', 'i'};
+  EXPECT_TRUE(WriteToHandle(fresh, bytes, 2));
+  CloseFileHandle(fresh);
+  CloseFileHandle(existing);
+  EXPECT_EQ(Get("new"), "hi");
+  ASSERT_EQ(OpenHandleForReading(Path("new"), other), 0);
+  CloseFileHandle(other);
+}
+
+// The whole program path on real files: a file size limit makes the disk
+// "full"; the blocks written before the failure stay on disk, with whatever
+// part of the failing write the system took.
+TEST_F(FileHandleTest, FullDiskStopsWith101AndKeepsTheBlocksWritten) {
+  Put("src", NoRuns(1000));
+  const std::string whole = std::string(1, '\0') + NoRuns(1000);
+  for (rlim_t limit : {rlim_t{768}, rlim_t{700}, RLIM_INFINITY}) {
+    SCOPED_TRACE(limit);
+    unlink(Path("src.fhk").c_str());
+    std::string src = Path("src"), target = Path("src.fhk");
+    ChildResult child = RunInChild([&] {
+      signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+      rlimit size{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &size);
+      FileStream in, out;
+      if (!OpenSource(in, ByteString(src))) _exit(90);
+      CreateTarget(out, ByteString(target));
+      EncodeFile(in, out);
+    });
+    ASSERT_TRUE(child.exited);
+    if (limit == RLIM_INFINITY) {
+      EXPECT_EQ(child.status, 0);
+      EXPECT_EQ(Get("src.fhk"), whole);
+      continue;
+    }
+    EXPECT_EQ(child.status, kDiskFull);
+    ParsedReport report = ParseFatalReport(child.writes);
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(report.code, kDiskFull);
+    EXPECT_EQ(Get("src.fhk"), whole.substr(0, limit));
+    EXPECT_EQ(Get("src"), NoRuns(1000));
+  }
+  // A device that is always full: the last write, at the close, fails.
+  std::string src = Path("src");
+  ChildResult child = RunInChild([&] {
+    FileStream in, out;
+    if (!OpenSource(in, ByteString(src))) _exit(90);
+    CreateTarget(out, "/dev/full");
+    EncodeFile(in, out);
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, kDiskFull);
+}
+
+TEST(OsErrorTest, ConditionsMapToTheProgramsCodes) {
+  const struct {
+    int error;
+    std::uint16_t code;
+  } cases[] = {
+      {ENOENT, 2},   {ENOTDIR, 3},  {ELOOP, 3},    {EACCES, 5},   {EPERM, 5},
+      {EROFS, 5},    {EISDIR, 5},   {EAGAIN, 5},   {ETXTBSY, 5},  {ENOSPC, 101},
+      {EDQUOT, 101}, {EFBIG, 101},  {EIO, 162},    {ENXIO, 152},  {ENOMEDIUM, 152},
+      {ENAMETOOLONG, 123}, {EMFILE, 4}, {EBADF, 6}, {ESTALE, 162},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MapOsError(c.error), c.code) << strerror(c.error);
+  // ENOENT names a missing directory when the parent isn't there.
+  EXPECT_EQ(MapOpenError(ENOENT, "/no-such-dir-here/x"), kPathNotFound);
+  EXPECT_EQ(MapOpenError(ENOENT, "/tmp/no-such-file-here"), kFileNotFound);
+  EXPECT_EQ(MapOpenError(ENOENT, "no-such-file-here"), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace fhk

@@ -1,0 +1,120 @@
+#include "encoding/file_stream.h"
+
+#include "encoding/os_error.h"
+
+namespace fhk {
+namespace {
+
+// The first step of both opening operations. A stream still open (which the
+// program never binds again) gives up its handle first rather than leak it
+// and its lock; its unwritten bytes are dropped.
+void Bind(FileStream& stream, const ByteString& name) {
+  if (stream.state != StreamState::kClosed) CloseFileHandle(stream.handle);
+  stream.name = name;
+  stream.handle = kNoFileHandle;
+  stream.state = StreamState::kClosed;
+  stream.position = 0;
+  stream.end = 0;
+}
+
+// The code for a byte operation on a stream in the wrong state.
+std::uint16_t MisuseCode(const FileStream& stream, StreamState wanted) {
+  if (stream.state == StreamState::kClosed) return kFileNotOpen;
+  return wanted == StreamState::kReading ? kFileNotOpenForInput : kFileNotOpenForOutput;
+}
+
+// Makes sure that buffer[position] is a byte of the source, when there is
+// one: one read of up to a buffer's worth once the buffer is used up.
+// Returns false at the end of the data or on an error (then in IoStatus).
+bool Fill(FileStream& stream) {
+  if (IoStatus != 0) return false;
+  if (stream.state != StreamState::kReading) {
+    IoStatus = MisuseCode(stream, StreamState::kReading);
+    return false;
+  }
+  if (stream.position < stream.end) return true;
+  ReadResult result = ReadFromHandle(stream.handle, stream.buffer.data(), stream.buffer.size());
+  stream.position = 0;
+  stream.end = static_cast<std::uint16_t>(result.count);
+  if (result.error != 0) {
+    IoStatus = result.error;
+    stream.end = 0;
+  }
+  return stream.end > 0;
+}
+
+// Hands the buffered bytes to the system in one write. A failed or short
+// write is a full disk to the program, whatever the system said; the bytes
+// count as written either way.
+void Flush(FileStream& stream) {
+  if (stream.position == 0) return;
+  if (!WriteToHandle(stream.handle, stream.buffer.data(), stream.position)) IoStatus = kDiskFull;
+  stream.position = 0;
+}
+
+}  // namespace
+
+bool OpenSource(FileStream& stream, const ByteString& name) {
+  Bind(stream, name);
+  if (IoStatus == 0) {
+    std::uint16_t code = OpenHandleForReading(stream.name, stream.handle);
+    if (code == 0) {
+      stream.state = StreamState::kReading;
+    } else {
+      IoStatus = code;
+    }
+  }
+  return TakeIoStatus() == 0;
+}
+
+void CreateTarget(FileStream& stream, const ByteString& name) {
+  Bind(stream, name);
+  if (IoStatus == 0) {
+    std::uint16_t code = CreateHandleForWriting(stream.name, stream.handle);
+    if (code == 0) {
+      stream.state = StreamState::kWriting;
+    } else {
+      IoStatus = code;
+    }
+  }
+  CheckIoStatus();
+}
+
+std::uint8_t ReadSourceByteRefilling(FileStream& stream) {
+  std::uint8_t byte = EndOfDataByte;
+  if (Fill(stream)) byte = stream.buffer[stream.position++];
+  CheckIoStatus();
+  return byte;
+}
+
+bool SourceAtEndRefilling(FileStream& stream) {
+  bool at_end = !Fill(stream) || stream.buffer[stream.position] == EndOfDataByte;
+  CheckIoStatus();
+  return at_end;
+}
+
+void WriteTargetByteFlushing(FileStream& stream, std::uint8_t byte) {
+  if (IoStatus == 0) {
+    if (stream.state != StreamState::kWriting) {
+      IoStatus = MisuseCode(stream, StreamState::kWriting);
+    } else {
+      if (stream.position == StreamBufferSize) Flush(stream);
+      stream.buffer[stream.position++] = byte;
+    }
+  }
+  CheckIoStatus();
+}
+
+void CloseStream(FileStream& stream) {
+  if (IoStatus == 0 && stream.state != StreamState::kClosed) {
+    if (stream.state == StreamState::kWriting) Flush(stream);
+    CloseFileHandle(stream.handle);
+    stream.handle = kNoFileHandle;
+    stream.state = StreamState::kClosed;
+    stream.position = 0;
+    stream.end = 0;
+  }
+  CheckIoStatus();
+}
+
+}  // namespace fhk
