@@ -1,0 +1,314 @@
+// The terminal device under a real pseudo-terminal, through the console
+// layer (terminal_probe): what the screen shows, how keys arrive, and that
+// the terminal is left as it was on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "terminal_harness.h"
+
+namespace fhk::e2e {
+namespace {
+
+const char* const kProbe = FHK_TERMINAL_PROBE;
+const char* const kTitle = "Futamhossz-kódolás";
+
+std::unique_ptr<TerminalSession> Start(const std::string& scenario, SessionOptions options = {}) {
+  options.environment.push_back("LC_ALL=C.UTF-8");
+  return std::make_unique<TerminalSession>(std::vector<std::string>{kProbe, scenario}, options);
+}
+
+bool AllBlackOnLightGrey(const VirtualScreen& s, int columns, int rows) {
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      if (!IsBlackOnLightGrey(s.Cell(c, r))) return false;
+    }
+  }
+  return true;
+}
+
+// The end every test checks: how the process ended, and the terminal as it
+// was (settings, cursor shown).
+void ExpectEndAndRestored(TerminalSession& session, const ProcessEnd& expected) {
+  std::optional<ProcessEnd> end = session.WaitForExit();
+  ASSERT_TRUE(end.has_value()) << "still running; screen:\n" << session.screen().RowText(1);
+  EXPECT_EQ(*end, expected) << Describe(*end);
+  EXPECT_EQ(session.SettingsDifference(), "");
+  EXPECT_TRUE(session.screen().cursor_visible());
+}
+
+TEST(TerminalDeviceE2eTest, MessageScreenInBlackOnLightGreyWithCodePageLetters) {
+  auto session = Start("message");
+  ASSERT_TRUE(session->WaitForText("ready"));
+  const VirtualScreen& s = session->screen();
+  EXPECT_EQ(s.RowText(1), std::string(31, ' ') + kTitle);
+  EXPECT_TRUE(AllBlackOnLightGrey(s, 80, 25));
+  // Control bytes are shown as the code page's graphic characters.
+  EXPECT_EQ(s.RowText(2), "ctl:☺☻♥♦♣♠○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
+  EXPECT_EQ(s.cursor_row(), 4);
+  EXPECT_EQ(s.cursor_column(), 1);
+  EXPECT_TRUE(s.cursor_visible());
+  // No sequence leaves the terminal hidden-cursor or wrap-less between updates,
+  // and the raw mode is on while the program waits.
+  EXPECT_NE(session->SettingsDifference(), "");
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, SmallerTerminalUsesTheWholeOfIt) {
+  SessionOptions options;
+  options.columns = 40;
+  options.rows = 10;
+  auto session = Start("message", options);
+  ASSERT_TRUE(session->WaitForText("ready"));
+  const VirtualScreen& s = session->screen();
+  // The 80x25 window doesn't fit: the window at start (the whole terminal)
+  // stays, and the centred title wraps at its right edge.
+  EXPECT_EQ(s.RowText(1), std::string(31, ' ') + "Futamhoss");
+  EXPECT_EQ(s.RowText(2), "z-kódolás");
+  EXPECT_TRUE(AllBlackOnLightGrey(s, 40, 10));
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, LargerTerminalOnlyTheTopLeft80x25Turns_Grey) {
+  SessionOptions options;
+  options.columns = 100;
+  options.rows = 30;
+  auto session = Start("message", options);
+  ASSERT_TRUE(session->WaitForText("ready"));
+  const VirtualScreen& s = session->screen();
+  EXPECT_TRUE(AllBlackOnLightGrey(s, 80, 25));
+  for (int r = 1; r <= 30; ++r) {
+    EXPECT_EQ(s.Cell(81, r).bg, Colour::Default()) << r;
+    EXPECT_EQ(s.Cell(100, r).bg, Colour::Default()) << r;
+  }
+  for (int c = 1; c <= 100; ++c) EXPECT_EQ(s.Cell(c, 26).bg, Colour::Default()) << c;
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, ScrollingInsideWideAndNarrowWindows) {
+  auto session = Start("scroll");
+  ASSERT_TRUE(session->WaitForText("done"));
+  const VirtualScreen& s = session->screen();
+  // Full width, rows 5-8: six lines, the last four stay (the last line break
+  // scrolled once more).
+  EXPECT_EQ(s.RowText(5), "wide 4");
+  EXPECT_EQ(s.RowText(6), "wide 5");
+  EXPECT_EQ(s.RowText(7), "wide 6");
+  EXPECT_EQ(s.RowText(8), "");
+  EXPECT_EQ(s.RowText(4), "") << "nothing scrolled out of the window";
+  EXPECT_TRUE(IsBlackOnLightGrey(s.Cell(1, 8)));
+  // Narrow: columns 30-50 of rows 12-14; the marks beside it stay.
+  EXPECT_EQ(s.Text(29, 12, 23), "<narrow 4             >");
+  EXPECT_EQ(s.Text(29, 13, 23), "<narrow 5             >");
+  EXPECT_EQ(s.Text(29, 14, 23), "<                     >");
+  EXPECT_EQ(s.Cell(30, 12).bg, Colour::Indexed(4)) << "blue (PC 1) is ANSI 4";
+  EXPECT_EQ(s.Cell(30, 12).fg, Colour::Indexed(11)) << "yellow (PC 14) is bright ANSI 3";
+  EXPECT_TRUE(IsBlackOnLightGrey(s.Cell(28, 12)));
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, KeysArriveAsTheirCodes) {
+  auto session = Start("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  struct Case {
+    std::string keys;
+    std::string codes;
+  };
+  const Case kCases[] = {
+      {"a", "97 "},
+      {std::string(keys::kUp), "0 72 "},
+      {std::string(keys::kF1), "0 59 "},
+      {std::string(keys::kShiftTab), "0 15 "},
+      {"\x1b[1;5D", "0 115 "},  // Ctrl+Left
+      {"\x1bx", "0 45 "},       // Alt+x
+      {"\n", "10 "},            // Ctrl+Enter
+      {"á", "160 "},
+      {"\x1b[99~\x1b[<0;1;1M€b", "98 "},  // nothing from the garbage
+      {std::string(keys::kEsc), "27 "},     // alone, after the quiet gap
+      {"\x13\x1a", "19 26 "},               // Ctrl+S, Ctrl+Z arrive as keys
+  };
+  std::string expected;
+  for (const Case& c : kCases) {
+    session->Type(c.keys);
+    expected += c.codes;
+    const std::string shown = expected.substr(0, expected.size() - 1);  // RowText drops the last blank
+    ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen& s) { return s.RowText(2) == shown; }))
+        << "typed " << c.codes << "; row 2: " << session->screen().RowText(2);
+  }
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, ResizeDuringAKeyWaitRedrawsTheKnownCells) {
+  auto session = Start("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  session->Resize(60, 20, /*clear=*/true);
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return AllBlackOnLightGrey(s, 60, 20); }));
+  EXPECT_EQ(session->screen().RowText(1), std::string(38, ' ') + "keys");
+  session->Resize(90, 28, /*clear=*/true);
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return AllBlackOnLightGrey(s, 60, 20); }));
+  EXPECT_EQ(session->screen().Cell(61, 1).bg, Colour::Default()) << "cells cut off are forgotten";
+  session->Type("a");
+  ASSERT_TRUE(session->WaitForText("97"));
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, ResizeDuringAPauseRedrawsAtOnce) {
+  auto session = Start("sleep");
+  ASSERT_TRUE(session->WaitForText("sleeping"));
+  session->Resize(70, 20, /*clear=*/true);
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return s.Contains(kTitle); }));
+  EXPECT_FALSE(session->screen().Contains("awake")) << "redrawn during the pause, not after it";
+  // A key typed during the pause waits for the next read.
+  session->Type("a");
+  ASSERT_TRUE(session->WaitForText("awake"));
+  ASSERT_TRUE(session->WaitForText("97"));
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+struct WayOut {
+  const char* name;
+  const char* keys;  // typed, or nothing
+  int signal;        // sent, or 0
+  ProcessEnd end;
+};
+
+class WayOutTest : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(WayOutTest, TerminalIsRestored) {
+  const WayOut& w = GetParam();
+  auto session = Start("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  if (w.keys != nullptr) session->Type(w.keys);
+  if (w.signal != 0) session->Signal(w.signal);
+  ExpectEndAndRestored(*session, w.end);
+  EXPECT_FALSE(session->screen().Contains("Runtime error"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WayOutTest,
+    ::testing::Values(WayOut{"NormalEnd", "q", 0, ExitedWith(0)},
+                      WayOut{"CtrlCTyped", "ab\x03", 0, KilledBy(SIGINT)},
+                      WayOut{"CtrlCAfterAnEscape", "\x1b\x03", 0, KilledBy(SIGINT)},
+                      WayOut{"SigInt", nullptr, SIGINT, KilledBy(SIGINT)},
+                      WayOut{"SigTerm", nullptr, SIGTERM, KilledBy(SIGTERM)},
+                      WayOut{"SigHup", nullptr, SIGHUP, KilledBy(SIGHUP)},
+                      WayOut{"SigQuit", nullptr, SIGQUIT, KilledBy(SIGQUIT)}),
+    [](const ::testing::TestParamInfo<WayOut>& p) { return p.param.name; });
+
+TEST(TerminalDeviceE2eTest, FatalReportComesAfterTheTerminalIsRestored) {
+  auto session = Start("fatal");
+  ASSERT_TRUE(session->WaitForText("ready"));
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(201));
+  const VirtualScreen& s = session->screen();
+  ASSERT_TRUE(s.Contains("Runtime error 201 at $"));
+  // At the cursor, in the terminal's own colours.
+  EXPECT_TRUE(s.RowText(3).rfind("Runtime error 201 at $", 0) == 0) << s.RowText(3);
+  EXPECT_EQ(s.Cell(1, 3).bg, Colour::Default());
+  EXPECT_EQ(s.Cell(1, 3).fg, Colour::Default());
+}
+
+TEST(TerminalDeviceE2eTest, FaultIsReportedWithTheTerminalRestored) {
+  auto session = Start("fault");
+  ASSERT_TRUE(session->WaitForText("ready"));
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(216));
+  EXPECT_TRUE(session->screen().Contains("Runtime error 216 at $"));
+}
+
+TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
+  auto session = Start("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  session->Signal(SIGTSTP);
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return session->SettingsDifference().empty(); }))
+      << "stopped in raw mode: " << session->SettingsDifference();
+  session->Resize(70, 20, /*clear=*/true);
+  session->Signal(SIGCONT);
+  // Raw again, and the screen drawn again.
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return AllBlackOnLightGrey(s, 70, 20); }));
+  EXPECT_NE(session->SettingsDifference(), "");
+  session->Type("a");
+  ASSERT_TRUE(session->WaitForText("97"));
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, AnotherProgramGetsTheUsersModeAndTheScreenIsDrawnAfresh) {
+  auto session = Start("child");
+  ASSERT_TRUE(session->WaitForText("released"));
+  EXPECT_EQ(session->SettingsDifference(), "") << "the other program must get the user's mode";
+  session->Type("xyz\r");  // echoed by the terminal in the user's mode
+  ASSERT_TRUE(session->WaitForText("reclaimed"));
+  EXPECT_NE(session->SettingsDifference(), "");
+  // The same message screen again: every cell is drawn, none trusted.
+  EXPECT_FALSE(session->screen().Contains("xyz"));
+  EXPECT_TRUE(AllBlackOnLightGrey(session->screen(), 80, 25));
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, KeysFromAPipeAndTheirEnd) {
+  SessionOptions options;
+  options.keys_through_pipe = true;
+  auto session = Start("keys", options);
+  ASSERT_TRUE(session->WaitForText("keys"));
+  session->Type("a\x1b[A");
+  ASSERT_TRUE(session->WaitForText("97 0 72")) << session->screen().RowText(2);
+  session->CloseInput();
+  std::optional<ProcessEnd> end = session->WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(1)) << Describe(*end);
+  EXPECT_TRUE(session->screen().Contains("fhk: input ended while waiting for a key"));
+  EXPECT_EQ(session->SettingsDifference(), "");
+}
+
+TEST(TerminalDeviceE2eTest, CtrlCFromAPipeInterrupts) {
+  SessionOptions options;
+  options.keys_through_pipe = true;
+  auto session = Start("keys", options);
+  ASSERT_TRUE(session->WaitForText("keys"));
+  session->Type("\x03");
+  ExpectEndAndRestored(*session, KilledBy(SIGINT));
+}
+
+TEST(TerminalDeviceE2eTest, OutputThatIsNotATerminalGetsNoByte) {
+  SessionOptions options;
+  options.output_through_pipe = true;
+  auto session = Start("keys", options);
+  // Keys still come from the terminal, in raw mode.
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return !session->SettingsDifference().empty(); }));
+  session->Type("a\x1b[Aq");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+  EXPECT_EQ(session->piped_output(), "");
+  EXPECT_EQ(session->output(), "");
+}
+
+TEST(TerminalDeviceE2eTest, TerminalThatDisappearsEndsAsAHangUp) {
+  auto session = Start("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  session->CloseTerminal();
+  std::optional<ProcessEnd> end = session->WaitForExit();
+  ASSERT_TRUE(end.has_value()) << "the program must not hang or spin";
+  EXPECT_EQ(*end, KilledBy(SIGHUP)) << Describe(*end);
+}
+
+TEST(TerminalDeviceE2eTest, OneByOneTerminal) {
+  SessionOptions options;
+  options.columns = 1;
+  options.rows = 1;
+  auto session = Start("keys", options);
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return IsBlackOnLightGrey(s.Cell(1, 1)); }));
+  session->Type("a\x1b[Aq");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+}  // namespace
+}  // namespace fhk::e2e
