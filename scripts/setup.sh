@@ -2,7 +2,8 @@
 # Installs what building and testing fhk need, on Debian, only when missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev)
+packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
+  strace time)  # strace, time: bench/terminal_bench.sh
 
 missing=()
 for p in "${packages[@]}"; do
