@@ -88,6 +88,13 @@ void ChildHandOver(fhk::ConsoleDevice& device) {
   fhk::WaitForKey();
 }
 
+// A write through a null pointer, made on purpose: the sanitizers must not
+// catch it before the fault handler does.
+[[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) void WriteToNowhere() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +129,7 @@ int main(int argc, char** argv) {
     fhk::ShowMessageScreen(kTitle, 1);
     fhk::WriteLine("ready", 0);
     fhk::WaitForKey();
-    volatile int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    WriteToNowhere();
   } else {
     std::fprintf(stderr, "terminal_probe: unknown scenario\n");
     return 2;
