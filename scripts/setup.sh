@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
-  strace time)  # strace, time: bench/terminal_bench.sh
+  strace time locales)  # strace, time: bench/terminal_bench.sh; locales: the ISO 8859-2 terminal test
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "terminal_harness.h"
@@ -15,7 +16,7 @@ const char* const kProbe = FHK_TERMINAL_PROBE;
 const char* const kTitle = "Futamhossz-kódolás";
 
 std::unique_ptr<TerminalSession> Start(const std::string& scenario, SessionOptions options = {}) {
-  options.environment.push_back("LC_ALL=C.UTF-8");
+  if (options.environment.empty()) options.environment.push_back("LC_ALL=C.UTF-8");
   return std::make_unique<TerminalSession>(std::vector<std::string>{kProbe, scenario}, options);
 }
 
@@ -298,6 +299,61 @@ TEST(TerminalDeviceE2eTest, TerminalThatDisappearsEndsAsAHangUp) {
   std::optional<ProcessEnd> end = session->WaitForExit();
   ASSERT_TRUE(end.has_value()) << "the program must not hang or spin";
   EXPECT_EQ(*end, KilledBy(SIGHUP)) << Describe(*end);
+}
+
+TEST(TerminalDeviceE2eTest, TerminalThatDisappearsWhileHangUpsAreIgnored) {
+  auto session = Start("keys-nohup");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  session->CloseTerminal();
+  std::optional<ProcessEnd> end = session->WaitForExit();
+  ASSERT_TRUE(end.has_value()) << "reading a terminal that is gone must not spin";
+  EXPECT_EQ(*end, KilledBy(SIGHUP)) << Describe(*end);
+}
+
+// A terminal in ISO 8859-2, through a locale built for the test.
+class Latin2TerminalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char dir_template[] = "/tmp/fhk-locale-XXXXXX";
+    if (mkdtemp(dir_template) == nullptr) return;
+    locale_dir_ = dir_template;
+    std::string command = "localedef -i hu_HU -f ISO-8859-2 " + locale_dir_ + "/hu_HU.ISO-8859-2 >/dev/null 2>&1";
+    built_ = std::system(command.c_str()) == 0;
+  }
+  static void TearDownTestSuite() {
+    if (!locale_dir_.empty()) std::system(("rm -rf " + locale_dir_).c_str());
+  }
+  void SetUp() override {
+    ASSERT_TRUE(built_) << "localedef could not build hu_HU.ISO-8859-2 (package locales)";
+  }
+  static SessionOptions Options() {
+    SessionOptions options;
+    options.utf8 = false;
+    options.environment = {"LOCPATH=" + locale_dir_, "LC_ALL=hu_HU.ISO-8859-2"};
+    return options;
+  }
+  static inline std::string locale_dir_;
+  static inline bool built_ = false;
+};
+
+TEST_F(Latin2TerminalTest, LettersShownAndTypedInTheLocalesCharset) {
+  auto session = Start("message", Options());
+  ASSERT_TRUE(session->WaitForText("ready"));
+  // The title in ISO 8859-2 (ó = F3, á = E1), not in UTF-8.
+  const std::string& out = session->output();
+  EXPECT_NE(out.find("Futamhossz-k\xF3" "dol\xE1s"), std::string::npos);
+  // Graphic characters the charset lacks are sent as '?', never as control
+  // bytes; § it has (A7, which the emulator's 7-bit view shows as ').
+  EXPECT_EQ(session->screen().RowText(2), "ctl:" + std::string(16, '?') + "'" + std::string(11, '?'));
+  session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+
+  auto keys = Start("keys", Options());
+  ASSERT_TRUE(keys->WaitForText("keys"));
+  keys->Type("\xe1\xf5\xfb");  // á ő ű in ISO 8859-2
+  ASSERT_TRUE(keys->WaitForText("160 139 251")) << keys->screen().RowText(2);
+  keys->Type("q");
+  ExpectEndAndRestored(*keys, ExitedWith(0));
 }
 
 TEST(TerminalDeviceE2eTest, OneByOneTerminal) {

@@ -156,9 +156,9 @@ bool IsBlackOnLightGrey(const ScreenCell& cell) {
   return cell.fg == Colour::Indexed(0) && cell.bg == Colour::Indexed(7);
 }
 
-VirtualScreen::VirtualScreen(int columns, int rows) : columns_(columns), rows_(rows) {
+VirtualScreen::VirtualScreen(int columns, int rows, bool utf8) : columns_(columns), rows_(rows) {
   vt_ = vterm_new(rows, columns);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks kCallbacks = {
       nullptr, nullptr, nullptr, &VirtualScreenCallbacks::SetTermProp, nullptr, nullptr, nullptr, nullptr,
@@ -246,7 +246,7 @@ std::string Describe(const ProcessEnd& end) {
 }
 
 TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions options)
-    : screen_(options.columns, options.rows) {
+    : screen_(options.columns, options.rows, options.utf8) {
   if (argv.empty()) throw std::runtime_error("no program to run");
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.

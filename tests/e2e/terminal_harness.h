@@ -54,7 +54,8 @@ bool IsBlackOnLightGrey(const ScreenCell& cell);
 // Coordinates are 1-based: column 1, row 1 is the top-left cell.
 class VirtualScreen {
  public:
-  VirtualScreen(int columns, int rows);
+  // `utf8` false: an 8-bit terminal, bytes 160-255 shown as Latin-1.
+  VirtualScreen(int columns, int rows, bool utf8 = true);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -109,6 +110,8 @@ struct SessionOptions {
   bool keys_through_pipe = false;
   // The child's standard output to a pipe (read into piped_output()).
   bool output_through_pipe = false;
+  // The emulated terminal's charset: UTF-8, or 8-bit (see VirtualScreen).
+  bool utf8 = true;
 };
 
 class TerminalSession {

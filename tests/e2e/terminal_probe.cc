@@ -98,16 +98,18 @@ void ChildHandOver(fhk::ConsoleDevice& device) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string_view scenario = argc > 1 ? argv[1] : "";
   std::setlocale(LC_CTYPE, "");
   fhk::InstallFaultHandler();
+  // As under nohup: the terminal's hang-up is then only seen as EIO.
+  if (scenario == "keys-nohup") std::signal(SIGHUP, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   std::unique_ptr<fhk::ConsoleDevice> device = fhk::OpenStandardConsole(0, 1);
   fhk::StartConsole(*device);
 
-  std::string_view scenario = argc > 1 ? argv[1] : "";
   if (scenario == "message") {
     Message();
-  } else if (scenario == "keys") {
+  } else if (scenario == "keys" || scenario == "keys-nohup") {
     fhk::ShowMessageScreen("keys", 1);
     EchoKeys();
   } else if (scenario == "scroll") {
