@@ -40,20 +40,24 @@ std::string SearchPath() {
   return path;
 }
 
+std::string Candidate(std::string_view directory, std::string_view program) {
+  // An empty PATH entry means the current directory, as PATH has always meant.
+  if (directory.empty()) directory = ".";
+  bool slash = directory.back() == '/';
+  std::string path;
+  path.reserve(directory.size() + 1 + program.size());
+  path.append(directory);
+  if (!slash) path.push_back('/');
+  path.append(program);
+  return path;
+}
+
 }  // namespace
 
 std::optional<std::string> FindProgram(std::string_view program, std::string_view own_directory,
                                        std::string_view search_path) {
-  auto in = [program](std::string_view dir) {
-    std::string path(dir);
-    // An empty PATH entry means the current directory, as PATH has always meant.
-    if (path.empty()) path = ".";
-    if (path.back() != '/') path += '/';
-    path += program;
-    return path;
-  };
   if (!own_directory.empty()) {
-    std::string candidate = in(own_directory);
+    std::string candidate = Candidate(own_directory, program);
     if (IsExecutableFile(candidate)) return candidate;
   }
   for (std::size_t start = 0;;) {
@@ -61,7 +65,7 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
     std::string_view dir = search_path.substr(start, colon == std::string_view::npos
                                                          ? std::string_view::npos
                                                          : colon - start);
-    std::string candidate = in(dir);
+    std::string candidate = Candidate(dir, program);
     if (IsExecutableFile(candidate)) return candidate;
     if (colon == std::string_view::npos) break;
     start = colon + 1;
