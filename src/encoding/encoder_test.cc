@@ -37,13 +37,19 @@ std::string ModelEncoding(const std::string& source) {
   return out + data[last];
 }
 
-// The encoding loop one byte at a time through ScanRun and EmitRun, with no
-// shortcut: what EncodeFile must be indistinguishable from.
+// The encoding loop one byte at a time through the stream operations, with
+// no shortcut: what EncodeFile (and ScanRun) must be indistinguishable from.
 void EncodeByteAtATime(FileStream& source, FileStream& target) {
   Lookahead = ReadSourceByte(source);
   WriteTargetByte(target, RunMarker);
   while (!SourceAtEnd(source)) {
-    ScanRun(source, RunByte, RunLength);
+    RunByte = Lookahead;
+    RunLength = 1;
+    Lookahead = ReadSourceByte(source);
+    while (!SourceAtEnd(source) && Lookahead == RunByte && RunLength < MaxRunLength) {
+      ++RunLength;
+      Lookahead = ReadSourceByte(source);
+    }
     EmitRun(target, RunByte, RunLength);
   }
   WriteTargetByte(target, Lookahead);
@@ -148,10 +154,15 @@ TEST(EncoderTest, RunsAreNotCutAtTheReadBlocks) {
 // EncodeFile against those of the plain byte-at-a-time loop.
 TEST(EncoderTest, AgreesWithTheModelAndTheByteAtATimeLoop) {
   std::mt19937 random(20261215);
+  std::string all_bytes;
+  for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
   const std::string alphabets[] = {std::string("\0A", 2), std::string("\0\x1A" "AB", 4),
-                                   std::string("\0\x01\x02\xFF", 4), "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
-  for (int round = 0; round < 1200; ++round) {
-    const std::string& alphabet = alphabets[round % 4];
+                                   std::string("\0\x01\x02\xFF", 4), "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                   all_bytes};
+  for (int round = 0; round < 1500; ++round) {
+    const std::string& alphabet = alphabets[round % 5];
+    // The last alphabet makes long literal stretches with a run now and then.
+    const bool mostly_single = round % 5 == 4;
     std::size_t length = std::uniform_int_distribution<std::size_t>(0, 3000)(random);
     std::string source;
     while (source.size() < length) {
@@ -159,6 +170,7 @@ TEST(EncoderTest, AgreesWithTheModelAndTheByteAtATimeLoop) {
       // A later 26 ends the data: keep it rare so most sources run long.
       if (byte == '\x1A' && !source.empty() && random() % 40 != 0) continue;
       std::size_t run = random() % 8 == 0 ? 200 + random() % 400 : 1 + random() % 6;
+      if (mostly_single && random() % 16 != 0) run = 1;
       source.append(std::min(run, length - source.size()), byte);
     }
     std::size_t chunk = round % 3 == 0 ? 1 + random() % 256 : 256;

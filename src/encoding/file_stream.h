@@ -25,7 +25,8 @@ struct FileStream {
   ByteString name;  // the stream's own copy of the name it was bound to
   FileHandle handle = kNoFileHandle;
   StreamState state = StreamState::kClosed;
-  std::array<std::uint8_t, StreamBufferSize> buffer{};
+  // Cache-line aligned: the kernel copies into and out of it once per call.
+  alignas(64) std::array<std::uint8_t, StreamBufferSize> buffer{};
   // Reading: buffer[position, end) is still to be read. Writing:
   // buffer[0, position) waits to be written; end stays 0.
   std::uint16_t position = 0;

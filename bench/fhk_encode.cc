@@ -1,0 +1,41 @@
+// fhk_encode SRC DST: encodes SRC into DST the way the program does, through
+// its own OpenSource, CreateTarget and EncodeFile, with nothing around them.
+// Ends with status 0, or with the run-time error code (and the program's
+// fatal report) on failure. For benchmarks and checks by hand.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "common/byte_string.h"
+#include "common/fault_handler.h"
+#include "common/run_time_error.h"
+#include "encoding/encoder.h"
+#include "encoding/file_handle.h"
+#include "encoding/file_stream.h"
+#include "encoding/os_error.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: fhk_encode SRC DST\n");
+    return 2;
+  }
+  fhk::InstallFaultHandler();
+  // Failed writes come back as errors (101), as in the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A name is at most 255 bytes; a longer one is refused, never cut short.
+  for (int i = 1; i <= 2; ++i) {
+    if (std::strlen(argv[i]) > fhk::ByteString::kMaxLength) fhk::EndProcess(fhk::kInvalidName);
+  }
+  fhk::FileStream source, target;
+  if (!fhk::OpenSource(source, fhk::ByteString(argv[1]))) {
+    // OpenSource discards the code (the program asks again); ask the handle
+    // layer once more for the code to end with.
+    fhk::FileHandle handle;
+    std::uint16_t code = fhk::OpenHandleForReading(argv[1], handle);
+    fhk::EndProcess(code != 0 ? code : fhk::kFileNotFound);
+  }
+  fhk::CreateTarget(target, fhk::ByteString(argv[2]));
+  fhk::EncodeFile(source, target);
+  fhk::EndProcess(0);
+}
