@@ -41,13 +41,14 @@ void ExpectEndAndRestored(TerminalSession& session, const ProcessEnd& expected) 
 
 TEST(TerminalDeviceE2eTest, MessageScreenInBlackOnLightGreyWithCodePageLetters) {
   auto session = Start("message");
-  ASSERT_TRUE(session->WaitForText("ready"));
+  // "ready" and then its line break: the cursor below it.
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& v) { return v.Contains("ready") && v.cursor_row() == 4; }))
+      << "cursor at " << session->screen().cursor_column() << "," << session->screen().cursor_row();
   const VirtualScreen& s = session->screen();
   EXPECT_EQ(s.RowText(1), std::string(31, ' ') + kTitle);
   EXPECT_TRUE(AllBlackOnLightGrey(s, 80, 25));
   // Control bytes are shown as the code page's graphic characters.
   EXPECT_EQ(s.RowText(2), "ctl:☺☻♥♦♣♠○♂♀♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
-  EXPECT_EQ(s.cursor_row(), 4);
   EXPECT_EQ(s.cursor_column(), 1);
   EXPECT_TRUE(s.cursor_visible());
   // No sequence leaves the terminal hidden-cursor or wrap-less between updates,
