@@ -1,10 +1,10 @@
 // The program's I/O error codes and the one table that maps system errors
 // to them.
 //
-// The codes are what users see (run-time error N, exit status N); they keep
-// the reference platform's numbers. System errors are mapped by condition:
-// no such file 2, no such directory 3, permission/read-only/directory/lock
-// conflict 5, no space 101, device errors 150-162.
+// The codes are what users see (run-time error N, exit status N). System
+// errors are mapped by condition: no such file 2, no such directory 3,
+// permission/read-only/directory/lock conflict 5, no space 101, device
+// errors 150-162.
 #ifndef FHK_ENCODING_OS_ERROR_H_
 #define FHK_ENCODING_OS_ERROR_H_
 
