@@ -60,6 +60,11 @@ std::uint16_t LockWholeFile(int fd, short type) {
   return MapOsError(errno);
 }
 
+off_t SizeOf(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -144,7 +149,10 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
     code = kAccessDenied;
   } else if ((code = LockWholeFile(fd, F_WRLCK)) != 0) {
     // In use by another process or another open of the file.
-  } else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+  } else if (S_ISREG(st.st_mode) && (!created || SizeOf(fd) != 0) && ftruncate(fd, 0) != 0) {
+    // A file made just now is empty unless someone wrote it before the lock
+    // was held; not truncating it spares ext4's flush-on-close that follows
+    // every truncation to zero.
     code = MapOsError(errno);  // an append-only or immutable file: EPERM
   }
   if (code != 0) {
