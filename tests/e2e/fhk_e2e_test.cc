@@ -99,21 +99,32 @@ class FhkScenario : public ::testing::Test {
     return values;
   }
 
-  // Answers the prompt with `answer` and goes through every later screen and
-  // key to the end; returns how the program ended.
-  std::optional<ProcessEnd> RunThrough(TerminalSession& s, const std::string& answer,
-                                       const std::string& shown_name) {
-    EXPECT_TRUE(s.WaitForText(kPrompt));
+  // Answers the prompt and presses a key on the conversion screen; false
+  // when a screen does not come in time.
+  bool ReachAfterScreen(TerminalSession& s, const std::string& answer = "") {
+    if (!s.WaitForText(kPrompt)) return false;
     s.Type(answer);
     s.Type(keys::kEnter);
-    EXPECT_TRUE(s.WaitForText("\"" + shown_name.substr(0, 20))) << s.screen().RowText(1);
-    s.Type(" ");
-    EXPECT_TRUE(s.WaitForText(kAfter));
-    s.Type(" ");
-    EXPECT_TRUE(s.WaitForText("program ind"));
-    s.Type(" ");
+    // The conversion screen starts with the quoted name (long names push
+    // the rest of its text past the cut).
+    std::string name = answer.empty() ? "Proba" : answer.substr(0, 20);
+    if (!s.WaitForText("\"" + name)) return false;
+    s.Type("x");
+    return s.WaitForText(kAfter);
+  }
+
+  bool ReachListerScreen(TerminalSession& s, const std::string& answer = "") {
+    if (!ReachAfterScreen(s, answer)) return false;
+    s.Type("x");
+    return s.WaitForText("program ind");
+  }
+
+  // The whole run for `answer`, a key at every wait; how the program ended.
+  std::optional<ProcessEnd> RunThrough(TerminalSession& s, const std::string& answer) {
+    EXPECT_TRUE(ReachListerScreen(s, answer)) << s.screen().RowText(1);
+    s.Type("x");
     EXPECT_TRUE(s.WaitUntil([this](const VirtualScreen&) { return fs::exists(record_); }));
-    s.Type(" ");
+    s.Type("x");
     return s.WaitForExit();
   }
 
@@ -244,7 +255,7 @@ TEST_F(FhkScenario, NamesAroundTheTextCuts) {
     std::string target = (name + ".fhk").substr(0, 255);
     ASSERT_TRUE(target.ends_with(c.target_ending));
     TerminalSession& s = Start();
-    auto end = RunThrough(s, name, name);
+    auto end = RunThrough(s, name);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(*end, ExitedWith(0));
     EXPECT_EQ(ReadFile(work_ / target), std::string("\0hello", 6));
@@ -277,13 +288,7 @@ TEST_F(FhkScenario, ListerScreenIsCutAt255Bytes) {
     WriteFile(work_ / name, "z");
     TerminalSession& s = Start();
     const VirtualScreen& v = s.screen();
-    ASSERT_TRUE(s.WaitForText(kPrompt));
-    s.Type(name + std::string(keys::kEnter));
-    ASSERT_TRUE(s.WaitForText("konverzi"));
-    s.Type("x");
-    ASSERT_TRUE(s.WaitForText(kAfter));
-    s.Type("x");
-    ASSERT_TRUE(s.WaitForText("program ind"));
+    ASSERT_TRUE(ReachListerScreen(s, name));
     // Rows 1-3 hold 240 bytes, row 4 the last 15.
     std::string tail = name.substr(188) + (n == 190 ? ".fhk\" fájlhoz" : ".fhk\" fájlho");
     EXPECT_EQ(v.RowText(4), tail);
@@ -309,7 +314,7 @@ TEST_F(FhkScenario, NamesWithSpacesQuotesAndSeparatorsReachTheListerWhole) {
     fs::remove(record_);
     WriteFile(c.source, "AAAAAA");
     TerminalSession& s = Start();
-    auto end = RunThrough(s, c.typed, c.typed);
+    auto end = RunThrough(s, c.typed);
     ASSERT_TRUE(end.has_value());
     EXPECT_EQ(*end, ExitedWith(0));
     fs::path target = c.source;
@@ -361,13 +366,7 @@ TEST_F(FhkScenario, ReadOnlyTargetStopsWithRunTimeError5) {
 TEST_F(FhkScenario, MissingListerShowsNothingAndTakesOneKey) {
   WriteFile(work_ / "Proba", "AB");
   TerminalSession& s = Start({}, /*with_lister=*/false);
-  ASSERT_TRUE(s.WaitForText(kPrompt));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("konverzi"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText(kAfter));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program ind"));
+  ASSERT_TRUE(ReachListerScreen(s));
   std::string screen_before = s.screen().RowText(1);
   s.Type("x");
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
@@ -385,13 +384,7 @@ TEST_F(FhkScenario, ListerFailureStillEndsWithStatus0) {
   options.environment.push_back("FAKE_LISTER_STATUS=3");
   options.environment.push_back("FAKE_LISTER_SAY=lister was here");
   TerminalSession& s = Start(options);
-  ASSERT_TRUE(s.WaitForText(kPrompt));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("konverzi"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText(kAfter));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program ind"));
+  ASSERT_TRUE(ReachListerScreen(s));
   s.Type("x");
   // The lister's output stays on the screen: nothing is redrawn after it.
   ASSERT_TRUE(s.WaitForText("lister was here"));
@@ -409,13 +402,7 @@ TEST_F(FhkScenario, KeysTheListerLeavesEndTheFinalWait) {
   SessionOptions options;
   options.environment.push_back("FAKE_LISTER_WAIT_FOR=" + go.string());
   TerminalSession& s = Start(options);
-  ASSERT_TRUE(s.WaitForText(kPrompt));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("konverzi"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText(kAfter));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program ind"));
+  ASSERT_TRUE(ReachListerScreen(s));
   s.Type("x");
   ASSERT_TRUE(Wait(s, [&] { return fs::exists(record_); }));
   // Typed while the lister runs and does not read it.
@@ -430,11 +417,7 @@ TEST_F(FhkScenario, KeysTheListerLeavesEndTheFinalWait) {
 TEST_F(FhkScenario, ArrowKeyAtTheAfterScreenAlsoEndsTheNextWait) {
   WriteFile(work_ / "Proba", "AB");
   TerminalSession& s = Start();
-  ASSERT_TRUE(s.WaitForText(kPrompt));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("konverzi"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText(kAfter));
+  ASSERT_TRUE(ReachAfterScreen(s));
   // Its first code ends the wait for the lister screen, its second the wait
   // on that screen: the lister starts without another key.
   s.Type(keys::kUp);
