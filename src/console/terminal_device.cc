@@ -26,8 +26,6 @@ namespace {
 // The size of a terminal that doesn't say.
 constexpr int kDefaultWidth = 80;
 constexpr int kDefaultHeight = 25;
-// Keys decoded ahead of the program; the rest waits in the kernel's queue.
-constexpr std::size_t kMaxQueuedKeys = 64;
 // What a console reports as its colours before the program sets any:
 // light grey on black.
 constexpr std::uint8_t kStartAttribute = 0x07;
@@ -225,7 +223,7 @@ class TerminalDevice final : public ConsoleDevice {
   // Reads what the keyboard has sent, without blocking, decodes it and
   // settles a lone ESC once the gap has passed.
   void Pump() {
-    if (!input_ended_ && keys_.size() < kMaxQueuedKeys) {
+    if (!input_ended_) {
       pollfd fd{in_fd_, POLLIN, 0};
       if (poll(&fd, 1, 0) > 0) ReadKeys();
     }
@@ -236,20 +234,29 @@ class TerminalDevice final : public ConsoleDevice {
     TakeDecoded();
   }
 
+  // Takes keyboard bytes one at a time and only until a key is complete:
+  // keys typed ahead stay in the kernel's queue, where a program started
+  // meanwhile (the lister shares the keyboard) can still read them.
   void ReadKeys() {
-    char buf[4096];
-    ssize_t n = read(in_fd_, buf, sizeof buf);
-    if (n > 0) {
-      last_byte_ms_ = NowMs();
-      decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    for (;;) {
+      char byte;
+      ssize_t n = read(in_fd_, &byte, 1);
+      if (n > 0) {
+        last_byte_ms_ = NowMs();
+        decoder_.Feed(std::string_view(&byte, 1));
+        TakeDecoded();
+        pollfd fd{in_fd_, POLLIN, 0};
+        if (!keys_.empty() || poll(&fd, 1, 0) <= 0) return;
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+      // End of input, or an error that won't go away (EIO: the terminal hung
+      // up). A terminal that disappears ends the program as a hang-up does.
+      if (in_tty_) DieBySignal(SIGHUP);
+      input_ended_ = true;
+      decoder_.Finish();
       return;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // End of input, or an error that won't go away (EIO: the terminal hung
-    // up). A terminal that disappears ends the program as a hang-up does.
-    if (in_tty_) DieBySignal(SIGHUP);
-    input_ended_ = true;
-    decoder_.Finish();
   }
 
   void TakeDecoded() {

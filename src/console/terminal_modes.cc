@@ -33,9 +33,11 @@ struct ModeState {
 ModeState g_state;
 
 // The signals that end the process: the terminal is restored, then the
-// signal's default action runs.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+// signal's default action runs. SIGABRT is among them so that an abort
+// (std::terminate, a failed assertion) never leaves the terminal raw.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 struct sigaction g_previous[kSignalCount];
 bool g_installed[kSignalCount] = {};
@@ -89,11 +91,7 @@ void SetDefaultAndRaise(int sig) {
   raise(sig);
 }
 
-void OnEndingSignal(int sig) {
-  RestoreTerminal();
-  SetDefaultAndRaise(sig);
-  _exit(128 + sig);  // only if the default action did not end the process
-}
+void OnEndingSignal(int sig) { DieBySignal(sig); }
 
 void InstallHandler(int sig);
 
@@ -272,7 +270,7 @@ bool TakeRedrawRequest() {
 void DieBySignal(int sig) {
   RestoreTerminal();
   SetDefaultAndRaise(sig);
-  _exit(128 + sig);
+  _exit(128 + sig);  // only if the default action did not end the process
 }
 
 }  // namespace fhk

@@ -155,7 +155,10 @@ void TerminalScreen::Forget() {
   body_.clear();
   body_attribute_ = -1;
   body_column_ = body_row_ = 0;
-  shown_cursor_ = {0, 0};
+  // The terminal's cursor is wherever the other program left it, and stays
+  // there until the program moves its own: counting it as unknown would
+  // move it back at the next update, over what the other program wrote.
+  shown_cursor_ = {std::clamp(cursor_.column, 1, width_), std::clamp(cursor_.row, 1, height_)};
 }
 
 void TerminalScreen::MoveTo(int column, int row) {

@@ -1,5 +1,8 @@
 // fhk: run-length-encodes one file into NAME.fhk and hands it to the lister.
 // Command-line arguments are ignored.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <csignal>
 #include <memory>
@@ -10,7 +13,24 @@
 #include "console/terminal_device.h"
 #include "driver/program.h"
 
+namespace {
+
+// A standard descriptor that was closed at start is opened on /dev/null, so
+// that no later descriptor (a file, the resize pipe) can take its number:
+// closed input then reads as input that ended, closed output as no screen.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open takes the lowest free number, which is `fd` itself here.
+    if (null_fd >= 0 && null_fd != fd) close(null_fd);
+  }
+}
+
+}  // namespace
+
 int main() {
+  OpenClosedStandardDescriptors();
   // The locale's charset is what names and screen characters are converted to.
   std::setlocale(LC_CTYPE, "");
   fhk::InstallFaultHandler();

@@ -3,10 +3,12 @@
 // It records what it was given and what it found into the file named by
 // FAKE_LISTER_RECORD, one "key=value" line each: argc, every argument, its
 // working directory, the FHK_TEST_MARK variable, the named file's bytes in
-// hex, and whether its parent still holds the file open. Then it optionally
-// writes FAKE_LISTER_SAY to the terminal, waits until the file named by
-// FAKE_LISTER_WAIT_FOR exists, and exits with FAKE_LISTER_STATUS.
+// hex, whether its parent still holds the file open, and with
+// FAKE_LISTER_READ set, the keys already waiting for it on standard input.
+// Then it optionally writes FAKE_LISTER_SAY to the terminal, waits until the
+// file named by FAKE_LISTER_WAIT_FOR exists, and exits with FAKE_LISTER_STATUS.
 #include <dirent.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <climits>
@@ -64,6 +66,18 @@ int main(int argc, char** argv) {
     record << "readable=" << (in ? "yes" : "no") << "\n";
     record << "content=" << Hex(bytes) << "\n";
     record << "parent_holds=" << (ParentHolds(argv[1]) ? "yes" : "no") << "\n";
+  }
+  if (std::getenv("FAKE_LISTER_READ") != nullptr) {
+    // Keys typed before the lister started are already in the terminal's
+    // queue; a second is plenty for them to be seen.
+    std::string keys;
+    pollfd in{0, POLLIN, 0};
+    if (poll(&in, 1, 1000) > 0) {
+      char buf[256];
+      ssize_t n = read(0, buf, sizeof buf);
+      if (n > 0) keys.assign(buf, static_cast<std::size_t>(n));
+    }
+    record << "keys=" << keys << "\n";
   }
   if (const char* path = std::getenv("FAKE_LISTER_RECORD")) {
     std::ofstream(path) << record.str();

@@ -386,14 +386,20 @@ TEST_F(FhkScenario, ListerFailureStillEndsWithStatus0) {
   TerminalSession& s = Start(options);
   ASSERT_TRUE(ReachListerScreen(s));
   s.Type("x");
-  // The lister's output stays on the screen: nothing is redrawn after it.
+  // The lister's output stays on the screen: nothing is redrawn after it,
+  // and the cursor stays below it.
   ASSERT_TRUE(s.WaitForText("lister was here"));
   EXPECT_TRUE(s.screen().Contains("program ind"));
+  EXPECT_EQ(s.screen().RowText(2), "lister was here");
+  // Typed only once the program has the keyboard again (raw mode, no echo).
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) { return !s.SettingsDifference().empty(); }));
   s.Type("x");
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0));
   EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(s.screen().cursor_row(), 3);
+  EXPECT_EQ(s.screen().cursor_column(), 1);
 }
 
 TEST_F(FhkScenario, KeysTheListerLeavesEndTheFinalWait) {
@@ -412,6 +418,24 @@ TEST_F(FhkScenario, KeysTheListerLeavesEndTheFinalWait) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0));
   EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(FhkScenario, KeysTypedAheadAreLeftForTheLister) {
+  WriteFile(work_ / "Proba", "AB");
+  SessionOptions options;
+  options.environment.push_back("FAKE_LISTER_READ=1");
+  TerminalSession& s = Start(options);
+  ASSERT_TRUE(ReachListerScreen(s));
+  // "x" ends the wait; the rest was typed for the lister.
+  s.Type("xyz");
+  ASSERT_TRUE(Wait(s, [&] { return fs::exists(record_); }));
+  EXPECT_EQ(Record()["keys"], "yz");
+  // The program still waits for its own last key.
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
 }
 
 TEST_F(FhkScenario, ArrowKeyAtTheAfterScreenAlsoEndsTheNextWait) {
@@ -469,6 +493,19 @@ TEST_F(FhkScenario, PipedKeysRunAWholeConversionWithoutATerminal) {
   EXPECT_EQ(Record()["arg1"], "Proba.fhk");
   // Nothing is drawn on an output that is not a terminal.
   EXPECT_EQ(s.piped_output(), "");
+}
+
+TEST_F(FhkScenario, ClosedStandardInputCountsAsEndedInput) {
+  WriteFile(work_ / "Proba", "AB");
+  SessionOptions options;
+  options.working_directory = work_;
+  session_ = std::make_unique<TerminalSession>(
+      std::vector<std::string>{"/bin/sh", "-c", std::string("exec '") + kFhk + "' <&-"}, options);
+  auto end = session_->WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_TRUE(session_->screen().Contains("fhk: input ended while waiting for a key"));
+  EXPECT_EQ(session_->SettingsDifference(), "");
 }
 
 TEST_F(FhkScenario, PipedKeysThatEndEarlyGiveStatus1) {

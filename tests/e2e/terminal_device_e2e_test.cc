@@ -226,6 +226,13 @@ TEST(TerminalDeviceE2eTest, FaultIsReportedWithTheTerminalRestored) {
   EXPECT_TRUE(session->screen().Contains("Runtime error 216 at $"));
 }
 
+TEST(TerminalDeviceE2eTest, AbortLeavesTheTerminalRestored) {
+  auto session = Start("abort");
+  ASSERT_TRUE(session->WaitForText("ready"));
+  session->Type("x");
+  ExpectEndAndRestored(*session, KilledBy(SIGABRT));
+}
+
 TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
   auto session = Start("keys");
   ASSERT_TRUE(session->WaitForText("keys"));

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -132,6 +133,11 @@ int main(int argc, char** argv) {
     fhk::WriteLine("ready", 0);
     fhk::WaitForKey();
     WriteToNowhere();
+  } else if (scenario == "abort") {
+    fhk::ShowMessageScreen(kTitle, 1);
+    fhk::WriteLine("ready", 0);
+    fhk::WaitForKey();
+    std::abort();
   } else {
     std::fprintf(stderr, "terminal_probe: unknown scenario\n");
     return 2;
