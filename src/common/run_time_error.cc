@@ -9,6 +9,7 @@
 
 #include "common/code_location.h"
 #include "common/fault_handler.h"
+#include "common/write_fully.h"
 
 namespace fhk {
 namespace {
@@ -38,17 +39,9 @@ class ReportLine {
   // Ends the line with CR LF and hands it to file descriptor 1 at once.
   void Send() {
     Put("\r\n");
-    const char* p = text_;
-    std::size_t left = length_;
-    while (left > 0) {
-      ssize_t n = write(1, p, left);
-      if (n < 0 && errno == EINTR) continue;
-      // Nothing useful can be done when the report itself can't be written;
-      // the exit status still carries the code.
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
+    // Nothing useful can be done when the report itself can't be written;
+    // the exit status still carries the code.
+    (void)WriteFully(1, text_, length_);
     length_ = 0;
   }
 

@@ -16,6 +16,7 @@
 
 #include "common/code_page.h"
 #include "common/run_time_error.h"
+#include "common/write_fully.h"
 #include "console/key_decoder.h"
 #include "console/terminal_modes.h"
 #include "console/terminal_screen.h"
@@ -269,24 +270,8 @@ class TerminalDevice final : public ConsoleDevice {
   }
 
   void WriteFrame() {
-    const char* data = frame_.data();
-    std::size_t left = frame_.size();
-    while (left > 0) {
-      ssize_t w = write(out_fd_, data, left);
-      if (w > 0) {
-        data += w;
-        left -= static_cast<std::size_t>(w);
-        continue;
-      }
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0 && errno == EAGAIN) {  // someone made the terminal non-blocking
-        pollfd fd{out_fd_, POLLOUT, 0};
-        poll(&fd, 1, -1);
-        continue;
-      }
-      // EIO and the like: the terminal is gone.
-      DieBySignal(SIGHUP);
-    }
+    // EIO and the like: the terminal is gone.
+    if (!WriteFully(out_fd_, frame_.data(), frame_.size())) DieBySignal(SIGHUP);
   }
 
   const int in_fd_;

@@ -16,7 +16,7 @@ namespace {
 
 void Print(const std::string& line) {
   std::string out = line;
-  out.append("\r\n");  // raw mode: no CR is added
+  out.append("\r\n");
   (void)!write(1, out.data(), out.size());
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/run_time_error.h"
+#include "common/write_fully.h"
 #include "console/terminal_sequences.h"
 
 namespace fhk {
@@ -42,17 +43,6 @@ constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]
 struct sigaction g_previous[kSignalCount];
 bool g_installed[kSignalCount] = {};
 
-void WriteAllSafe(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    // The terminal is gone or stuck: nothing more can be done for it.
-    if (w <= 0) return;
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 void SetTermios(const termios& t) {
   if (g_state.in_fd < 0) return;
   // TCSANOW: waiting keys are kept (nothing typed ahead is lost), and a
@@ -75,7 +65,10 @@ void ApplyRawIfWanted() {
 }
 
 void RestoreNow() {
-  if (g_state.out_fd >= 0) WriteAllSafe(g_state.out_fd, g_state.restore_bytes, g_state.restore_length);
+  // A terminal that is gone or stuck can't be helped; the settings still are.
+  if (g_state.out_fd >= 0) {
+    (void)WriteFully(g_state.out_fd, g_state.restore_bytes, g_state.restore_length);
+  }
   SetTermios(g_state.original);
 }
 

@@ -294,7 +294,7 @@ TEST(OsErrorTest, ConditionsMapToTheProgramsCodes) {
     std::uint16_t code;
   } cases[] = {
       {ENOENT, 2},   {ENOTDIR, 3},  {ELOOP, 3},    {EACCES, 5},   {EPERM, 5},
-      {EROFS, 5},    {EISDIR, 5},   {EAGAIN, 5},   {ETXTBSY, 5},  {ENOSPC, 101},
+      {EROFS, 150},  {EISDIR, 5},   {EAGAIN, 5},   {ETXTBSY, 5},  {ENOSPC, 101},
       {EDQUOT, 101}, {EFBIG, 101},  {EIO, 162},    {ENXIO, 152},  {ENOMEDIUM, 152},
       {ENAMETOOLONG, 123}, {EMFILE, 4}, {EBADF, 6}, {ESTALE, 162},
   };

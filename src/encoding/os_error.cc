@@ -22,9 +22,6 @@ std::uint16_t MapOsError(int error_number) {
       return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    // A read-only file system: the file can't be written, as a read-only
-    // file can't (a write-protected medium can't be told apart from it).
-    case EROFS:
     case EISDIR:
     case ETXTBSY:
     case EBUSY:
@@ -48,6 +45,9 @@ std::uint16_t MapOsError(int error_number) {
     case EILSEQ:
     case EINVAL:
       return kInvalidName;
+    // A file system mounted read-only: the medium is write-protected.
+    case EROFS:
+      return kWriteProtected;
     // No device behind a device file, no medium in the drive, or a FIFO
     // with no reader yet.
     case ENXIO:

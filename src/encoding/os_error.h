@@ -26,6 +26,7 @@ inline constexpr std::uint16_t kFileNotOpenForOutput = 105;
 // A name the system can't take: a NUL byte in it, a character the system
 // charset lacks, a component too long for the file system.
 inline constexpr std::uint16_t kInvalidName = 123;
+inline constexpr std::uint16_t kWriteProtected = 150;
 inline constexpr std::uint16_t kDeviceNotReady = 152;
 inline constexpr std::uint16_t kDeviceError = 162;
 
