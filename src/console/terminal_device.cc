@@ -85,11 +85,7 @@ class TerminalDevice final : public ConsoleDevice {
         out_tty_(isatty(out_fd) == 1),
         screen_(MakeGlyphTable(SystemCharsetIsUtf8()), kDefaultWidth, kDefaultHeight),
         decoder_(SystemCharsetIsUtf8() ? KeyDecoder() : KeyDecoder(LocaleInputTable())) {
-    if (out_tty_) {
-      int width, height;
-      TerminalSize(out_fd_, width, height);
-      screen_.Resize(width, height);
-    }
+    if (out_tty_) ReadTerminalSize();
     if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
   }
 
@@ -184,9 +180,7 @@ class TerminalDevice final : public ConsoleDevice {
   void ReclaimAfterChild() override {
     ResumeTerminalModes();
     if (!out_tty_) return;
-    int width, height;
-    TerminalSize(out_fd_, width, height);
-    screen_.Resize(width, height);
+    ReadTerminalSize();
     screen_.Forget();
   }
 
@@ -194,7 +188,11 @@ class TerminalDevice final : public ConsoleDevice {
   // Re-reads the size after a resize (or a continue) and draws every known
   // cell again.
   void TakeResize() {
-    if (!TakeRedrawRequest() || !out_tty_) return;
+    if (TakeRedrawRequest() && out_tty_) ReadTerminalSize();
+  }
+
+  // The buffer is the terminal's visible area, whatever size it has now.
+  void ReadTerminalSize() {
     int width, height;
     TerminalSize(out_fd_, width, height);
     screen_.Resize(width, height);
