@@ -74,7 +74,7 @@ TEST(TerminalDeviceE2eTest, SmallerTerminalUsesTheWholeOfIt) {
   ExpectEndAndRestored(*session, ExitedWith(0));
 }
 
-TEST(TerminalDeviceE2eTest, LargerTerminalOnlyTheTopLeft80x25Turns_Grey) {
+TEST(TerminalDeviceE2eTest, LargerTerminalOnlyTheTopLeft80x25TurnsGrey) {
   SessionOptions options;
   options.columns = 100;
   options.rows = 30;
