@@ -297,7 +297,7 @@ TEST_F(FhkScenario, ListerScreenIsCutAt255Bytes) {
   }
 }
 
-TEST_F(FhkScenario, NamesWithSpacesQuotesAndSeparatorsReachTheListerWhole) {
+TEST_F(FhkScenario, NamesWithSpacesQuotesSeparatorsAndLettersReachTheListerWhole) {
   fs::create_directory(work_ / "sub");
   struct Case {
     std::string typed;
@@ -308,6 +308,8 @@ TEST_F(FhkScenario, NamesWithSpacesQuotesAndSeparatorsReachTheListerWhole) {
       {"say \"hi\"", work_ / "say \"hi\"", "say \"hi\".fhk"},
       {"sub/a", work_ / "sub" / "a", "sub/a.fhk"},
       {"sub\\b", work_ / "sub" / "b", "sub/b.fhk"},
+      // Typed letters of the code page reach the file system in its charset.
+      {"tükörfúrógép ő", work_ / "tükörfúrógép ő", "tükörfúrógép ő.fhk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
