@@ -32,12 +32,8 @@ enum VirtualKey : std::uint16_t {
 };
 
 KeyEvent MakeKey(std::uint16_t scan, std::uint16_t vk, std::uint8_t ch, std::uint32_t state = 0) {
-  KeyEvent key;
-  key.scan_code = scan;
-  key.virtual_key = vk;
-  key.character = ch;
-  key.control_state = state;
-  return key;
+  return KeyEvent{.key_down = true, .virtual_key = vk, .scan_code = scan, .character = ch,
+                  .control_state = state};
 }
 
 // Printable ASCII on a US keyboard: scan code, virtual key and whether Shift

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/test_keys.h"
+
 namespace fhk {
 namespace {
 
@@ -13,13 +15,9 @@ constexpr std::uint32_t kAlt = kLeftAltPressed;
 constexpr std::uint32_t kCtrl = kLeftCtrlPressed;
 constexpr std::uint32_t kEnh = kEnhancedKey;
 
+// The decoder's tables list the scan code first.
 KeyEvent Key(std::uint16_t scan, std::uint16_t vk, std::uint8_t ch, std::uint32_t state = 0) {
-  KeyEvent k;
-  k.scan_code = scan;
-  k.virtual_key = vk;
-  k.character = ch;
-  k.control_state = state;
-  return k;
+  return test_keys::Press(vk, scan, ch, state);
 }
 
 }  // namespace

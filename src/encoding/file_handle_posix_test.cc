@@ -19,15 +19,10 @@
 #include "encoding/file_handle.h"
 #include "encoding/file_stream.h"
 #include "encoding/os_error.h"
+#include "encoding/test_sources.h"
 
 namespace fhk {
 namespace {
-
-std::string NoRuns(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(1 + i % 2);
-  return s;
-}
 
 class FileHandleTest : public ::testing::Test {
  protected:

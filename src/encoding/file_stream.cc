@@ -54,29 +54,31 @@ void Flush(FileStream& stream) {
 
 }  // namespace
 
-bool OpenSource(FileStream& stream, const ByteString& name) {
+namespace {
+
+// Binds the name and opens the file with `open`; on success the stream is in
+// `state`, on failure closed with the code in IoStatus.
+template <typename Opener>
+void BindAndOpen(FileStream& stream, const ByteString& name, Opener open, StreamState state) {
   Bind(stream, name);
-  if (IoStatus == 0) {
-    std::uint16_t code = OpenHandleForReading(stream.name, stream.handle);
-    if (code == 0) {
-      stream.state = StreamState::kReading;
-    } else {
-      IoStatus = code;
-    }
+  if (IoStatus != 0) return;
+  std::uint16_t code = open(stream.name, stream.handle);
+  if (code == 0) {
+    stream.state = state;
+  } else {
+    IoStatus = code;
   }
+}
+
+}  // namespace
+
+bool OpenSource(FileStream& stream, const ByteString& name) {
+  BindAndOpen(stream, name, OpenHandleForReading, StreamState::kReading);
   return TakeIoStatus() == 0;
 }
 
 void CreateTarget(FileStream& stream, const ByteString& name) {
-  Bind(stream, name);
-  if (IoStatus == 0) {
-    std::uint16_t code = CreateHandleForWriting(stream.name, stream.handle);
-    if (code == 0) {
-      stream.state = StreamState::kWriting;
-    } else {
-      IoStatus = code;
-    }
-  }
+  BindAndOpen(stream, name, CreateHandleForWriting, StreamState::kWriting);
   CheckIoStatus();
 }
 

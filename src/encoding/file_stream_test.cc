@@ -10,16 +10,10 @@
 #include "encoding/encoder.h"
 #include "encoding/file_handle_fake.h"
 #include "encoding/os_error.h"
+#include "encoding/test_sources.h"
 
 namespace fhk {
 namespace {
-
-// 1 2 1 2 ...: no runs, so n source bytes give n + 1 bytes of .fhk file.
-std::string NoRuns(std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) s += static_cast<char>(1 + i % 2);
-  return s;
-}
 
 std::string EncodeLog(const std::string& source, std::size_t read_chunk = 256) {
   FakeFiles().Reset();

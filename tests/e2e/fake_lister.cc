@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -20,17 +19,11 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "hex.h"
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char two[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(two, sizeof two, "%02x", b);
-    out += two;
-  }
-  return out;
-}
+using fhk::e2e::Hex;
+
+namespace {
 
 // True when the parent process has `path` open on any descriptor.
 bool ParentHolds(const std::string& path) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "hex.h"
 #include "terminal_harness.h"
 
 namespace fhk::e2e {
@@ -37,16 +38,6 @@ std::string ReadFile(const fs::path& path) {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char two[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(two, sizeof two, "%02x", b);
-    out += two;
-  }
-  return out;
 }
 
 // A name of `length` bytes that is a valid file name.
