@@ -4,38 +4,14 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
+#include "encoding/test_sources.h"
 
 namespace fhk {
 namespace {
-
-// The .fhk file for `source`, worked out from the format alone: the data is
-// the first byte and what follows up to the first later 26 (26 alone for an
-// empty source); all but its last byte are cut from the front into runs of
-// at most 255 equal bytes; the last byte follows as it is.
-std::string ModelEncoding(const std::string& source) {
-  std::string data = source.empty() ? std::string(1, '\x1A') : source.substr(0, 1);
-  for (std::size_t i = 1; i < source.size() && source[i] != '\x1A'; ++i) data += source[i];
-  std::string out(1, '\0');
-  const std::size_t last = data.size() - 1;
-  std::size_t i = 0;
-  while (i < last) {
-    std::size_t j = i;
-    while (j < last && data[j] == data[i] && j - i < 255) ++j;
-    std::size_t n = j - i;
-    if (n >= 4) {
-      out += '\0';
-      out += static_cast<char>(n);
-      out += data[i];
-    } else {
-      out.append(n, data[i]);
-    }
-    i = j;
-  }
-  return out + data[last];
-}
 
 // The encoding loop one byte at a time through the stream operations, with
 // no shortcut: what EncodeFile (and ScanRun) must be indistinguishable from.
@@ -76,57 +52,8 @@ Encoded Encode(const std::string& source, std::size_t read_chunk,
   return {FakeFiles().files["src.fhk"], FakeFiles().Log()};
 }
 
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  for (unsigned char c : bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    if (!hex.empty()) hex += ' ';
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
-
-std::string A(std::size_t n) { return std::string(n, 'A'); }
-
-// B, n bytes A, then `after` (C, or nothing for a run that ends the file).
-std::string BAs(std::size_t n, const char* after) {
-  std::string s(1, 'B');
-  s.append(n, 'A');
-  return s.append(after);
-}
-
 TEST(EncoderTest, EdgeCasesByteForByte) {
-  const struct {
-    std::string source;
-    const char* fhk;
-  } cases[] = {
-      {"", "00 1A"},
-      {"A", "00 41"},
-      {"\x1A", "00 1A"},
-      {BAs(3, "C"), "00 42 41 41 41 43"},
-      {BAs(4, "C"), "00 42 00 04 41 43"},
-      {BAs(255, "C"), "00 42 00 FF 41 43"},
-      {BAs(256, "C"), "00 42 00 FF 41 41 43"},
-      {BAs(257, "C"), "00 42 00 FF 41 41 41 43"},
-      {BAs(510, "C"), "00 42 00 FF 41 00 FF 41 43"},
-      {BAs(3, ""), "00 42 41 41 41"},
-      {BAs(4, ""), "00 42 41 41 41 41"},
-      {BAs(5, ""), "00 42 00 04 41 41"},
-      {BAs(255, ""), "00 42 00 FE 41 41"},
-      {BAs(256, ""), "00 42 00 FF 41 41"},
-      {BAs(510, ""), "00 42 00 FF 41 00 FE 41 41"},
-      {A(4), "00 41 41 41 41"},
-      {A(5), "00 00 04 41 41"},
-      {std::string("A\0B", 3), "00 41 00 42"},
-      {std::string(5, '\0') + "B", "00 00 05 00 42"},
-      {"AB\x1A" "C", "00 41 42"},
-      {"\x1A" "AB", "00 1A 41 42"},
-      {"\x1A\x1A" "A", "00 1A"},
-      {"ab\r\n", "00 61 62 0D 0A"},
-      {A(4).append("\r\n"), "00 00 04 41 0D 0A"},
-      {BAs(300, "C"), "00 42 00 FF 41 00 2D 41 43"},
-  };
+  const std::vector<EncodingCase> cases = EncodingCases();
   // Short reads move every refill to another place in the data.
   for (std::size_t chunk : {256u, 1u, 3u, 100u}) {
     for (const auto& c : cases) {

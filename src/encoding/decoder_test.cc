@@ -1,0 +1,194 @@
+#include "encoding/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoding/encoder.h"
+#include "encoding/file_handle_fake.h"
+#include "encoding/file_stream.h"
+#include "encoding/test_sources.h"
+
+namespace fhk {
+namespace {
+
+class StringSink : public DecodedSink {
+ public:
+  void Literals(const std::uint8_t* bytes, std::size_t count) override {
+    data.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  void Run(std::uint8_t byte, std::size_t count) override {
+    data.append(count, static_cast<char>(byte));
+  }
+  std::string data;
+};
+
+struct Decoded {
+  std::string data;
+  FhkError error;
+};
+
+// Feeds `fhk` in pieces of `piece` bytes (0: all at once).
+Decoded Decode(const std::string& fhk, std::size_t piece = 0) {
+  Decoder decoder;
+  StringSink sink;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(fhk.data());
+  if (piece == 0) piece = fhk.size() + 1;
+  for (std::size_t at = 0; at < fhk.size(); at += piece) {
+    decoder.Feed(bytes + at, std::min(piece, fhk.size() - at), sink);
+  }
+  FhkError error = decoder.Finish(sink);
+  return {sink.data, error};
+}
+
+// The .fhk file the program's own encoder writes for `source`.
+std::string EncodeWithTheEncoder(const std::string& source) {
+  FakeFiles().Reset();
+  FakeFiles().files["src"] = source;
+  FileStream in, out;
+  EXPECT_TRUE(OpenSource(in, "src"));
+  CreateTarget(out, "src.fhk");
+  EncodeFile(in, out);
+  return FakeFiles().files["src.fhk"];
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+TEST(DecoderTest, TheEncodersCasesComeBack) {
+  for (const EncodingCase& c : EncodingCases()) {
+    const std::string fhk = EncodeWithTheEncoder(c.source);
+    ASSERT_EQ(Hex(fhk), c.fhk);
+    // A literal 0 followed by a count and a byte would read as a run record;
+    // no case has one, so every case comes back whole.
+    for (std::size_t piece : {0u, 1u, 2u, 3u, 5u}) {
+      Decoded d = Decode(fhk, piece);
+      EXPECT_EQ(d.error, FhkError::kNone);
+      EXPECT_EQ(Hex(d.data), Hex(DataOf(c.source)))
+          << "fhk " << c.fhk << ", pieces of " << piece;
+    }
+  }
+}
+
+// Random sources without a zero byte (nothing is ambiguous then), with long
+// runs and 26s: the decoded encoder output is the data, fed in any pieces.
+TEST(DecoderTest, RandomSourcesRoundTrip) {
+  std::mt19937 random(1212);
+  std::string all_nonzero;
+  for (int b = 1; b < 256; ++b) all_nonzero += static_cast<char>(b);
+  const std::string alphabets[] = {"A", "AB", "\x01\x02\x03\x04\x1A\xFF", "\r\nab \t", all_nonzero};
+  for (int round = 0; round < 1000; ++round) {
+    const std::string& alphabet = alphabets[round % 5];
+    std::size_t length = std::uniform_int_distribution<std::size_t>(0, 2000)(random);
+    std::string source;
+    while (source.size() < length) {
+      char byte = alphabet[random() % alphabet.size()];
+      if (byte == '\x1A' && !source.empty() && random() % 30 != 0) continue;
+      std::size_t run = random() % 6 == 0 ? 1 + random() % 600 : 1 + random() % 5;
+      source.append(std::min(run, length - source.size()), byte);
+    }
+    const std::string fhk = EncodeWithTheEncoder(source);
+    std::size_t piece = round % 4 == 0 ? 0 : 1 + random() % 300;
+    Decoded d = Decode(fhk, piece);
+    ASSERT_EQ(d.error, FhkError::kNone) << "round " << round;
+    ASSERT_EQ(d.data, DataOf(source)) << "round " << round << ", pieces of " << piece;
+  }
+}
+
+TEST(DecoderTest, FilesThatAreNotFhkFiles) {
+  const struct {
+    std::string fhk;
+    FhkError error;
+  } cases[] = {
+      {"", FhkError::kEmpty},
+      {Bytes({0}), FhkError::kHeaderOnly},
+      {Bytes({0x41}), FhkError::kBadHeader},
+      {Bytes({0x01, 0x00, 0x41}), FhkError::kBadHeader},
+      {"hello world\n", FhkError::kBadHeader},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {0u, 1u}) {
+      Decoded d = Decode(c.fhk, piece);
+      EXPECT_EQ(d.error, c.error) << Hex(c.fhk);
+      EXPECT_EQ(d.data, "") << Hex(c.fhk);
+    }
+  }
+}
+
+// How bytes the encoder may or may not have written are read: the body is
+// every byte but the first and the last, and a marker begins a run record
+// only when its count is 4 or more and the record ends before the last byte.
+TEST(DecoderTest, TheDecodingRule) {
+  const struct {
+    std::string fhk;
+    std::string data;
+  } cases[] = {
+      {Bytes({0, 0x41}), "A"},
+      {Bytes({0, 0}), Bytes({0})},
+      {Bytes({0, 0, 0}), Bytes({0, 0})},
+      // A literal 0 before the last byte.
+      {Bytes({0, 0x41, 0, 0x42}), Bytes({0x41, 0, 0x42})},
+      // Marker and count, but the byte would be the last one: literals.
+      {Bytes({0, 0, 5, 0x41}), Bytes({0, 5, 0x41})},
+      {Bytes({0, 0x41, 0, 5, 0x42}), Bytes({0x41, 0, 5, 0x42})},
+      // A run record needs one more byte after it.
+      {Bytes({0, 0, 5, 0x41, 0x42}), "AAAAAB"},
+      // Counts below 4 make literals of the marker and the count.
+      {Bytes({0, 0, 3, 0x41, 0x42}), Bytes({0, 3, 0x41, 0x42})},
+      {Bytes({0, 0, 0, 4, 0x41, 0x42}), Bytes({0, 0x41, 0x41, 0x41, 0x41, 0x42})},
+      // The ambiguity: a literal 0, then bytes 4 and up, read as a run.
+      {Bytes({0, 0, 0x41, 0x42, 0x43}), std::string(0x41, 'B') + "C"},
+      {Bytes({0, 0, 0xFF, 0, 0, 4, 0x41, 0x42}), std::string(255, '\0') + "AAAAB"},
+      // A file cut inside a run record reads by the same rule.
+      {Bytes({0, 0x42, 0, 0xFF}), Bytes({0x42, 0, 0xFF})},
+      {Bytes({0, 0x42, 0, 0xFF, 0x41}), Bytes({0x42, 0, 0xFF, 0x41})},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {0u, 1u, 2u, 3u}) {
+      Decoded d = Decode(c.fhk, piece);
+      EXPECT_EQ(d.error, FhkError::kNone) << Hex(c.fhk);
+      EXPECT_EQ(Hex(d.data), Hex(c.data)) << Hex(c.fhk) << ", pieces of " << piece;
+    }
+  }
+}
+
+// Zeros are literals as long as no count of 4 or more follows one; the
+// fast path takes eight at a time, so the sweep puts the run record at
+// every place around a word.
+TEST(DecoderTest, ZerosAroundARunRecord) {
+  for (std::size_t zeros = 0; zeros <= 20; ++zeros) {
+    std::string fhk = std::string(1 + zeros, '\0') + Bytes({0, 7, 0x41, 0x42});
+    std::string data = std::string(zeros, '\0') + std::string(7, 'A') + "B";
+    EXPECT_EQ(Hex(Decode(fhk).data), Hex(data)) << zeros;
+    EXPECT_EQ(Hex(Decode(fhk, 3).data), Hex(data)) << zeros;
+  }
+}
+
+TEST(DecoderTest, NextItemSaysWhenItNeedsMore) {
+  auto item = [](const std::string& in, bool at_end) {
+    return NextItem(reinterpret_cast<const std::uint8_t*>(in.data()), in.size(), at_end);
+  };
+  using Kind = FhkItem::Kind;
+  EXPECT_EQ(item("A", false).kind, Kind::kNeedMore);
+  EXPECT_EQ(item("A", true).kind, Kind::kFinal);
+  EXPECT_EQ(item(Bytes({0, 9, 0x41}), false).kind, Kind::kNeedMore);
+  EXPECT_EQ(item(Bytes({0, 9, 0x41}), true).kind, Kind::kLiterals);
+  FhkItem run = item(Bytes({0, 9, 0x41, 0x42}), false);
+  EXPECT_EQ(run.kind, Kind::kRun);
+  EXPECT_EQ(run.size, 3u);
+  EXPECT_EQ(run.count, 9);
+  EXPECT_EQ(run.byte, 0x41);
+  // Literals stop before a run record and before the last byte given.
+  FhkItem literals = item(Bytes({0x41, 0, 2, 0x43, 0, 9, 0x41, 0x42}), false);
+  EXPECT_EQ(literals.kind, Kind::kLiterals);
+  EXPECT_EQ(literals.size, 4u);
+  EXPECT_EQ(item("ABCD", false).size, 3u);
+}
+
+}  // namespace
+}  // namespace fhk
