@@ -66,7 +66,6 @@ class KeyDecoder {
   void Decode(bool settle);
   Step DecodeOne(std::string_view in, bool settle, bool may_prefix) const;
   Step DecodeControlSequence(std::string_view in, bool settle) const;
-  Step DecodeSs3(std::string_view in, bool settle) const;
   Step DecodeMultiByte(std::string_view in, bool settle) const;
 
   std::optional<SingleByteTable> single_byte_;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/test_keys.h"
 
 namespace fhk {
 namespace {
@@ -15,9 +14,11 @@ constexpr std::uint32_t kAlt = kLeftAltPressed;
 constexpr std::uint32_t kCtrl = kLeftCtrlPressed;
 constexpr std::uint32_t kEnh = kEnhancedKey;
 
-// The decoder's tables list the scan code first.
-KeyEvent Key(std::uint16_t scan, std::uint16_t vk, std::uint8_t ch, std::uint32_t state = 0) {
-  return test_keys::Press(vk, scan, ch, state);
+// Raw numbers, checked against the keyboard vocabulary rather than taken
+// from it.
+KeyEvent Key(std::uint16_t scan_code, std::uint16_t virtual_key, std::uint8_t ch,
+             std::uint32_t state = 0) {
+  return KeyEvent{true, virtual_key, scan_code, ch, state, 1};
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "console/key_reader.h"
 
 #include <cassert>
+#include <iterator>
+
+#include "console/pc_keyboard.h"
 
 namespace fhk {
 namespace {
@@ -8,20 +11,10 @@ namespace {
 constexpr std::uint32_t kAltKeys = kLeftAltPressed | kRightAltPressed;
 constexpr std::uint32_t kCtrlKeys = kLeftCtrlPressed | kRightCtrlPressed;
 
-constexpr std::uint16_t kVkShift = 16;
-constexpr std::uint16_t kVkControl = 17;
-constexpr std::uint16_t kVkMenu = 18;  // Alt
-constexpr std::uint16_t kVkCapital = 20;
-constexpr std::uint16_t kVkNumLock = 144;
-constexpr std::uint16_t kVkScroll = 145;
-
-constexpr std::uint8_t kScanTab = 15;
-constexpr std::uint8_t kScanEnter = 28;
-
 bool IsModifierKey(std::uint16_t virtual_key) {
   switch (virtual_key) {
-    case kVkShift: case kVkControl: case kVkMenu:
-    case kVkCapital: case kVkNumLock: case kVkScroll:
+    case vk::kShift: case vk::kControl: case vk::kAlt:
+    case vk::kCapsLock: case vk::kNumLock: case vk::kScrollLock:
       return true;
     default:
       return false;
@@ -33,26 +26,27 @@ bool IsModifierKey(std::uint16_t virtual_key) {
 // digits too while Alt is held.
 int KeypadDigit(std::uint8_t scan_code) {
   switch (scan_code) {
-    case 82: return 0;
-    case 79: return 1;
-    case 80: return 2;
-    case 81: return 3;
-    case 75: return 4;
-    case 76: return 5;
-    case 77: return 6;
-    case 71: return 7;
-    case 72: return 8;
-    case 73: return 9;
+    case scan::kInsert: return 0;
+    case scan::kEnd: return 1;
+    case scan::kDown: return 2;
+    case scan::kPageDown: return 3;
+    case scan::kLeft: return 4;
+    case scan::kCenter: return 5;
+    case scan::kRight: return 6;
+    case scan::kHome: return 7;
+    case scan::kUp: return 8;
+    case scan::kPageUp: return 9;
     default: return -1;
   }
 }
 
-// The Ctrl column of the keypad and cursor block, indexed by scan code - 71
-// (Home Up PgUp minus Left 5 Right plus End Down PgDn Ins Del).
+// The Ctrl column of the keypad and cursor block, indexed by scan code from
+// Home on (Home Up PgUp minus Left 5 Right plus End Down PgDn Ins Del).
 constexpr std::uint8_t kCtrlBlock[] = {119, 141, 132, 142, 115, 143, 116, 78,
                                        117, 145, 118, 146, 147};
+static_assert(std::size(kCtrlBlock) == scan::kDelete - scan::kHome + 1);
 
-std::uint8_t Extended(KeyModifier modifier, std::uint8_t scan, std::uint8_t shift,
+std::uint8_t Extended(KeyModifier modifier, std::uint8_t none, std::uint8_t shift,
                       std::uint8_t ctrl, std::uint8_t alt) {
   switch (modifier) {
     case KeyModifier::kShift: return shift;
@@ -60,11 +54,11 @@ std::uint8_t Extended(KeyModifier modifier, std::uint8_t scan, std::uint8_t shif
     case KeyModifier::kAlt: return alt;
     case KeyModifier::kNone: break;
   }
-  return scan;
+  return none;
 }
 
-std::uint8_t Plus(std::uint8_t scan, int offset) {
-  return static_cast<std::uint8_t>(scan + offset);
+std::uint8_t Plus(std::uint8_t code, int offset) {
+  return static_cast<std::uint8_t>(code + offset);
 }
 
 }  // namespace
@@ -76,31 +70,32 @@ KeyModifier ModifierOf(std::uint32_t control_state) {
   return KeyModifier::kNone;
 }
 
-KeyCode TranslateScanCode(std::uint8_t scan, KeyModifier m) {
-  const std::uint8_t same = scan;
+KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m) {
+  const std::uint8_t same = scan_code;
   std::uint8_t code = same;
-  if (scan == kScanEnter) {
+  if (scan_code == scan::kEnter) {
     if (m == KeyModifier::kAlt) return {166, true};
     return {static_cast<std::uint8_t>(m == KeyModifier::kCtrl ? 10 : 13), false};
   }
-  if (scan >= 2 && scan <= 13) {
-    code = Extended(m, same, same, same, Plus(scan, 118));
-  } else if (scan == kScanTab) {
+  if (scan_code >= scan::k1 && scan_code <= scan::kEquals) {
+    code = Extended(m, same, same, same, Plus(scan_code, 118));
+  } else if (scan_code == scan::kTab) {
     code = Extended(m, same, same, 148, same);
-  } else if (scan == 53) {
+  } else if (scan_code == scan::kSlash) {
     code = Extended(m, same, same, 149, 164);
-  } else if (scan == 55) {
+  } else if (scan_code == scan::kPadStar) {
     code = Extended(m, same, same, 150, same);
-  } else if (scan >= 59 && scan <= 68) {
-    code = Extended(m, same, Plus(scan, 25), Plus(scan, 35), Plus(scan, 45));
-  } else if (scan >= 71 && scan <= 83) {
+  } else if (scan_code >= scan::kF1 && scan_code <= scan::kF10) {
+    code = Extended(m, same, Plus(scan_code, 25), Plus(scan_code, 35), Plus(scan_code, 45));
+  } else if (scan_code >= scan::kHome && scan_code <= scan::kDelete) {
     // Alt gives scan + 80 on the cursor keys; the keypad's own keys (minus,
     // 5, plus) keep their code, and Left/Right fall in that pattern too.
-    std::uint8_t ctrl = kCtrlBlock[scan - 71];
-    bool own_alt = scan == 74 || scan == 76 || scan == 78;
-    code = Extended(m, same, same, ctrl, own_alt ? same : Plus(scan, 80));
-  } else if (scan == 87 || scan == 88) {
-    int i = scan - 87;
+    std::uint8_t ctrl = kCtrlBlock[scan_code - scan::kHome];
+    bool own_alt = scan_code == scan::kPadMinus || scan_code == scan::kCenter ||
+                   scan_code == scan::kPadPlus;
+    code = Extended(m, same, same, ctrl, own_alt ? same : Plus(scan_code, 80));
+  } else if (scan_code == scan::kF11 || scan_code == scan::kF12) {
+    int i = scan_code - scan::kF11;
     code = Extended(m, Plus(133, i), Plus(135, i), Plus(137, i), Plus(139, i));
   }
   return {code, true};
@@ -113,7 +108,7 @@ bool KeyReader::Feed(const InputEvent& event) {
   if (!key.key_down) {
     // Releasing Alt ends an Alt+keypad composition, unless its value is 0:
     // then nothing happens and the composition goes on.
-    if (key.virtual_key == kVkMenu && composing_ && composition_value_ != 0) {
+    if (key.virtual_key == vk::kAlt && composing_ && composition_value_ != 0) {
       SetPending({composition_value_, false});
       composing_ = false;
       composition_value_ = 0;
@@ -126,20 +121,20 @@ bool KeyReader::Feed(const InputEvent& event) {
 }
 
 void KeyReader::Press(const KeyEvent& key) {
-  const auto scan = static_cast<std::uint8_t>(key.scan_code & 0xFF);
+  const auto scan_code = static_cast<std::uint8_t>(key.scan_code & 0xFF);
   // Only Left Alt forces the scan code: Right Alt is AltGr on many layouts,
   // where it types characters.
   bool by_scan_code = key.character == 0 || (key.control_state & kEnhancedKey) ||
                       (key.control_state & kLeftAltPressed);
   KeyCode code;
   if (by_scan_code) {
-    code = TranslateScanCode(scan, ModifierOf(key.control_state));
+    code = TranslateScanCode(scan_code, ModifierOf(key.control_state));
   } else if (key.character == 9 && (key.control_state & kShiftPressed)) {
-    code = {15, true};
+    code = {scan::kTab, true};
   } else {
     code = {key.character, false};
   }
-  int digit = KeypadDigit(scan);
+  int digit = KeypadDigit(scan_code);
   if ((key.control_state & kAltKeys) && digit >= 0) {
     composing_ = true;
     composition_value_ = static_cast<std::uint8_t>((composition_value_ * 10 + digit) % 256);

@@ -83,66 +83,68 @@ std::vector<int> CodesOf(KeyReader& reader, const std::vector<InputEvent>& event
 }
 
 InputEvent K(KeyEvent key) { return InputEvent{InputKind::kKey, key}; }
-InputEvent Other(InputKind kind) { return InputEvent{kind, Press(65, 30, 'a')}; }
+InputEvent Other(InputKind kind) { return InputEvent{kind, Typed('a')}; }
 
 TEST(KeyReaderTest, EventsGiveTheirCodes) {
   constexpr std::uint32_t kAltGr = kRightAltPressed | kLeftCtrlPressed;
-  KeyEvent many = Press('A', 30, 'a');
+  KeyEvent many = Typed('a');
   many.repeat_count = 5;
+  KeyEvent high_byte = KeyPress(scan::kLeft, vk::kLeft);
+  high_byte.scan_code |= 0xE000;
   struct Case {
     const char* name;
     std::vector<InputEvent> events;
     std::vector<int> codes;
   } cases[] = {
-      {"plain letter", {K(Press('A', 30, 'a'))}, {97}},
+      {"plain letter", {K(Typed('a'))}, {97}},
       {"repeat count ignored", {K(many)}, {97}},
-      {"byte above 127 as it is", {K(Press(0, 26, 0xA0))}, {0xA0}},
+      {"byte above 127 as it is", {K(KeyPress(ScanCode{26}, VirtualKey{}, 0xA0))}, {0xA0}},
       {"no character: by scan code", {K(F1())}, {0, 59}},
-      {"Shift with no character", {K(Press(112, 59, 0, kShiftPressed))}, {0, 84}},
-      {"scan code's high byte ignored", {K(Press(37, 0xE04B, 0))}, {0, 75}},
+      {"Shift with no character", {K(KeyPress(scan::kF1, vk::kF1, 0, kShiftPressed))}, {0, 84}},
+      {"scan code's high byte ignored", {K(high_byte)}, {0, 75}},
       {"enhanced with a character", {K(KeypadSlash())}, {0, 53}},
-      {"Ctrl keypad slash", {K(Press(111, 53, '/', kEnhancedKey | kLeftCtrlPressed))}, {0, 149}},
-      {"main slash is a character", {K(Press(191, 53, '/'))}, {47}},
-      {"Left Alt with a character", {K(Press('A', 30, 'a', kLeftAltPressed))}, {0, 30}},
-      {"Left Alt top row", {K(Press('1', 2, '1', kLeftAltPressed))}, {0, 120}},
-      {"Right Alt (AltGr) types", {K(Press('Q', 16, '\\', kAltGr))}, {92}},
-      {"Right Alt without a character", {K(Press('1', 2, 0, kRightAltPressed))}, {0, 120}},
+      {"Ctrl keypad slash", {K(KeyPress(scan::kSlash, vk::kPadSlash, '/', kEnhancedKey | kLeftCtrlPressed))}, {0, 149}},
+      {"main slash is a character", {K(Typed('/'))}, {47}},
+      {"Left Alt with a character", {K(Typed('a', kLeftAltPressed))}, {0, 30}},
+      {"Left Alt top row", {K(Typed('1', kLeftAltPressed))}, {0, 120}},
+      {"Right Alt (AltGr) types", {K(KeyPress(ScanCode{16}, VirtualKey{'Q'}, '\\', kAltGr))}, {92}},
+      {"Right Alt without a character", {K(KeyPress(scan::k1, VirtualKey{'1'}, 0, kRightAltPressed))}, {0, 120}},
       {"Alt before Ctrl and Shift",
-       {K(Press(112, 59, 0, kLeftAltPressed | kLeftCtrlPressed | kShiftPressed))}, {0, 104}},
-      {"Ctrl before Shift", {K(Press(112, 59, 0, kRightCtrlPressed | kShiftPressed))}, {0, 94}},
+       {K(KeyPress(scan::kF1, vk::kF1, 0, kLeftAltPressed | kLeftCtrlPressed | kShiftPressed))}, {0, 104}},
+      {"Ctrl before Shift", {K(KeyPress(scan::kF1, vk::kF1, 0, kRightCtrlPressed | kShiftPressed))}, {0, 94}},
       {"Tab", {K(Tab())}, {9}},
       {"Shift+Tab", {K(Tab(kShiftPressed))}, {0, 15}},
-      {"Ctrl+Tab without a character", {K(Press(9, 15, 0, kLeftCtrlPressed))}, {0, 148}},
+      {"Ctrl+Tab without a character", {K(KeyPress(scan::kTab, vk::kTab, 0, kLeftCtrlPressed))}, {0, 148}},
       {"Enter", {K(Enter())}, {13}},
       {"Ctrl+Enter", {K(CtrlEnter())}, {10}},
       {"keypad Enter", {K(Enter(kEnhancedKey))}, {13}},
-      {"Ctrl+keypad Enter", {K(Press(13, 28, 10, kEnhancedKey | kRightCtrlPressed))}, {10}},
-      {"Enter without a character", {K(Press(13, 28, 0))}, {13}},
+      {"Ctrl+keypad Enter", {K(KeyPress(scan::kEnter, vk::kEnter, 10, kEnhancedKey | kRightCtrlPressed))}, {10}},
+      {"Enter without a character", {K(KeyPress(scan::kEnter, vk::kEnter))}, {13}},
       {"Left Alt+Enter", {K(Enter(kLeftAltPressed))}, {0, 166}},
       {"Esc", {K(Esc())}, {27}},
       {"Left arrow", {K(Left())}, {0, 75}},
-      {"Ctrl+Left", {K(Cursor(37, 75, kLeftCtrlPressed))}, {0, 115}},
-      {"Alt+Del is no digit", {K(Cursor(46, 83, kLeftAltPressed))}, {0, 163}},
-      {"Alt+keypad plus is no digit", {K(Press(107, 78, '+', kLeftAltPressed))}, {0, 78}},
-      {"an extended code 0 still gives two codes", {K(Press(0, 0, 0))}, {0, 0}},
+      {"Ctrl+Left", {K(Cursor(NamedKey::kLeft, kLeftCtrlPressed))}, {0, 115}},
+      {"Alt+Del is no digit", {K(Cursor(NamedKey::kDelete, kLeftAltPressed))}, {0, 163}},
+      {"Alt+keypad plus is no digit", {K(KeyPress(scan::kPadPlus, vk::kPadPlus, '+', kLeftAltPressed))}, {0, 78}},
+      {"an extended code 0 still gives two codes", {K(KeyPress(ScanCode{}, VirtualKey{}))}, {0, 0}},
       {"releases, modifiers and other events dropped",
-       {K(Release(Press('A', 30, 'a'))), K(Press(16, 42, 0, kShiftPressed)),
-        K(Press(17, 29, 0, kLeftCtrlPressed)), K(AltPress()), K(Press(20, 58, 0)),
-        K(Press(144, 69, 0)), K(Press(145, 70, 0)), K(Release(AltPress())), Other(InputKind::kMouse),
+       {K(Release(Typed('a'))), K(KeyPress(scan::kLeftShift, vk::kShift, 0, kShiftPressed)),
+        K(KeyPress(scan::kLeftCtrl, vk::kControl, 0, kLeftCtrlPressed)), K(AltPress()), K(KeyPress(scan::kCapsLock, vk::kCapsLock)),
+        K(KeyPress(scan::kNumLock, vk::kNumLock)), K(KeyPress(scan::kScrollLock, vk::kScrollLock)), K(Release(AltPress())), Other(InputKind::kMouse),
         Other(InputKind::kFocus), Other(InputKind::kMenu), Other(InputKind::kBufferSize),
-        K(Press('B', 48, 'b'))},
+        K(Typed('b'))},
        {98}},
       {"Alt 6 5", {K(AltPress()), K(AltKeypad(6)), K(Release(AltKeypad(6))), K(AltKeypad(5)),
                    K(Release(AltKeypad(5))), K(AltRelease())}, {65}},
       {"Alt 3 0 0 wraps mod 256",
        {K(AltPress()), K(AltKeypad(3)), K(AltKeypad(0)), K(AltKeypad(0)), K(AltRelease())}, {44}},
       {"Right Alt composes too",
-       {K(Press(102, 77, 0, kRightAltPressed)), K(Press(101, 76, '5', kRightAltPressed)),
+       {K(KeyPress(scan::kRight, PadDigit(6), 0, kRightAltPressed)), K(KeyPress(scan::kCenter, PadDigit(5), '5', kRightAltPressed)),
         K(AltRelease())}, {65}},
-      {"cursor block keys count as digits", {K(Cursor(37, 75, kLeftAltPressed)), K(AltRelease())},
+      {"cursor block keys count as digits", {K(Cursor(NamedKey::kLeft, kLeftAltPressed)), K(AltRelease())},
        {4}},
       {"Alt release without a composition", {K(AltPress()), K(AltRelease())}, {}},
-      {"other keys between digits", {K(AltKeypad(6)), K(Press('A', 30, 'a', kLeftAltPressed)),
+      {"other keys between digits", {K(AltKeypad(6)), K(Typed('a', kLeftAltPressed)),
                                      K(AltKeypad(5)), K(AltRelease())}, {0, 30, 65}},
   };
   for (const Case& c : cases) {
@@ -186,14 +188,14 @@ TEST_F(ReadKeyTest, ExtendedKeyEndsTwoSuccessiveWaits) {
 
 TEST_F(ReadKeyTest, BlocksInTheDeviceUntilAKeyArrives) {
   device_.PushEvent(Other(InputKind::kFocus));
-  device_.SetWaitHook([this](int) { device_.PushKey(Press('X', 45, 'x')); });
+  device_.SetWaitHook([this](int) { device_.PushKey(Typed('x')); });
   EXPECT_EQ(ReadKey(), 'x');
   EXPECT_EQ(device_.waits(), std::vector<int>{-1});
   EXPECT_TRUE(device_.sleeps().empty());  // a blocking wait, never a sleep loop
 }
 
 TEST_F(ReadKeyTest, KeyPressedDuringAPauseEndsTheNextWaitAtOnce) {
-  device_.SetSleepHook([this](int) { device_.PushKey(Press('Q', 16, 'q')); });
+  device_.SetSleepHook([this](int) { device_.PushKey(Typed('q')); });
   Pause(100);
   EXPECT_EQ(device_.sleeps(), std::vector<int>{100});
   EXPECT_EQ(ReadKey(), 'q');
@@ -204,12 +206,12 @@ TEST_F(ReadKeyTest, StartConsoleDropsAPendingCodeAndComposition) {
   device_.PushKey(F1());
   EXPECT_EQ(ReadKey(), 0);
   device_.PushKey(AltKeypad(6));
-  device_.PushKey(Press('A', 30, 'a'));
+  device_.PushKey(Typed('a'));
   EXPECT_EQ(ReadKey(), 59);
   EXPECT_EQ(ReadKey(), 'a');  // the composition of 6 stays open
   StartConsole(device_);
   device_.PushKey(AltRelease());
-  device_.PushKey(Press('B', 48, 'b'));
+  device_.PushKey(Typed('b'));
   EXPECT_EQ(ReadKey(), 'b');
 }
 

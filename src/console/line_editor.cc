@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "console/pc_keyboard.h"
+
 namespace fhk {
 namespace {
 
@@ -12,21 +14,16 @@ constexpr std::uint8_t kCtrlY = 25;
 constexpr std::uint8_t kCtrlZ = 26;
 constexpr std::uint8_t kEsc = 27;
 
-// Extended codes the editor acts on.
-constexpr std::uint8_t kHome = 71;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kEnd = 79;
-constexpr std::uint8_t kKeypadSlash = 53;
-
 }  // namespace
 
 std::string LineEditor::Act(std::uint8_t code, bool extended) {
   assert(!complete_);
   std::string echo;
   if (extended) {
+    // The extended codes the editor acts on are those of the keys without
+    // modifiers: their scan codes.
     switch (code) {
-      case kHome:
+      case scan::kHome:
         // Each step back is one backspace echo: on a wrapped line the cursor
         // stops at the window's left edge while the position goes on back.
         while (position_ > 0) {
@@ -34,19 +31,19 @@ std::string LineEditor::Act(std::uint8_t code, bool extended) {
           echo.push_back(kBackspace);
         }
         break;
-      case kLeft:
+      case scan::kLeft:
         if (position_ > 0) {
           --position_;
           echo.push_back(kBackspace);
         }
         break;
-      case kRight:
+      case scan::kRight:
         if (position_ < length_) echo.push_back(bytes_[position_++]);
         break;
-      case kEnd:
+      case scan::kEnd:
         GoToEnd(echo);
         break;
-      case kKeypadSlash:
+      case scan::kSlash:  // the keypad slash
         Type('/', echo);
         break;
       default:

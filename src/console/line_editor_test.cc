@@ -71,21 +71,21 @@ TEST_F(ReadLineTest, KeySequencesGiveLineAndScreen) {
       {"Backspace at the end", Cat({Typing("abc"), {Backspace(), Backspace()}, Typing("x"),
                                     {Enter()}}),
        "ax", {"ax"}, {1, 2}},
-      {"Ctrl+S erases too", Cat({Typing("abc"), {Ctrl('S', 31)}, {Enter()}}), "ab", {"ab"}, {1, 2}},
+      {"Ctrl+S erases too", Cat({Typing("abc"), {Ctrl('S')}, {Enter()}}), "ab", {"ab"}, {1, 2}},
       {"Esc mid-line erases the whole line",
        Cat({Typing("abcd"), {Left(), Left(), Esc()}, {Enter()}}), "", {""}, {1, 2}},
-      {"Ctrl+Y mid-line, then typing", Cat({Typing("abcd"), {Left(), Ctrl('Y', 21)}, Typing("z"),
+      {"Ctrl+Y mid-line, then typing", Cat({Typing("abcd"), {Left(), Ctrl('Y')}, Typing("z"),
                                            {Enter()}}),
        "z", {"z"}, {1, 2}},
       {"keypad slash types a slash", Cat({Typing("a"), {KeypadSlash()}, Typing("b"), {Enter()}}),
        "a/b", {"a/b"}, {1, 2}},
-      {"Ctrl+Z dropped", Cat({Typing("a"), {Ctrl('Z', 44)}, Typing("b"), {Enter()}}), "ab",
+      {"Ctrl+Z dropped", Cat({Typing("a"), {Ctrl('Z')}, Typing("b"), {Enter()}}), "ab",
        {"ab"}, {1, 2}},
       {"other extended keys dropped", Cat({Typing("a"), {F1(), Tab(kShiftPressed)}, Typing("b"),
                                            {Enter()}}),
        "ab", {"ab"}, {1, 2}},
       {"control bytes kept; a bell takes no cell",
-       Cat({Typing("a"), {Tab(), Ctrl('A', 30)}, Typing("\x07" "b"), {Enter()}}),
+       Cat({Typing("a"), {Tab(), Ctrl('A')}, Typing("\x07" "b"), {Enter()}}),
        "a\t\x01\x07" "b", {"a\t\x01" "b"}, {1, 2}},
       {"Alt+keypad composition types its byte",
        Cat({{AltPress(), AltKeypad(6), AltKeypad(5), AltRelease()}, {Enter()}}), "A", {"A"},
@@ -149,7 +149,7 @@ TEST_F(ReadLineTest, EnterOnTheBottomRowScrolls) {
 }
 
 TEST_F(ReadLineTest, EachKeysEchoIsOneUpdate) {
-  Queue(Cat({Typing("abcd"), {Left(), Left(), Esc(), Ctrl('Z', 44), Enter()}}));
+  Queue(Cat({Typing("abcd"), {Left(), Left(), Esc(), Ctrl('Z'), Enter()}}));
   int before = device_.present_count();
   ReadLine();
   // Four bytes, two Lefts, the whole Esc erase, and Enter; Ctrl+Z echoes nothing.

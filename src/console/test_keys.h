@@ -1,7 +1,8 @@
 // Key events as a Windows-style console reports them, for the console tests.
 //
-// Each helper builds the press (and, for typing, the release) of one key with
-// its PC scan code, virtual-key code, character byte and control-key state.
+// Each helper builds the press of one key (Typing: the press and release of
+// each byte) with its PC scan code, virtual-key code, character byte and
+// control-key state, taken from the keyboard vocabulary.
 #ifndef FHK_CONSOLE_TEST_KEYS_H_
 #define FHK_CONSOLE_TEST_KEYS_H_
 
@@ -10,53 +11,61 @@
 #include <vector>
 
 #include "console/console_device.h"
+#include "console/pc_keyboard.h"
 
 namespace fhk::test_keys {
-
-inline KeyEvent Press(std::uint16_t vk, std::uint16_t scan, std::uint8_t character,
-                      std::uint32_t state = 0) {
-  return KeyEvent{true, vk, scan, character, state, 1};
-}
 
 inline KeyEvent Release(KeyEvent key) {
   key.key_down = false;
   return key;
 }
 
+inline KeyEvent With(KeyEvent key, std::uint32_t state) {
+  key.control_state |= state;
+  return key;
+}
+
+// The US-layout key that types printable `c`.
+inline KeyEvent Typed(char c, std::uint32_t state = 0) {
+  return With(PrintableKey(static_cast<std::uint8_t>(c)), state);
+}
+
 // The cursor block: no character, flagged as enhanced.
-inline KeyEvent Cursor(std::uint16_t vk, std::uint16_t scan, std::uint32_t state = 0) {
-  return Press(vk, scan, 0, state | kEnhancedKey);
+inline KeyEvent Cursor(NamedKey key, std::uint32_t state = 0) {
+  return With(NamedKeyPress(key), state);
 }
 
-inline KeyEvent Enter(std::uint32_t state = 0) { return Press(13, 28, 13, state); }
-inline KeyEvent CtrlEnter() { return Press(13, 28, 10, kLeftCtrlPressed); }
-inline KeyEvent Esc() { return Press(27, 1, 27); }
-inline KeyEvent Backspace() { return Press(8, 14, 8); }
-inline KeyEvent Tab(std::uint32_t state = 0) { return Press(9, 15, 9, state); }
-inline KeyEvent Ctrl(char letter, std::uint16_t scan) {
-  return Press(static_cast<std::uint16_t>(letter), scan,
-               static_cast<std::uint8_t>(letter - 'A' + 1), kLeftCtrlPressed);
-}
-inline KeyEvent Home() { return Cursor(36, 71); }
-inline KeyEvent End() { return Cursor(35, 79); }
-inline KeyEvent Left() { return Cursor(37, 75); }
-inline KeyEvent Right() { return Cursor(39, 77); }
-inline KeyEvent KeypadSlash() { return Press(111, 53, '/', kEnhancedKey); }
-inline KeyEvent F1() { return Press(112, 59, 0); }
+inline KeyEvent Enter(std::uint32_t state = 0) { return With(ControlKey(13), state); }
+inline KeyEvent CtrlEnter() { return ControlKey(10); }
+inline KeyEvent Esc() { return ControlKey(27); }
+inline KeyEvent Backspace() { return ControlKey(8); }
+inline KeyEvent Tab(std::uint32_t state = 0) { return With(ControlKey(9), state); }
+inline KeyEvent Ctrl(char letter) { return ControlKey(static_cast<std::uint8_t>(letter - 'A' + 1)); }
+inline KeyEvent Home() { return Cursor(NamedKey::kHome); }
+inline KeyEvent End() { return Cursor(NamedKey::kEnd); }
+inline KeyEvent Left() { return Cursor(NamedKey::kLeft); }
+inline KeyEvent Right() { return Cursor(NamedKey::kRight); }
+inline KeyEvent KeypadSlash() { return NamedKeyPress(NamedKey::kPadSlash); }
+inline KeyEvent F1() { return NamedKeyPress(NamedKey::kF1); }
 
-inline KeyEvent AltPress() { return Press(18, 56, 0, kLeftAltPressed); }
-inline KeyEvent AltRelease() { return Release(Press(18, 56, 0)); }
+inline KeyEvent AltPress() { return KeyPress(scan::kLeftAlt, vk::kAlt, 0, kLeftAltPressed); }
+inline KeyEvent AltRelease() { return Release(KeyPress(scan::kLeftAlt, vk::kAlt)); }
+// The virtual key of a keypad digit with Num Lock on.
+inline VirtualKey PadDigit(int digit) { return static_cast<VirtualKey>(vk::kPad0 + digit); }
 // A keypad digit typed while Alt is held (Num Lock off: no character).
 inline KeyEvent AltKeypad(int digit) {
-  static constexpr std::uint16_t kScan[] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
-  return Press(static_cast<std::uint16_t>(96 + digit), kScan[digit], 0, kLeftAltPressed);
+  static constexpr ScanCode kScan[] = {scan::kInsert, scan::kEnd,  scan::kDown,   scan::kPageDown,
+                                       scan::kLeft,   scan::kCenter, scan::kRight, scan::kHome,
+                                       scan::kUp,     scan::kPageUp};
+  return KeyPress(kScan[digit], PadDigit(digit), 0, kLeftAltPressed);
 }
 
-// Press and release of each byte, as plain typing gives them.
+// Press and release of each byte, as plain typing gives them: the key
+// doesn't matter, the character does.
 inline std::vector<KeyEvent> Typing(std::string_view text) {
   std::vector<KeyEvent> keys;
   for (char c : text) {
-    KeyEvent key = Press(0, 0x39, static_cast<std::uint8_t>(c));
+    KeyEvent key = KeyPress(scan::kSpace, VirtualKey{}, static_cast<std::uint8_t>(c));
     keys.push_back(key);
     keys.push_back(Release(key));
   }
