@@ -1,11 +1,5 @@
 #include "common/code_page.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace fhk {
 namespace {
 
@@ -67,51 +61,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     put(0x80 | ((c >> 6) & 0x3F));
     put(0x80 | (c & 0x3F));
   }
-}
-
-namespace {
-
-const char* SystemCharset() {
-  static const char* const charset = nl_langinfo(CODESET);
-  return charset;
-}
-
-}  // namespace
-
-bool SystemCharsetIsUtf8() {
-  static const bool utf8 = [] {
-    std::string_view cs = SystemCharset();
-    // "ANSI_X3.4-1968" is glibc's name for the C/POSIX locale's charset.
-    return cs == "UTF-8" || cs == "utf8" || cs == "ANSI_X3.4-1968" || cs.empty();
-  }();
-  return utf8;
-}
-
-std::optional<std::string> Utf8ToSystem(std::string_view utf8) {
-  if (SystemCharsetIsUtf8()) return std::string(utf8);
-  iconv_t cd = iconv_open(SystemCharset(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
-  std::string out(utf8.size() * 4 + 16, '\0');
-  char* in_ptr = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
-  char* out_ptr = out.data();
-  std::size_t out_left = out.size();
-  std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) return std::nullopt;
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-std::optional<std::string> ToSystemName(std::string_view cp852_name) {
-  std::string utf8;
-  utf8.reserve(cp852_name.size() * 2);
-  for (char ch : cp852_name) {
-    auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0) return std::nullopt;
-    AppendUtf8(utf8, byte == '\\' ? U'/' : Cp852ToUnicode(byte));
-  }
-  return Utf8ToSystem(utf8);
 }
 
 }  // namespace fhk

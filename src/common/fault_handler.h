@@ -1,12 +1,10 @@
 // The processor-fault handler.
 //
-// Installed at start, removed just before the process ends. A fault
-// (SIGSEGV, SIGBUS, SIGILL, SIGFPE, a stack overflow caught on an alternate
-// signal stack) runs the closing steps and writes the fatal report with the
-// fault's number (200 division by zero, 202 stack overflow, 205/206/207
-// floating point, 215 integer overflow, 216 access violation or illegal
-// instruction, 217 other error faults, 218 privileged instruction, 255 other),
-// then ends the process with that number. Only async-signal-safe calls.
+// Installed at start, removed just before the process ends. A fault (an
+// access violation, a division by zero, a stack overflow, ...) runs the
+// closing steps and writes the fatal report with the fault's number, then
+// ends the process with that number. The handler itself is platform code
+// (fault_handler_posix.cc); the numbers are one table here.
 #ifndef FHK_COMMON_FAULT_HANDLER_H_
 #define FHK_COMMON_FAULT_HANDLER_H_
 
@@ -14,26 +12,30 @@
 
 namespace fhk {
 
-// Installs the handler for the four fault signals on its own alternate
-// signal stack. Calling it again does nothing.
+// Installs the handler. Calling it again does nothing.
 void InstallFaultHandler();
-// Puts back the actions found at install time and drops the alternate stack.
-// Async-signal-safe; the closing sequence calls it last.
+// Puts back what was there at install time. Async-signal-safe; the closing
+// sequence calls it last.
 void RemoveFaultHandler();
 
-// What the handler knows of a fault: the signal, its si_code, whether the
-// fault address lies just below the main stack's pointer (a stack overflow),
-// and whether the faulting instruction is a privileged one (x86 reports those
-// as a general protection fault, SIGSEGV with SI_KERNEL).
-struct FaultFacts {
-  int signal;
-  int code;
-  bool stack_overflow;
-  bool privileged_instruction;
+// The kinds of fault the report tells apart, whatever the platform calls them.
+enum class FaultKind {
+  kDivisionByZero,
+  kArrayBounds,
+  kStackOverflow,
+  kFloatOverflow,
+  kFloatUnderflow,  // also a denormal operand
+  kFloatOther,      // inexact result, invalid operation, stack check
+  kIntegerOverflow,
+  kAccessViolation,
+  kIllegalInstruction,
+  kPrivilegedInstruction,
+  kOtherError,  // any other fault of error severity
+  kOther,       // anything else, such as a fault signal another process sent
 };
 
 // The run-time error number a fault is reported with.
-std::uint16_t FaultNumber(const FaultFacts& fault);
+std::uint16_t FaultNumber(FaultKind kind);
 
 }  // namespace fhk
 

@@ -1,15 +1,11 @@
 #include "common/run_time_error.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
 #include "common/code_location.h"
 #include "common/fault_handler.h"
-#include "common/write_fully.h"
+#include "common/process.h"
 
 namespace fhk {
 namespace {
@@ -41,7 +37,7 @@ class ReportLine {
     Put("\r\n");
     // Nothing useful can be done when the report itself can't be written;
     // the exit status still carries the code.
-    (void)WriteFully(1, text_, length_);
+    (void)WriteStandardOutput(text_, length_);
     length_ = 0;
   }
 
@@ -72,30 +68,11 @@ void WriteFatalReport(std::uint16_t code, std::uintptr_t location, const std::ui
   line.Send();
 }
 
-// The stack the calling thread runs on: the main thread's from the C
-// library's start-up record, any other thread's from its attributes.
-void CurrentStackBounds(std::uintptr_t sp, std::uintptr_t& low, std::uintptr_t& high) {
-  low = sp;
-  high = 0;
-  if (OnMainStack(sp)) {
-    high = MainStackTop();
-    return;
-  }
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
-  void* addr = nullptr;
-  std::size_t size = 0;
-  if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
-    high = reinterpret_cast<std::uintptr_t>(addr) + size;
-  }
-  pthread_attr_destroy(&attr);
-}
-
 [[noreturn]] void Finish(int status) {
   std::cout.flush();
   std::fflush(nullptr);
   RemoveFaultHandler();
-  _exit(status);
+  ExitProcessNow(status);
 }
 
 }  // namespace
@@ -111,15 +88,11 @@ void RunClosingSteps() {
 // Not inlined: the walk below starts at this function's own frame.
 [[gnu::noinline]] void RunTimeErrorAt(std::uint16_t code, const void* location) {
   RunClosingSteps();
-  PrepareCodeLocations();
-  auto fp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-  std::uintptr_t low, high;
-  CurrentStackBounds(fp, low, high);
   // The chain holds this function's callers down to `location` (the guard,
   // RunTimeError); the return locations are the frames beyond it.
   constexpr int kDepth = kMaxReturnLocations + 8;
   std::uintptr_t chain[kDepth];
-  int count = WalkReturnAddresses(fp, low, high, chain, kDepth);
+  int count = CaptureReturnLocations(chain, kDepth);
   auto at = reinterpret_cast<std::uintptr_t>(location);
   int first = 0;
   for (int i = 0; i < count; ++i) {
@@ -146,7 +119,7 @@ void StopAtFault(std::uint16_t code, std::uintptr_t location, const std::uintptr
   RunClosingSteps();
   WriteFatalReport(code, location, returns, return_count);
   RemoveFaultHandler();
-  _exit(code);
+  ExitProcessNow(code);
 }
 
 }  // namespace fhk

@@ -3,18 +3,18 @@
 // Normal end and fatal stop share one closing sequence: the registered
 // closing steps (newest first; the terminal is restored there), the fatal
 // report after a fatal stop only, the flush of the standard C/C++ streams,
-// the removal of the fault handler, and _exit with the status. The program's
-// own file streams are deliberately not flushed: after a fatal stop a partly
-// written target stays on disk as it is.
+// the removal of the fault handler, and the immediate end of the process
+// with the status. The program's own file streams are deliberately not
+// flushed: after a fatal stop a partly written target stays on disk as it is.
 //
-// The fatal report goes to file descriptor 1, one write(2) per line, CR LF
-// line ends:
+// The fatal report goes to the standard output handle, one write per line,
+// CR LF line ends:
 //   Runtime error N at $XXXXXXXX
 //     $XXXXXXXX                 (the same location)
 //     $XXXXXXXX                 (up to nine return locations, inside out)
 //   <empty line>
 // Locations are offsets within the executable, so `addr2line -e fhk` reads them.
-// Return locations come from the frame-pointer chain and stop at the first
+// Return locations come from the call stack and stop at the first
 // frame outside the program's own code.
 #ifndef FHK_COMMON_RUN_TIME_ERROR_H_
 #define FHK_COMMON_RUN_TIME_ERROR_H_
@@ -34,9 +34,9 @@ namespace fhk {
 
 // The fault handler's stop (async-signal-safe): closing steps, the report
 // for `location` and `returns` (addresses in the executable, inside out, at
-// most nine are listed), removal of the fault handler, _exit(code). The C and
-// C++ streams are not flushed here: that is not safe inside a signal handler,
-// and the program writes nothing through them.
+// most nine are listed), removal of the fault handler, the end with status
+// `code`. The C and C++ streams are not flushed here: that is not safe inside
+// a signal handler, and the program writes nothing through them.
 [[noreturn]] void StopAtFault(std::uint16_t code, std::uintptr_t location,
                               const std::uintptr_t* returns, int return_count);
 

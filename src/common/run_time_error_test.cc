@@ -1,19 +1,19 @@
 #include "common/run_time_error.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 #include "common/io_status.h"
+#include "common/process.h"
 #include "common/test_child.h"
 
 namespace fhk {
 namespace {
 
-void Mark(const char* text) { (void)!write(1, text, std::strlen(text)); }
+void Mark(const char* text) { (void)WriteStandardOutput(text, std::strlen(text)); }
 void CloseA() { Mark("closing A"); }
 void CloseB() { Mark("closing B"); }
 

@@ -1,13 +1,13 @@
 #include "console/message_screen.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "common/io_status.h"
+#include "common/process.h"
+#include "common/test_child.h"
 #include "console/console.h"
 #include "console/memory_device.h"
 #include "console/test_keys.h"
@@ -159,19 +159,20 @@ TEST(MessageScreenTest, WaitForKeyTakesAKeyWaitingFromBefore) {
   EXPECT_EQ(device.queued_input(), 0u);
 }
 
-TEST(MessageScreenDeathTest, PendingIoErrorStopsAfterTheText) {
+TEST(MessageScreenTest, PendingIoErrorStopsAfterTheText) {
   MemoryDevice device;
   StartConsole(device);
-  IoStatus = 101;
-  // The child's fatal report goes to its standard output; keep it out of the
-  // test log.
-  EXPECT_EXIT(
-      {
-        dup2(open("/dev/null", O_WRONLY), 1);
-        ShowMessageScreen("x", 1);
-      },
-      ::testing::ExitedWithCode(101), "");
-  IoStatus = 0;
+  ChildResult child = RunInChild([] {
+    IoStatus = 101;
+    ShowMessageScreen("x", 1);
+    // Only reached when the pending code was ignored.
+    (void)WriteStandardOutput("shown", 5);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 101);
+  ParsedReport report = ParseFatalReport(child.writes);
+  EXPECT_EQ(report.error, "");
+  EXPECT_EQ(report.code, 101u);
 }
 
 }  // namespace

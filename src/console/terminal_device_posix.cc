@@ -1,7 +1,5 @@
 #include "console/terminal_device.h"
 
-#include <iconv.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -9,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "common/code_page.h"
+#include "common/system_charset.h"
 #include "common/run_time_error.h"
 #include "common/write_fully.h"
 #include "console/key_decoder.h"
@@ -53,26 +53,12 @@ void TerminalSize(int fd, int& width, int& height) {
 // non-ASCII input is dropped rather than misread.
 KeyDecoder::SingleByteTable LocaleInputTable() {
   KeyDecoder::SingleByteTable table{};
-  iconv_t cd = iconv_open("UTF-32LE", nl_langinfo(CODESET));
-  if (cd == reinterpret_cast<iconv_t>(-1)) return table;
-  for (int b = 128; b < 256; ++b) {
-    char in = static_cast<char>(b);
-    char out[8];
-    char* in_ptr = &in;
-    std::size_t in_left = 1;
-    char* out_ptr = out;
-    std::size_t out_left = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<std::size_t>(-1) ||
-        out_left != 4) {
-      continue;
-    }
-    auto u = [&out](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[i])); };
-    char32_t c = u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
-    std::optional<std::uint8_t> byte = UnicodeToCp852(c);
-    if (byte && *byte >= 128) table[b - 128] = byte;
+  std::array<char32_t, 128> upper = SystemUpperHalf();
+  for (int i = 0; i < 128; ++i) {
+    if (upper[i] == 0) continue;
+    std::optional<std::uint8_t> byte = UnicodeToCp852(upper[i]);
+    if (byte && *byte >= 128) table[i] = byte;
   }
-  iconv_close(cd);
   return table;
 }
 
@@ -286,7 +272,7 @@ class TerminalDevice final : public ConsoleDevice {
 
 }  // namespace
 
-std::unique_ptr<ConsoleDevice> OpenStandardConsole(int in_fd, int out_fd) {
+std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd) {
   return std::make_unique<TerminalDevice>(in_fd, out_fd);
 }
 

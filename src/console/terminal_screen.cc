@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/code_page.h"
+#include "common/system_charset.h"
 #include "console/terminal_sequences.h"
 
 namespace fhk {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/code_page.h"
+#include "common/system_charset.h"
 #include "encoding/file_handle.h"
 #include "encoding/os_error.h"
 

@@ -1,4 +1,4 @@
-#include "common/fault_handler.h"
+#include "common/fault_handler_posix.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST(FaultHandlerTest, RemovedHandlerPutsBackTheActionFoundAtInstall) {
 // processes send, still get their numbers.
 TEST(FaultHandlerTest, NumbersForEveryKindOfFault) {
   struct Case {
-    FaultFacts facts;
+    SignalFault facts;
     unsigned number;
   } cases[] = {
       {{SIGFPE, FPE_FLTDIV, false, false}, 200},  {{SIGFPE, FPE_FLTSUB, false, false}, 201},
@@ -156,7 +156,7 @@ TEST(FaultHandlerTest, NumbersForEveryKindOfFault) {
       {{SIGSEGV, SI_TKILL, true, false}, 255},     {{SIGTRAP, TRAP_BRKPT, false, false}, 255},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FaultNumber(c.facts), c.number) << c.facts.signal << "/" << c.facts.code;
+    EXPECT_EQ(FaultNumber(ClassifySignalFault(c.facts)), c.number) << c.facts.signal << "/" << c.facts.code;
   }
 }
 

@@ -1,7 +1,8 @@
-#include "common/code_location.h"
+#include "common/code_location_posix.h"
 
 #include <elf.h>
 #include <link.h>
+#include <pthread.h>
 #include <sys/auxv.h>
 #include <sys/resource.h>
 
@@ -28,6 +29,25 @@ CodeRange g_code[kMaxCodeRanges];
 int g_code_count = 0;
 // How far the main stack may grow below its top; 0 for no limit.
 std::uintptr_t g_main_stack_limit = 0;
+
+// The stack the calling thread runs on: the main thread's from the C
+// library's start-up record, any other thread's from its attributes.
+void CurrentStackBounds(std::uintptr_t sp, std::uintptr_t& low, std::uintptr_t& high) {
+  low = sp;
+  high = 0;
+  if (OnMainStack(sp)) {
+    high = MainStackTop();
+    return;
+  }
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* addr = nullptr;
+  std::size_t size = 0;
+  if (pthread_attr_getstack(&attr, &addr, &size) == 0) {
+    high = reinterpret_cast<std::uintptr_t>(addr) + size;
+  }
+  pthread_attr_destroy(&attr);
+}
 
 }  // namespace
 
@@ -93,6 +113,15 @@ __attribute__((no_sanitize("address"))) int WalkReturnAddresses(std::uintptr_t f
     fp = caller_fp;
   }
   return n;
+}
+
+// Not inlined: the walk starts at this function's own frame.
+[[gnu::noinline]] int CaptureReturnLocations(std::uintptr_t* out, int capacity) {
+  PrepareCodeLocations();
+  auto fp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  std::uintptr_t low, high;
+  CurrentStackBounds(fp, low, high);
+  return WalkReturnAddresses(fp, low, high, out, capacity);
 }
 
 std::uintptr_t MainStackTop() { return reinterpret_cast<std::uintptr_t>(__libc_stack_end); }

@@ -1,0 +1,28 @@
+// The process on this platform: its start-up, its standard output for the
+// fatal report, and its immediate end.
+//
+// StartProcess() runs first thing in main, before anything is shown or
+// opened. The other two are async-signal-safe: the fault handler's report
+// and end use them. One implementation per platform (process_posix.cc).
+#ifndef FHK_COMMON_PROCESS_H_
+#define FHK_COMMON_PROCESS_H_
+
+#include <cstddef>
+
+namespace fhk {
+
+// Makes the process fit to run: standard handles usable, the system charset
+// read, the fault handler installed, failed writes reported as errors rather
+// than ending the process.
+void StartProcess();
+
+// Hands `size` bytes to the standard output handle at once, whole; false
+// when it refuses them.
+bool WriteStandardOutput(const char* data, std::size_t size);
+
+// Ends the process with `status` at once: no exit handlers, no flushing.
+[[noreturn]] void ExitProcessNow(int status);
+
+}  // namespace fhk
+
+#endif  // FHK_COMMON_PROCESS_H_

@@ -1,0 +1,43 @@
+#include "common/process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+
+#include "common/fault_handler.h"
+#include "common/write_fully.h"
+
+namespace fhk {
+namespace {
+
+// A standard descriptor that was closed at start is opened on /dev/null, so
+// that no later descriptor (a file, the resize pipe) can take its number:
+// closed input then reads as input that ended, closed output as no screen.
+void OpenClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open takes the lowest free number, which is `fd` itself here.
+    if (null_fd >= 0 && null_fd != fd) close(null_fd);
+  }
+}
+
+}  // namespace
+
+void StartProcess() {
+  OpenClosedStandardDescriptors();
+  // The locale's charset is what names and screen characters are converted to.
+  std::setlocale(LC_CTYPE, "");
+  InstallFaultHandler();
+  // Failed writes must come back as errors (101), not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool WriteStandardOutput(const char* data, std::size_t size) { return WriteFully(1, data, size); }
+
+void ExitProcessNow(int status) { _exit(status); }
+
+}  // namespace fhk
