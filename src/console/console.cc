@@ -58,6 +58,10 @@ void PutCursor(CellPos pos) {
 
 }  // namespace
 
+void ReleaseConsole() { Device().ReleaseForChild(); }
+
+void ReclaimConsole() { Device().ReclaimAfterChild(); }
+
 void StartConsole(ConsoleDevice& device) {
   g_device = &device;
   ScreenInfo info = QueryOrFallback();

@@ -62,6 +62,12 @@ ByteString ReadAnswer();
 // The standard-input buffer's bytes not read yet.
 std::string_view UnreadInput();
 
+// Around another program that shares the console: hands the console over in
+// the user's own mode, and takes it back afterwards, when the screen may
+// hold anything.
+void ReleaseConsole();
+void ReclaimConsole();
+
 // While one of these lives, the layer's operations leave their output with
 // the device and the outermost one presents it all as one update when it
 // ends. No key may be read meanwhile: the screen would not be up to date.

@@ -5,7 +5,7 @@
 // byte and one PC colour attribute. Output calls may be buffered by the device
 // until Present(); the layer calls Present() once at the end of each
 // operation that changes the screen, so each update reaches the screen whole.
-// Implementations: memory_device.h (tests, and output that is not a terminal),
+// Implementations: memory_device.h (an in-memory console for tests),
 // terminal_device.h (a POSIX terminal).
 #ifndef FHK_CONSOLE_CONSOLE_DEVICE_H_
 #define FHK_CONSOLE_CONSOLE_DEVICE_H_

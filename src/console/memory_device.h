@@ -1,5 +1,4 @@
-// MemoryDevice: a console held in memory, for tests and for output that
-// reaches no terminal.
+// MemoryDevice: a console held in memory, for tests.
 //
 // A buffer of cells (byte and attribute), a visible window, a cursor and a
 // queue of input events. Nothing is ever shown and it never sleeps: Sleep and

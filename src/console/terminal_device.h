@@ -17,7 +17,7 @@
 
 namespace fhk {
 
-std::unique_ptr<ConsoleDevice> OpenStandardConsole(int in_fd, int out_fd);
+std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd);
 
 }  // namespace fhk
 

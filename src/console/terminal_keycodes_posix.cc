@@ -40,7 +40,7 @@ int main() {
   // The device reads the keyboard only: this tool prints plain lines itself,
   // so the device is given a screen that is not a terminal.
   int no_screen = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  auto device = fhk::OpenStandardConsole(0, no_screen);
+  auto device = fhk::OpenTerminalConsole(0, no_screen);
   fhk::KeyReader reader;
   Print("Press keys to see their events and codes; q ends, Ctrl+C interrupts.");
   for (;;) {

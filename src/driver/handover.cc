@@ -3,17 +3,16 @@
 #include "common/run_time_error.h"
 #include "console/message_screen.h"
 #include "driver/process_starter.h"
-#include "driver/program.h"
 #include "driver/texts.h"
 
 namespace fhk {
 
-void HandOverToLister(ConsoleDevice& console, const ByteString& file_name) {
+void HandOverToLister(const ByteString& file_name) {
   // The after screen stays until this key.
   WaitForKey();
   ShowMessageScreen(ListerText(file_name), 1);
   WaitForKey();
-  RunAndWait(console, ListerProgram, TargetName(file_name));
+  RunAndWait(ListerProgram, TargetName(file_name));
   // Nothing is redrawn: the screen shows what the lister left on it.
   WaitForKey();
   EndProcess(0);

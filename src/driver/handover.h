@@ -5,11 +5,10 @@
 #define FHK_DRIVER_HANDOVER_H_
 
 #include "common/byte_string.h"
-#include "console/console_device.h"
 
 namespace fhk {
 
-[[noreturn]] void HandOverToLister(ConsoleDevice& console, const ByteString& file_name);
+[[noreturn]] void HandOverToLister(const ByteString& file_name);
 
 }  // namespace fhk
 

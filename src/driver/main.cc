@@ -1,47 +1,19 @@
 // fhk: run-length-encodes one file into NAME.fhk and hands it to the lister.
 // Command-line arguments are ignored.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <csignal>
 #include <memory>
 
-#include "common/fault_handler.h"
-#include "common/io_status.h"
+#include "common/process.h"
 #include "console/console.h"
-#include "console/terminal_device.h"
+#include "console/standard_console.h"
 #include "driver/program.h"
 
-namespace {
-
-// A standard descriptor that was closed at start is opened on /dev/null, so
-// that no later descriptor (a file, the resize pipe) can take its number:
-// closed input then reads as input that ended, closed output as no screen.
-void OpenClosedStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0) continue;
-    int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    // open takes the lowest free number, which is `fd` itself here.
-    if (null_fd >= 0 && null_fd != fd) close(null_fd);
-  }
-}
-
-}  // namespace
-
 int main() {
-  OpenClosedStandardDescriptors();
-  // The locale's charset is what names and screen characters are converted to.
-  std::setlocale(LC_CTYPE, "");
-  fhk::InstallFaultHandler();
-  // Failed writes must come back as errors (101), not kill the process.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  fhk::StartProcess();
 
-  // Stage 1, start-up: nothing is shown and nothing is read.
-  std::unique_ptr<fhk::ConsoleDevice> console = fhk::OpenStandardConsole(0, 1);
+  // Stage 1, start-up: nothing is shown and nothing is read. IoStatus starts
+  // at 0 (no error) as the program starts.
+  std::unique_ptr<fhk::ConsoleDevice> console = fhk::OpenStandardConsole();
   fhk::StartConsole(*console);
-  fhk::IoStatus = 0;
 
-  fhk::RunProgram(*console);
+  fhk::RunProgram();
 }

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/code_page.h"
+#include "common/system_charset.h"
+#include "console/console.h"
 #include "driver/process_starter.h"
+#include "driver/process_starter_posix.h"
 
 extern char** environ;
 
@@ -73,7 +75,7 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
   return std::nullopt;
 }
 
-void RunAndWait(ConsoleDevice& console, const ByteString& program, const ByteString& argument) {
+void RunAndWait(const ByteString& program, const ByteString& argument) {
   // Both names reach the system like every file name: converted to its
   // charset, `\` as `/`. The argument is one word whatever spaces or quotes
   // it holds; no shell sees it.
@@ -101,7 +103,7 @@ void RunAndWait(ConsoleDevice& console, const ByteString& program, const ByteStr
   std::string argv0(*program_name);
   char* argv[] = {argv0.data(), argument_name->data(), nullptr};
 
-  console.ReleaseForChild();
+  ReleaseConsole();
   pid_t child = 0;
   int rc = posix_spawn(&child, path->c_str(), nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
@@ -111,7 +113,7 @@ void RunAndWait(ConsoleDevice& console, const ByteString& program, const ByteStr
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  console.ReclaimAfterChild();
+  ReclaimConsole();
 }
 
 }  // namespace fhk

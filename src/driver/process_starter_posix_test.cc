@@ -1,4 +1,4 @@
-#include "driver/process_starter.h"
+#include "driver/process_starter_posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

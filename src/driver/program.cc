@@ -7,7 +7,6 @@
 #include "driver/handover.h"
 #include "driver/texts.h"
 #include "encoding/encoder.h"
-#include "encoding/fhk_format.h"
 
 namespace fhk {
 
@@ -15,24 +14,14 @@ ByteString FileName;
 FileStream SourceFile;
 FileStream EncodedFile;
 
-ByteString TargetName(const ByteString& file_name) {
-  return Join({file_name, EncodedExtension});
-}
-
-ByteString ConversionText(const ByteString& file_name) {
-  return Join({kConversionOpen, file_name, kConversionMiddle, file_name, kConversionClose});
-}
-
-ByteString ListerText(const ByteString& file_name) {
-  return Join({kListerOpen, file_name, kListerClose});
-}
-
 namespace {
 
 // Stage 3: ask until a source opens. A failed open is not reported: the
 // prompt simply comes again on the next line, as often as it takes.
 void SelectSource() {
   for (;;) {
+    // The console never sets IoStatus; the guards stay so that a code left
+    // pending by any earlier operation stops the program here as well.
     WriteText(kPromptText, 0);
     CheckIoStatus();
     FileName = ReadAnswer();
@@ -44,7 +33,7 @@ void SelectSource() {
 
 }  // namespace
 
-void RunProgram(ConsoleDevice& console) {
+void RunProgram() {
   ShowMessageScreen(kTitleText, 1);
   SelectSource();
   ShowMessageScreen(ConversionText(FileName), 1);
@@ -53,7 +42,7 @@ void RunProgram(ConsoleDevice& console) {
   CreateTarget(EncodedFile, TargetName(FileName));
   ShowMessageScreen(kAfterText, 0);
   EncodeFile(SourceFile, EncodedFile);
-  HandOverToLister(console, FileName);
+  HandOverToLister(FileName);
 }
 
 }  // namespace fhk

@@ -9,7 +9,6 @@
 #define FHK_DRIVER_PROGRAM_H_
 
 #include "common/byte_string.h"
-#include "console/console_device.h"
 #include "encoding/file_stream.h"
 
 namespace fhk {
@@ -19,13 +18,7 @@ extern FileStream SourceFile;
 extern FileStream EncodedFile;
 
 // Stages 2 to 8 on a console that StartConsole has already bound.
-[[noreturn]] void RunProgram(ConsoleDevice& console);
-
-// FileName + EncodedExtension, cut at 255 bytes: the target and the lister's argument.
-ByteString TargetName(const ByteString& file_name);
-// The texts built around the file name, each cut at 255 bytes.
-ByteString ConversionText(const ByteString& file_name);
-ByteString ListerText(const ByteString& file_name);
+[[noreturn]] void RunProgram();
 
 }  // namespace fhk
 

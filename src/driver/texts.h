@@ -1,11 +1,14 @@
 // The program's own texts and names, in code page 852: their one home.
 //
 // Byte counts are part of the screens' layout (the centring and the 255-byte
-// cuts depend on them), so each text states its length and checks it.
+// cuts depend on them), so each text states its length and checks it. The
+// texts built around the file name are made here too, each cut at 255 bytes.
 #ifndef FHK_DRIVER_TEXTS_H_
 #define FHK_DRIVER_TEXTS_H_
 
 #include <string_view>
+
+#include "common/byte_string.h"
 
 namespace fhk {
 
@@ -37,6 +40,13 @@ static_assert(kAfterText.size() == 23);
 static_assert(kConversionOpen.size() + kConversionMiddle.size() + kConversionClose.size() == 41);
 static_assert(kConversionMiddle.size() == 28 && kConversionClose.size() == 12);
 static_assert(kListerOpen.size() == 52 && kListerClose.size() == 13);
+
+// FileName + EncodedExtension: the target's name and the lister's argument.
+ByteString TargetName(const ByteString& file_name);
+// `"NAME" fájl konverziója a tömör "NAME.fhk" fájlba`.
+ByteString ConversionText(const ByteString& file_name);
+// `Futamhossz-kódolt fájlt listázó program indítása a "NAME.fhk" fájlhoz`.
+ByteString ListerText(const ByteString& file_name);
 
 }  // namespace fhk
 

@@ -1,10 +1,8 @@
-#include "driver/program.h"
+#include "driver/texts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "driver/texts.h"
 
 namespace fhk {
 namespace {

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   // As under nohup: the terminal's hang-up is then only seen as EIO.
   if (scenario == "keys-nohup") std::signal(SIGHUP, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  std::unique_ptr<fhk::ConsoleDevice> device = fhk::OpenStandardConsole(0, 1);
+  std::unique_ptr<fhk::ConsoleDevice> device = fhk::OpenTerminalConsole(0, 1);
   fhk::StartConsole(*device);
 
   if (scenario == "message") {
