@@ -10,9 +10,9 @@
 #include "common/fault_handler.h"
 #include "common/run_time_error.h"
 #include "encoding/encoder.h"
+#include "encoding/error_codes.h"
 #include "encoding/file_handle.h"
 #include "encoding/file_stream.h"
-#include "encoding/os_error.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

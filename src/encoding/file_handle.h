@@ -1,8 +1,8 @@
 // The system side of the file streams: open, read, write and close a handle.
 //
 // Names are the program's code page 852 bytes; the layer converts them for
-// the system. Opening returns 0 or the program's error code (os_error.h) and
-// never leaves a handle open on failure. The POSIX layer is
+// the system. Opening returns 0 or the program's error code (error_codes.h)
+// and never leaves a handle open on failure. The POSIX layer is
 // file_handle_posix.cc; tests link an in-memory fake instead.
 #ifndef FHK_ENCODING_FILE_HANDLE_H_
 #define FHK_ENCODING_FILE_HANDLE_H_
@@ -13,8 +13,12 @@
 
 namespace fhk {
 
-using FileHandle = int;
-inline constexpr FileHandle kNoFileHandle = -1;
+// An open file as the platform's layer keeps it (a descriptor on POSIX, a
+// HANDLE on Windows); only that layer looks inside. A handle is valid from a
+// successful open until CloseFileHandle.
+struct SystemFile;
+using FileHandle = SystemFile*;
+inline constexpr FileHandle kNoFileHandle = nullptr;
 
 // Opens the existing file `name` for reading; other processes may read it
 // but not write it while it is open. A directory is refused.
@@ -38,7 +42,7 @@ ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t s
 bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size);
 
 // Closes the handle; the close's own error is of no use to the caller and is
-// not reported.
+// not reported. kNoFileHandle is left alone.
 void CloseFileHandle(FileHandle handle);
 
 }  // namespace fhk

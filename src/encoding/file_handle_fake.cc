@@ -1,32 +1,40 @@
 #include "encoding/file_handle_fake.h"
 
 #include <algorithm>
-#include <utility>
+#include <deque>
 #include <string_view>
+#include <utility>
 
 #include "encoding/file_handle.h"
-#include "encoding/os_error.h"
+#include "encoding/error_codes.h"
 
 namespace fhk {
-namespace {
 
-struct OpenFile {
+// A handle here is a file's name and how far it has been read.
+struct SystemFile {
   std::string name;
   std::size_t offset = 0;
   bool open = false;
 };
 
-std::vector<OpenFile> g_open;
+namespace {
+
+// Every handle since the last Reset; a deque keeps them where they are.
+std::deque<SystemFile> g_open;
 int g_reads = 0;
 
 FileHandle NewHandle(const std::string& name) {
   g_open.push_back({name, 0, true});
-  return static_cast<FileHandle>(g_open.size() + 2);  // past 0, 1 and 2, like the system
+  return &g_open.back();
 }
 
-OpenFile& Get(FileHandle handle) { return g_open.at(static_cast<std::size_t>(handle - 3)); }
-
 }  // namespace
+
+void FakeFileSystem::Reset() {
+  *this = FakeFileSystem();
+  g_open.clear();
+  g_reads = 0;
+}
 
 FakeFileSystem& FakeFiles() {
   static FakeFileSystem fake;
@@ -64,7 +72,7 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   FakeFileSystem& fs = FakeFiles();
-  OpenFile& file = Get(handle);
+  SystemFile& file = *handle;
   if (++g_reads == fs.failing_read) {
     fs.log.push_back("read " + std::to_string(size) + " -> error");
     return {0, fs.read_error};
@@ -79,7 +87,7 @@ ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t s
 
 bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size) {
   FakeFileSystem& fs = FakeFiles();
-  OpenFile& file = Get(handle);
+  SystemFile& file = *handle;
   std::size_t n = std::min(size, fs.space);
   fs.space -= n;
   fs.files[file.name].append(reinterpret_cast<const char*>(bytes), n);
@@ -89,7 +97,8 @@ bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t siz
 }
 
 void CloseFileHandle(FileHandle handle) {
-  OpenFile& file = Get(handle);
+  if (handle == kNoFileHandle) return;
+  SystemFile& file = *handle;
   FakeFiles().log.push_back("close " + file.name);
   file.open = false;
 }

@@ -30,7 +30,8 @@ struct FakeFileSystem {
   // Bytes that writes may still add in all; a write past it is short.
   std::size_t space = static_cast<std::size_t>(-1);
 
-  void Reset() { *this = FakeFileSystem(); }
+  // Forgets every file, the log, the settings and every handle.
+  void Reset();
   // The log as one string, one call per line.
   std::string Log() const;
 };

@@ -3,14 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "common/system_charset.h"
 #include "encoding/file_handle.h"
+#include "encoding/file_handle_posix.h"
 #include "encoding/os_error.h"
 
 namespace fhk {
+
+// A handle here is the descriptor.
+struct SystemFile {
+  int fd;
+};
+
+int DescriptorOf(FileHandle handle) { return handle->fd; }
+
 namespace {
 
 // Files open for reading here, so that a target that is the same file (by
@@ -65,6 +75,15 @@ off_t SizeOf(int fd) {
   return fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
+// The handle for the open descriptor `fd`, which it then owns; on failure
+// `fd` is closed and the code returned.
+std::uint16_t Adopt(int fd, FileHandle& handle) {
+  handle = new (std::nothrow) SystemFile{fd};
+  if (handle != nullptr) return 0;
+  close(fd);
+  return kNotEnoughMemory;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -102,8 +121,8 @@ std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle) {
     close(fd);
     return code;
   }
-  RememberSource(fd, st);
-  handle = fd;
+  if ((code = Adopt(fd, handle)) != 0) return code;
+  RememberSource(handle, st);
   return 0;
 }
 
@@ -159,14 +178,13 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
     close(fd);
     return code;
   }
-  handle = fd;
-  return 0;
+  return Adopt(fd, handle);
 }
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   ssize_t n;
   do {
-    n = read(handle, buffer, size);
+    n = read(handle->fd, buffer, size);
   } while (n < 0 && errno == EINTR);
   if (n >= 0) return {static_cast<std::size_t>(n), 0};
   // A pipe whose writer is gone counts as the end of the data.
@@ -177,7 +195,7 @@ ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t s
 bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size) {
   ssize_t n;
   do {
-    n = write(handle, bytes, size);
+    n = write(handle->fd, bytes, size);
   } while (n < 0 && errno == EINTR);
   return n >= 0 && static_cast<std::size_t>(n) == size;
 }
@@ -188,7 +206,8 @@ void CloseFileHandle(FileHandle handle) {
   // Linux releases the descriptor even when close reports an error (EINTR
   // included), so there is nothing to retry; the data already went out with
   // the writes.
-  (void)close(handle);
+  (void)close(handle->fd);
+  delete handle;
 }
 
 }  // namespace fhk

@@ -17,12 +17,17 @@
 #include "common/test_child.h"
 #include "encoding/encoder.h"
 #include "encoding/file_handle.h"
+#include "encoding/file_handle_posix.h"
 #include "encoding/file_stream.h"
 #include "encoding/os_error.h"
 #include "encoding/test_sources.h"
 
 namespace fhk {
 namespace {
+
+// What a handle holds before an open sets it: neither a file nor no file.
+int g_unset_marker;
+const FileHandle kUnsetHandle = reinterpret_cast<FileHandle>(&g_unset_marker);
 
 class FileHandleTest : public ::testing::Test {
  protected:
@@ -99,11 +104,11 @@ TEST_F(FileHandleTest, SourceOpenErrorsMapByCondition) {
   };
   for (const auto& c : cases) {
     std::string name = Path(c.name);
-    FileHandle handle = 12345;
+    FileHandle handle = kUnsetHandle;
     EXPECT_EQ(OpenHandleForReading(name, handle), c.code) << c.name;
     if (c.code == 0) {
       EXPECT_NE(handle, kNoFileHandle);
-      EXPECT_EQ(fcntl(handle, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+      EXPECT_EQ(fcntl(DescriptorOf(handle), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
       CloseFileHandle(handle);
     } else {
       EXPECT_EQ(handle, kNoFileHandle);
@@ -205,7 +210,7 @@ TEST_F(FileHandleTest, RefusedTargetsLeaveEveryFileAsItWas) {
   };
   std::string before = Snapshot();
   for (const auto& c : cases) {
-    FileHandle handle = 12345;
+    FileHandle handle = kUnsetHandle;
     EXPECT_EQ(CreateHandleForWriting(Path(c.name), handle), c.code) << c.name.substr(0, 20);
     EXPECT_EQ(handle, kNoFileHandle);
     EXPECT_EQ(Snapshot(), before) << c.name.substr(0, 20);
@@ -225,7 +230,7 @@ TEST_F(FileHandleTest, TargetIsCreatedOrEmptiedAndLockedAgainstOthers) {
   ASSERT_EQ(stat(Path("new").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // 0666 less the umask
   EXPECT_EQ(Get("old"), "");
-  EXPECT_EQ(fcntl(fresh, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  EXPECT_EQ(fcntl(DescriptorOf(fresh), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
   // While it is open nobody else may write it or open it as a source.
   FileHandle other;
   EXPECT_EQ(CreateHandleForWriting(Path("new"), other), kAccessDenied);

@@ -1,6 +1,6 @@
 #include "encoding/file_stream.h"
 
-#include "encoding/os_error.h"
+#include "encoding/error_codes.h"
 
 namespace fhk {
 namespace {

@@ -62,6 +62,8 @@ std::uint16_t MapOsError(int error_number) {
 
 namespace {
 
+// POSIX says ENOENT both for a missing file and for a missing directory on
+// the way to it: the parent directory tells them apart.
 bool ParentIsDirectory(std::string_view path) {
   std::size_t end = path.size();
   while (end > 1 && path[end - 1] == '/') --end;  // "dir/" names dir

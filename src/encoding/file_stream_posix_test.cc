@@ -1,0 +1,118 @@
+// Stream failures stop the program: each case runs in a forked child.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "common/run_time_error.h"
+#include "common/test_child.h"
+#include "encoding/encoder.h"
+#include "encoding/error_codes.h"
+#include "encoding/file_handle_fake.h"
+#include "encoding/file_stream.h"
+#include "encoding/test_sources.h"
+
+namespace fhk {
+namespace {
+
+void WriteFakeLog() {
+  std::string log = FakeFiles().Log();
+  // An empty message would read as the end of the child's output.
+  if (!log.empty()) (void)!write(1, log.data(), log.size());
+}
+
+// Guarded operations that fail stop the program with the code; the closing
+// step shows the calls made up to the stop.
+TEST(FileStreamTest, FailuresStopTheProgramWithTheirCode) {
+  const struct {
+    const char* what;
+    void (*run)();
+    int code;
+    const char* log_ends_with;
+  } cases[] = {
+      {"failed read",
+       [] {
+         FakeFiles().failing_read = 2;
+         FakeFiles().read_error = kDeviceError;
+         FakeFiles().files["s"] = NoRuns(600);
+         FileStream in, out;
+         OpenSource(in, "s");
+         CreateTarget(out, "t");
+         EncodeFile(in, out);
+       },
+       kDeviceError, "create t\nread 256 -> 256\nread 256 -> error\n"},
+      {"short write while encoding",
+       [] {
+         FakeFiles().space = 300;
+         FakeFiles().files["s"] = NoRuns(600);
+         FileStream in, out;
+         OpenSource(in, "s");
+         CreateTarget(out, "t");
+         EncodeFile(in, out);
+       },
+       kDiskFull, "write 256\nread 256 -> 88\nwrite 256 -> 44\n"},
+      {"failed last write at the close, after which the handle is closed anyway",
+       [] {
+         FakeFiles().space = 0;
+         FakeFiles().files["s"] = "ab";
+         FileStream in, out;
+         OpenSource(in, "s");
+         CreateTarget(out, "t");
+         EncodeFile(in, out);
+       },
+       kDiskFull, "close s\nwrite 3 -> 0\nclose t\n"},
+      {"target not created",
+       [] {
+         FileStream out;
+         FakeFiles().open_error = kPathNotFound;
+         CreateTarget(out, "t");
+       },
+       kPathNotFound, "create t\n"},
+      {"writing a closed stream",
+       [] {
+         FileStream out;
+         WriteTargetByte(out, 1);
+       },
+       kFileNotOpen, ""},
+      {"reading a stream open for writing",
+       [] {
+         FileStream out;
+         CreateTarget(out, "t");
+         (void)SourceAtEnd(out);
+       },
+       kFileNotOpenForInput, "create t\n"},
+      {"writing a stream open for reading",
+       [] {
+         FakeFiles().files["s"] = "x";
+         FileStream in;
+         OpenSource(in, "s");
+         WriteTargetByte(in, 1);
+       },
+       kFileNotOpenForOutput, "open s\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult child = RunInChild([&c] {
+      FakeFiles().Reset();
+      RegisterClosingStep(WriteFakeLog);
+      c.run();
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.status, c.code);
+    ASSERT_FALSE(child.writes.empty());
+    std::string log = child.writes[0];
+    std::string tail = c.log_ends_with;
+    if (tail.empty()) {
+      EXPECT_EQ(log.find("Runtime error"), 0u) << log;
+      continue;
+    }
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), tail.size())), tail) << log;
+    ParsedReport report = ParseFatalReport(child.writes, 1);
+    EXPECT_EQ(report.error, "");
+    EXPECT_EQ(report.code, static_cast<unsigned>(c.code));
+  }
+}
+
+}  // namespace
+}  // namespace fhk
