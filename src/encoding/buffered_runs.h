@@ -1,0 +1,34 @@
+// The encoder's fast path: every run that ends inside the source's buffer is
+// scanned and emitted straight between the two streams' buffers.
+//
+// Contract: the same bytes and the same system calls, in the same order, as
+// the byte-at-a-time loop of EncodeFile (ScanRun, EmitRun, SourceAtEnd one
+// byte at a time); encoder_test compares the two on random sources. It never
+// reads the source: a run that needs a refill is left to ScanRun.
+#ifndef FHK_ENCODING_BUFFERED_RUNS_H_
+#define FHK_ENCODING_BUFFERED_RUNS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "encoding/file_stream.h"
+
+namespace fhk {
+
+// EncodeFile's loop for the runs that begin at `lookahead` and end inside
+// `source`'s buffer, leaving `lookahead`, `run_byte` and `run_length` as
+// that loop would. Called right after SourceAtEnd was false, so
+// buffer[position] is data. Returns true when the data ended inside the
+// buffer (SourceAtEnd is true again).
+bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead,
+                        std::uint8_t& run_byte, std::int32_t& run_length);
+
+// ScanRun's loop for as long as it stays inside the buffer in[pos, end):
+// while the next byte is there and not EndOfDataByte, the look-ahead `next`
+// equals `byte` and the run is short of MaxRunLength, count it and read on.
+void ExtendRunInBuffer(const std::uint8_t* in, std::size_t& pos, std::size_t end,
+                       std::uint8_t byte, std::uint8_t& next, std::int32_t& length);
+
+}  // namespace fhk
+
+#endif  // FHK_ENCODING_BUFFERED_RUNS_H_
