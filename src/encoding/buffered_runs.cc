@@ -8,36 +8,6 @@
 namespace fhk {
 namespace {
 
-// Eight buffer bytes as one word (any alignment).
-std::uint64_t Load8(const std::uint8_t* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-
-}  // namespace
-
-// Eight equal bytes are taken at a time where they can be.
-void ExtendRunInBuffer(const std::uint8_t* in, std::size_t& pos, std::size_t end,
-                       std::uint8_t byte, std::uint8_t& next, std::int32_t& length) {
-  if (next == byte && byte != EndOfDataByte) {
-    // Eight copies of `byte`: none is 26, each equals the run byte.
-    const std::uint64_t same = kOnes * byte;
-    while (pos + 8 <= end && length + 8 <= MaxRunLength && Load8(in + pos) == same) {
-      length += 8;
-      pos += 8;
-    }
-  }
-  while (pos < end && in[pos] != EndOfDataByte && next == byte && length < MaxRunLength) {
-    ++length;
-    next = in[pos++];
-  }
-}
-
-namespace {
-
 // The target's buffer while whole runs are copied into it; a full buffer is
 // written out by WriteTargetByte when the next byte comes, as always.
 class BufferedOutput {

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "encoding/fhk_format.h"
 #include "encoding/file_stream.h"
 
 namespace fhk {
@@ -26,8 +28,25 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
 // ScanRun's loop for as long as it stays inside the buffer in[pos, end):
 // while the next byte is there and not EndOfDataByte, the look-ahead `next`
 // equals `byte` and the run is short of MaxRunLength, count it and read on.
-void ExtendRunInBuffer(const std::uint8_t* in, std::size_t& pos, std::size_t end,
-                       std::uint8_t byte, std::uint8_t& next, std::int32_t& length);
+// Inline: both ScanRun and the fast path run it once per run.
+inline void ExtendRunInBuffer(const std::uint8_t* in, std::size_t& pos, std::size_t end,
+                              std::uint8_t byte, std::uint8_t& next, std::int32_t& length) {
+  if (next == byte && byte != EndOfDataByte) {
+    // Eight copies of `byte` compared as one word: none is 26, each equals
+    // the run byte.
+    const std::uint64_t same = 0x0101010101010101ull * byte;
+    std::uint64_t word;
+    while (pos + 8 <= end && length + 8 <= MaxRunLength &&
+           (std::memcpy(&word, in + pos, sizeof word), word == same)) {
+      length += 8;
+      pos += 8;
+    }
+  }
+  while (pos < end && in[pos] != EndOfDataByte && next == byte && length < MaxRunLength) {
+    ++length;
+    next = in[pos++];
+  }
+}
 
 }  // namespace fhk
 
