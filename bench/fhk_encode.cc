@@ -2,12 +2,11 @@
 // its own OpenSource, CreateTarget and EncodeFile, with nothing around them.
 // Ends with status 0, or with the run-time error code (and the program's
 // fatal report) on failure. For benchmarks and checks by hand.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "common/byte_string.h"
-#include "common/fault_handler.h"
+#include "common/process.h"
 #include "common/run_time_error.h"
 #include "encoding/encoder.h"
 #include "encoding/error_codes.h"
@@ -19,10 +18,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fhk_encode SRC DST\n");
     return 2;
   }
-  fhk::InstallFaultHandler();
-  // Failed writes come back as errors (101), as in the program.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  // The program's start-up: the fault handler, the charset for names, and
+  // failed writes that come back as errors (101).
+  fhk::StartProcess();
   // A name is at most 255 bytes; a longer one is refused, never cut short.
   for (int i = 1; i <= 2; ++i) {
     if (std::strlen(argv[i]) > fhk::ByteString::kMaxLength) fhk::EndProcess(fhk::kInvalidName);
