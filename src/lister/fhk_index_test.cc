@@ -1,0 +1,177 @@
+#include "lister/fhk_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "encoding/test_sources.h"
+#include "lister/test_files.h"
+
+namespace fhk {
+namespace {
+
+// Sources without a zero byte (so the .fhk files read back exactly), with
+// lines of every length up to past a text row, runs of letters and of line
+// feeds, tabs and CRs.
+std::string RandomSource(std::mt19937& random, std::size_t length) {
+  const std::string pieces[] = {"\n", "\r\n", "\t", "abc", "x", "\xA0\x82"};
+  std::string s;
+  while (s.size() < length) {
+    switch (random() % 6) {
+      case 0:
+        s.append(1 + random() % 600, static_cast<char>('a' + random() % 3));
+        break;
+      case 1:
+        s.append(1 + random() % 300, '\n');
+        break;
+      case 2:
+        s.append(random() % 9000, 'L');  // longer than a text row
+        break;
+      default:
+        s += pieces[random() % 6];
+    }
+  }
+  s.resize(length);
+  return s;
+}
+
+std::string ReadFrom(ByteSource& source, const DecodedPlace& place, std::size_t count) {
+  DecodedStream stream(source);
+  stream.Start(place);
+  std::string bytes;
+  for (int b; bytes.size() < count && (b = stream.Get()) >= 0;) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+struct RecordRowModel {
+  std::uint64_t offset;
+  std::size_t literals;  // 0 for a run record or the final byte
+};
+
+// The records rows of the file the encoder writes for `source`, header first.
+std::vector<RecordRowModel> RecordRows(const std::string& source) {
+  std::vector<RecordRowModel> rows = {{0, 0}};
+  std::uint64_t offset = 1;
+  for (const ModelRun& run : ModelRuns(source)) {
+    if (run.length >= 4) {
+      rows.push_back({offset, 0});
+      offset += 3;
+      continue;
+    }
+    for (std::size_t i = 0; i < run.length; ++i, ++offset) {
+      if (rows.back().literals == 0 || rows.back().literals == kRecordRowLiterals) {
+        rows.push_back({offset, 0});
+      }
+      ++rows.back().literals;
+    }
+  }
+  rows.push_back({offset, 0});
+  return rows;
+}
+
+TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
+  std::mt19937 random(42);
+  for (int round = 0; round < 40; ++round) {
+    // Some files span several read windows.
+    const std::size_t length = round % 8 == 0 ? 200000 + random() % 100000 : 1 + random() % 20000;
+    const std::string source = RandomSource(random, length);
+    const std::string data = DataOf(source);
+    MemorySource file(ModelEncoding(source));
+    FhkIndex index(file, {8, 1 + random() % 512});
+    while (!index.complete()) index.Scan(1 + random() % 5000);
+    ASSERT_EQ(index.status(), ReadStatus::kOk);
+    EXPECT_LE(index.checkpoint_count(), 8u);
+
+    const FhkPosition& end = index.frontier();
+    EXPECT_EQ(end.encoded, file.size());
+    EXPECT_EQ(end.decoded, data.size());
+    const std::vector<std::size_t> rows = TextRowStarts(data, kTextRowBytes);
+    EXPECT_EQ(end.text_rows + (end.text_column > 0 ? 1 : 0), rows.size()) << "round " << round;
+    const std::vector<RecordRowModel> records = RecordRows(source);
+    EXPECT_EQ(end.record_rows, records.size());
+
+    ItemReader reader(file);
+    for (int probe = 0; probe < 30; ++probe) {
+      std::size_t offset = random() % data.size();
+      EXPECT_EQ(ReadFrom(file, FindDecodedOffset(index, reader, offset), 300),
+                data.substr(offset, 300))
+          << "round " << round << ", offset " << offset;
+      std::size_t row = random() % rows.size();
+      EXPECT_EQ(ReadFrom(file, FindTextRow(index, reader, row), 300), data.substr(rows[row], 300))
+          << "round " << round << ", text row " << row;
+      std::size_t record = 1 + random() % (records.size() - 1);
+      EXPECT_EQ(FindRecordRow(index, reader, record).encoded, records[record].offset)
+          << "round " << round << ", records row " << record;
+    }
+    // Past the end: the end.
+    EXPECT_EQ(FindTextRow(index, reader, rows.size() + 5).at.decoded, data.size());
+    EXPECT_EQ(ReadFrom(file, FindDecodedOffset(index, reader, data.size()), 1), "");
+  }
+}
+
+TEST(FhkIndexTest, EveryRowOfASmallFile) {
+  // Rows that start inside runs of letters and of line feeds, and a records
+  // row of 16 literals cut by a run record.
+  const std::string source = std::string(kTextRowBytes * 2 + 10, 'a') + "\n\n\n\n\nxy\r\n" +
+                             std::string(20, '\n') + "0123456789ABCDEFGHI" + std::string(7, 'z') +
+                             "end";
+  const std::string data = DataOf(source);
+  MemorySource file(ModelEncoding(source));
+  FhkIndex index(file, {4, 7});
+  ItemReader reader(file);
+  const std::vector<std::size_t> rows = TextRowStarts(data, kTextRowBytes);
+  // Found before the scan has come near them, and again after.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      EXPECT_EQ(ReadFrom(file, FindTextRow(index, reader, row), 5), data.substr(rows[row], 5))
+          << "row " << row << ", pass " << pass;
+    }
+    const std::vector<RecordRowModel> records = RecordRows(source);
+    for (std::size_t row = 1; row < records.size(); ++row) {
+      EXPECT_EQ(FindRecordRow(index, reader, row).encoded, records[row].offset) << row;
+    }
+    while (!index.complete()) index.Scan(10);
+  }
+}
+
+TEST(FhkIndexTest, MemoryStaysTheSameWhateverTheSize) {
+  // Checkpoints thin out to every other one when full; the spacing doubles.
+  const std::string source = NoRuns(300000);
+  MemorySource file(ModelEncoding(source));
+  FhkIndex index(file, {16, 100});
+  while (!index.complete()) index.Scan(1 << 20);
+  EXPECT_LE(index.checkpoint_count(), 16u);
+  EXPECT_GE(index.checkpoint_count(), 8u);
+  EXPECT_GE(index.checkpoint_spacing(), 300000u / 16);
+  // The scan read the file once, a window at a time.
+  EXPECT_LE(file.reads(), static_cast<int>(300001 / kWindowSize + 2));
+}
+
+TEST(FhkIndexTest, AFailedReadOrAShrunkFileStopsTheScan) {
+  const std::string fhk = ModelEncoding(NoRuns(200000));
+  for (ReadStatus expected : {ReadStatus::kFailed, ReadStatus::kShrunk}) {
+    MemorySource file(fhk);
+    if (expected == ReadStatus::kFailed) {
+      file.FailFrom(100000);
+    } else {
+      file.Truncate(150000);
+    }
+    FhkIndex index(file);
+    for (int i = 0; i < 100 && !index.complete() && index.status() == ReadStatus::kOk; ++i) {
+      index.Scan(50000);
+    }
+    EXPECT_FALSE(index.complete());
+    EXPECT_EQ(index.status(), expected);
+    EXPECT_LT(index.frontier().encoded, 150000u);
+    ItemReader reader(file);
+    DecodedStream stream(file);
+    stream.Start(FindDecodedOffset(index, reader, 190000));
+    EXPECT_EQ(stream.Get(), -1);
+    EXPECT_EQ(stream.status(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace fhk

@@ -1,0 +1,58 @@
+// In-memory .fhk files for the lister's tests, and models of its rows worked
+// out from the data alone.
+#ifndef FHK_LISTER_TEST_FILES_H_
+#define FHK_LISTER_TEST_FILES_H_
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lister/byte_source.h"
+
+namespace fhk {
+
+// A file held in memory. Its size is fixed at the start, as an opened file's
+// is; Truncate() makes it shrink under the reader, FailFrom() makes reads
+// that reach `offset` fail.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)), size_(bytes_.size()) {}
+
+  std::uint64_t size() const override { return size_; }
+  ReadStatus ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
+    ++reads_;
+    if (offset + count > fail_from_) return ReadStatus::kFailed;
+    if (offset + count > bytes_.size()) return ReadStatus::kShrunk;
+    std::memcpy(buffer, bytes_.data() + offset, count);
+    return ReadStatus::kOk;
+  }
+
+  void Truncate(std::size_t size) { bytes_.resize(std::min(size, bytes_.size())); }
+  void FailFrom(std::uint64_t offset) { fail_from_ = offset; }
+  int reads() const { return reads_; }
+
+ private:
+  std::string bytes_;
+  std::uint64_t size_;
+  std::uint64_t fail_from_ = ~std::uint64_t{0};
+  int reads_ = 0;
+};
+
+// Where each text row of `data` starts: a row ends after a line feed or once
+// it holds `row_bytes` bytes.
+inline std::vector<std::size_t> TextRowStarts(const std::string& data, std::size_t row_bytes) {
+  std::vector<std::size_t> starts;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (column == 0) starts.push_back(i);
+    ++column;
+    if (data[i] == '\n' || column == row_bytes) column = 0;
+  }
+  return starts;
+}
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_TEST_FILES_H_
