@@ -45,32 +45,6 @@ std::string ReadFrom(ByteSource& source, const DecodedPlace& place, std::size_t 
   return bytes;
 }
 
-struct RecordRowModel {
-  std::uint64_t offset;
-  std::size_t literals;  // 0 for a run record or the final byte
-};
-
-// The records rows of the file the encoder writes for `source`, header first.
-std::vector<RecordRowModel> RecordRows(const std::string& source) {
-  std::vector<RecordRowModel> rows = {{0, 0}};
-  std::uint64_t offset = 1;
-  for (const ModelRun& run : ModelRuns(source)) {
-    if (run.length >= 4) {
-      rows.push_back({offset, 0});
-      offset += 3;
-      continue;
-    }
-    for (std::size_t i = 0; i < run.length; ++i, ++offset) {
-      if (rows.back().literals == 0 || rows.back().literals == kRecordRowLiterals) {
-        rows.push_back({offset, 0});
-      }
-      ++rows.back().literals;
-    }
-  }
-  rows.push_back({offset, 0});
-  return rows;
-}
-
 TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
   std::mt19937 random(42);
   for (int round = 0; round < 40; ++round) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/test_sources.h"
 #include "lister/byte_source.h"
 
 namespace fhk {
@@ -51,6 +52,32 @@ inline std::vector<std::size_t> TextRowStarts(const std::string& data, std::size
     if (data[i] == '\n' || column == row_bytes) column = 0;
   }
   return starts;
+}
+
+struct RecordRowModel {
+  std::uint64_t offset;
+  std::size_t literals;  // 0 for a run record or the final byte
+};
+
+// The records rows of the file the encoder writes for `source`, header first.
+inline std::vector<RecordRowModel> RecordRows(const std::string& source) {
+  std::vector<RecordRowModel> rows = {{0, 0}};
+  std::uint64_t offset = 1;
+  for (const ModelRun& run : ModelRuns(source)) {
+    if (run.length >= 4) {
+      rows.push_back({offset, 0});
+      offset += 3;
+      continue;
+    }
+    for (std::size_t i = 0; i < run.length; ++i, ++offset) {
+      if (rows.back().literals == 0 || rows.back().literals == 16) {
+        rows.push_back({offset, 0});
+      }
+      ++rows.back().literals;
+    }
+  }
+  rows.push_back({offset, 0});
+  return rows;
 }
 
 }  // namespace fhk

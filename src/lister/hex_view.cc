@@ -1,0 +1,74 @@
+#include "lister/hex_view.h"
+
+#include "encoding/fhk_format.h"
+#include "lister/lister_texts.h"
+
+namespace fhk {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void PutHex(Frame& frame, int column, int row, std::uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) {
+    frame.Put(column + i, row, static_cast<std::uint8_t>(kHexDigits[value & 15]), kBodyAttribute);
+    value >>= 4;
+  }
+}
+
+}  // namespace
+
+int HexDigitsFor(std::uint64_t largest) {
+  int digits = 1;
+  while (digits < 16 && (largest >> (4 * digits)) != 0) ++digits;
+  return digits < 8 ? 8 : digits;
+}
+
+// offset, two spaces, 8 bytes, one more space, 8 bytes, two spaces, cells:
+// "00000000  41 42 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50  ABCDEFGHIJKLMNOP"
+int HexByteColumn(int digits, int i) { return digits + 3 + 3 * i + (i >= 8 ? 1 : 0); }
+int HexCellsColumn(int digits) { return HexByteColumn(digits, kHexRowBytes - 1) + 4; }
+
+void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
+                  const std::uint8_t* bytes, int count) {
+  PutHex(frame, 1, row, offset, digits);
+  for (int i = 0; i < count && i < kHexRowBytes; ++i) {
+    PutHex(frame, HexByteColumn(digits, i), row, bytes[i], 2);
+    frame.Put(HexCellsColumn(digits) + i, row, bytes[i], kBodyAttribute);
+  }
+}
+
+HexView::HexView(FhkIndex& index)
+    : index_(index),
+      reader_(index.source()),
+      stream_(index.source()),
+      // A run record of 3 bytes holds at most MaxRunLength data bytes: the
+      // largest offset the file can reach, so the column never widens.
+      digits_(HexDigitsFor(index.file_size() / 3 * MaxRunLength + 2)) {}
+
+std::string_view HexView::name() const { return kViewHexName; }
+
+std::uint64_t HexView::KnownRows() const {
+  return (index_.frontier().decoded + kHexRowBytes - 1) / kHexRowBytes;
+}
+
+ReadStatus HexView::status() const {
+  if (reader_.status() != ReadStatus::kOk) return reader_.status();
+  return stream_.status();
+}
+
+void HexView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {
+  for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
+  const std::uint64_t offset = top * kHexRowBytes;
+  stream_.Start(FindDecodedOffset(index_, reader_, offset));
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t bytes[kHexRowBytes];
+    int n = 0;
+    for (int byte; n < kHexRowBytes && (byte = stream_.Get()) >= 0;) {
+      bytes[n++] = static_cast<std::uint8_t>(byte);
+    }
+    if (n == 0) break;
+    DrawHexBytes(frame, first_row + i, digits_, offset + std::uint64_t{kHexRowBytes} * i, bytes, n);
+  }
+}
+
+}  // namespace fhk

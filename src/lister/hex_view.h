@@ -1,0 +1,47 @@
+// HexView: the decoded data as rows of 16 bytes: the offset of the row, the
+// bytes in hex, and the bytes as their code page 852 cells.
+//
+// HexDigitsFor and DrawHexBytes lay out the same columns for the records
+// view's literal bytes.
+#ifndef FHK_LISTER_HEX_VIEW_H_
+#define FHK_LISTER_HEX_VIEW_H_
+
+#include "lister/fhk_index.h"
+#include "lister/list_view.h"
+
+namespace fhk {
+
+inline constexpr int kHexRowBytes = 16;
+
+// The number of hex digits that offsets up to `largest` take (at least 8).
+int HexDigitsFor(std::uint64_t largest);
+
+// Puts `offset` in `digits` hex digits from column 1 of `row`, and `count`
+// bytes (at most kHexRowBytes) in hex after it and as cells at the right.
+void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
+                  const std::uint8_t* bytes, int count);
+// The column where DrawHexBytes starts the bytes as cells.
+int HexCellsColumn(int digits);
+// The column of the byte `i` in hex.
+int HexByteColumn(int digits, int i);
+
+class HexView : public ListView {
+ public:
+  explicit HexView(FhkIndex& index);
+
+  std::string_view name() const override;
+  std::uint64_t KnownRows() const override;
+  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
+            int count) override;
+  ReadStatus status() const override;
+
+ private:
+  FhkIndex& index_;
+  ItemReader reader_;
+  DecodedStream stream_;
+  int digits_;
+};
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_HEX_VIEW_H_

@@ -1,0 +1,45 @@
+// ListView: one way of showing the listed file as rows (text, hex, records),
+// and the colours the viewer draws in.
+//
+// A view draws any rows asked for from the index's checkpoints; rows past the
+// end are left blank. It never scans the index on: how far rows are known
+// to exist is its caller's business (KnownRows). Reads that fail leave the
+// rows blank and show in status().
+#ifndef FHK_LISTER_LIST_VIEW_H_
+#define FHK_LISTER_LIST_VIEW_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "lister/byte_source.h"
+#include "lister/frame.h"
+
+namespace fhk {
+
+// Black on light grey, as fhk's screens; blue on light grey for what the
+// views point out (records, labels).
+inline constexpr std::uint8_t kBodyAttribute = 0x70;
+inline constexpr std::uint8_t kAccentAttribute = 0x71;
+// The top and bottom bars: black on cyan, the key names white on black.
+inline constexpr std::uint8_t kBarAttribute = 0x30;
+inline constexpr std::uint8_t kBarKeyAttribute = 0x0F;
+
+class ListView {
+ public:
+  virtual ~ListView() = default;
+
+  virtual std::string_view name() const = 0;
+  // The rows known to exist from what the index has scanned; all of them
+  // once the index is complete.
+  virtual std::uint64_t KnownRows() const = 0;
+  // Rows [top, top + count) on the frame's rows first_row.. ; `left` columns
+  // are scrolled off to the left (views that scroll sideways only).
+  virtual void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
+                    int count) = 0;
+  virtual bool scrolls_sideways() const { return false; }
+  virtual ReadStatus status() const = 0;
+};
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_LIST_VIEW_H_

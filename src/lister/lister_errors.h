@@ -1,0 +1,57 @@
+// What can go wrong in the lister, and how it is told: on the viewer's
+// screen in Hungarian (code page 852), or as one line on standard error.
+//
+// The system layer fills in the problem, the system's error number and its
+// own words for it; these functions only choose the texts.
+#ifndef FHK_LISTER_LISTER_ERRORS_H_
+#define FHK_LISTER_LISTER_ERRORS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/decoder.h"
+
+namespace fhk {
+
+enum class ListerProblem : std::uint8_t {
+  kNone,
+  // Opening the file.
+  kNotFound,
+  kNoPermission,
+  kDirectory,
+  kNotDirectoryOnPath,
+  kNameTooLong,
+  kNotRegular,  // the viewer needs a file it can read at any offset
+  kOpenFailed,  // any other reason
+  // Its content.
+  kEmpty,
+  kHeaderOnly,
+  kBadHeader,
+  // Later on.
+  kReadFailed,
+  kShrunk,
+  kWriteFailed,  // standard output refused the decoded data
+};
+
+struct ListerError {
+  ListerProblem problem = ListerProblem::kNone;
+  int code = 0;        // the system's error number, where there is one
+  std::string detail;  // the system's own words for it (for standard error)
+
+  explicit operator bool() const { return problem != ListerProblem::kNone; }
+};
+
+ListerProblem ProblemOf(FhkError error);
+
+// The message for the viewer's screen, a line per entry (code page 852).
+std::vector<std::string> ScreenMessage(const ListerError& error);
+
+// "Vendrako.exe: NAME: what went wrong\n". Control bytes of the name are
+// shown as \xNN, so the name can neither break the line nor reach the
+// terminal as a control sequence.
+std::string ErrorLine(std::string_view name, const ListerError& error);
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_LISTER_ERRORS_H_

@@ -1,0 +1,30 @@
+// RecordsView: the .fhk file as the encoder wrote it, a row per record:
+// the header byte, rows of up to kRecordRowLiterals literal bytes, each run
+// record as "COUNT × BYTE", and the final byte, each with its file offset.
+#ifndef FHK_LISTER_RECORDS_VIEW_H_
+#define FHK_LISTER_RECORDS_VIEW_H_
+
+#include "lister/fhk_index.h"
+#include "lister/list_view.h"
+
+namespace fhk {
+
+class RecordsView : public ListView {
+ public:
+  explicit RecordsView(FhkIndex& index);
+
+  std::string_view name() const override;
+  std::uint64_t KnownRows() const override;
+  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
+            int count) override;
+  ReadStatus status() const override { return reader_.status(); }
+
+ private:
+  FhkIndex& index_;
+  ItemReader reader_;
+  int digits_;
+};
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_RECORDS_VIEW_H_

@@ -1,0 +1,66 @@
+#include "lister/text_view.h"
+
+#include "lister/lister_texts.h"
+
+namespace fhk {
+
+namespace {
+constexpr std::uint64_t kTabWidth = 8;
+}  // namespace
+
+TextView::TextView(FhkIndex& index)
+    : index_(index), reader_(index.source()), stream_(index.source()) {
+  row_.reserve(kTextRowBytes);
+}
+
+std::string_view TextView::name() const { return kViewTextName; }
+
+std::uint64_t TextView::KnownRows() const {
+  const FhkPosition& f = index_.frontier();
+  return f.text_rows + (f.text_column > 0 ? 1 : 0);
+}
+
+ReadStatus TextView::status() const {
+  if (reader_.status() != ReadStatus::kOk) return reader_.status();
+  return stream_.status();
+}
+
+void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
+                    int count) {
+  for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
+  stream_.Start(FindTextRow(index_, reader_, top));
+  for (int i = 0; i < count; ++i) {
+    row_.clear();
+    for (int byte; row_.size() < kTextRowBytes && (byte = stream_.Get()) >= 0;) {
+      row_.push_back(static_cast<std::uint8_t>(byte));
+      if (byte == '\n') break;
+    }
+    if (row_.empty()) break;
+    DrawTextRow(row_, left, frame, first_row + i);
+  }
+}
+
+void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame,
+                 int row) {
+  const std::uint64_t right = left + static_cast<std::uint64_t>(frame.width());
+  std::uint64_t column = 0;
+  auto put = [&](std::uint8_t byte) {
+    if (column >= left && column < right) {
+      frame.Put(static_cast<int>(column - left) + 1, row, byte, kBodyAttribute);
+    }
+    ++column;
+  };
+  for (std::size_t i = 0; i < bytes.size() && column < right; ++i) {
+    const std::uint8_t byte = bytes[i];
+    if (byte == '\n') break;
+    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (byte == '\t') {
+      const std::uint64_t stop = (column / kTabWidth + 1) * kTabWidth;
+      while (column < stop) put(' ');
+      continue;
+    }
+    put(byte);
+  }
+}
+
+}  // namespace fhk

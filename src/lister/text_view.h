@@ -1,0 +1,41 @@
+// TextView: the decoded data as text. Rows end at a line feed (a CR right
+// before it is not shown) or after kTextRowBytes bytes; tabs stop every 8
+// columns; every other byte is its code page 852 cell, control bytes as the
+// code page's graphics.
+#ifndef FHK_LISTER_TEXT_VIEW_H_
+#define FHK_LISTER_TEXT_VIEW_H_
+
+#include <vector>
+
+#include "lister/fhk_index.h"
+#include "lister/list_view.h"
+
+namespace fhk {
+
+class TextView : public ListView {
+ public:
+  // `index` must outlive the view.
+  explicit TextView(FhkIndex& index);
+
+  std::string_view name() const override;
+  std::uint64_t KnownRows() const override;
+  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
+            int count) override;
+  bool scrolls_sideways() const override { return true; }
+  ReadStatus status() const override;
+
+ private:
+  FhkIndex& index_;
+  ItemReader reader_;
+  DecodedStream stream_;
+  std::vector<std::uint8_t> row_;  // one row's bytes, its line feed included
+};
+
+// The cells of one text row: `bytes` laid out from column 0, and the columns
+// [left, left + width) of that put on `frame` from column 1 of `row`.
+void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame,
+                 int row);
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_TEXT_VIEW_H_

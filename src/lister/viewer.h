@@ -1,0 +1,79 @@
+// Viewer: the lister's full screen as a state machine, with no I/O of its
+// own beyond reading the file through the index.
+//
+// A top bar (the file's name, its size and its decoded size, the view and
+// the row), the body (one of the three views) and a bottom bar (the keys).
+// Keys move within the current view; each view keeps its own place. Moves
+// read only as far as the rows they show; the jump to the end of a file
+// whose end is not known yet is work done a piece at a time in Work(), so
+// that its shell can show progress and let a key interrupt it. Idle Work()
+// scans on until the decoded size is known.
+#ifndef FHK_LISTER_VIEWER_H_
+#define FHK_LISTER_VIEWER_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "lister/fhk_index.h"
+#include "lister/frame.h"
+#include "lister/list_view.h"
+#include "lister/lister_keys.h"
+
+namespace fhk {
+
+// How much of the file one piece of Work() scans.
+inline constexpr std::uint64_t kWorkStep = 1 << 20;
+
+class Viewer {
+ public:
+  // `index` must outlive the viewer; `name` is the file's name in code
+  // page 852, for the top bar.
+  Viewer(FhkIndex& index, std::string name);
+
+  // The screen's size; the body gets the rows the two bars leave.
+  void SetSize(int width, int height);
+  // Acts on a key; false once the lister should end. While a jump is under
+  // way, any key interrupts it and does nothing else.
+  bool OnKey(ListerKey key);
+  // One piece of the work left; true while some remains.
+  bool Work();
+  bool jumping() const { return jumping_; }
+  // Draws everything.
+  void Draw(Frame& frame);
+  // kOk unless a read failed (the index's or a view's).
+  ReadStatus status() const;
+
+  int view() const { return current_; }
+  std::uint64_t top() const { return top_[current_]; }
+  std::uint64_t left() const { return left_; }
+
+ private:
+  ListView& View() { return *views_[current_]; }
+  int BodyRows() const;
+  int BodyFirstRow() const;
+  // Scans on until the current view knows `rows` rows, or the file ends.
+  void EnsureRows(std::uint64_t rows);
+  // The top row that shows the last rows (the file's end must be known).
+  std::uint64_t LastTop();
+  void DrawTopBar(Frame& frame);
+  void DrawBottomBar(Frame& frame);
+
+  FhkIndex& index_;
+  std::string name_;
+  std::array<std::unique_ptr<ListView>, 3> views_;
+  std::array<std::uint64_t, 3> top_{};
+  std::uint64_t left_ = 0;  // the text view's sideways scroll, in columns
+  int current_ = 0;
+  int width_ = 80;
+  int height_ = 25;
+  bool jumping_ = false;
+};
+
+// `n` with a space between groups of three digits: "1 234 567".
+std::string GroupedNumber(std::uint64_t n);
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_VIEWER_H_

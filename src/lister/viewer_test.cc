@@ -1,0 +1,208 @@
+#include "lister/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "encoding/test_sources.h"
+#include "lister/lister_texts.h"
+#include "lister/records_view.h"
+#include "lister/test_files.h"
+
+namespace fhk {
+namespace {
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// A listed file in memory with its viewer on an 80 x 25 screen.
+struct Listed {
+  explicit Listed(const std::string& source, std::size_t width = 80)
+      : file(ModelEncoding(source)), index(file), viewer(index, "Proba.fhk") {
+    viewer.SetSize(static_cast<int>(width), 25);
+  }
+  Frame Screen() {
+    Frame frame(80, 25, 0);
+    viewer.Draw(frame);
+    return frame;
+  }
+  std::string Row(int row) { return Trimmed(Screen().RowText(row)); }
+  void Press(ListerKey key, int times = 1) {
+    for (int i = 0; i < times; ++i) EXPECT_TRUE(viewer.OnKey(key));
+  }
+  void FinishWork() {
+    while (viewer.Work()) {
+    }
+  }
+
+  MemorySource file;
+  FhkIndex index;
+  Viewer viewer;
+};
+
+std::string Lines(int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\n";
+  return s;
+}
+
+TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
+  Listed l("first line\r\nsecond\tline\n\x01\x7F\xA0 end\n");
+  Frame screen = l.Screen();
+  EXPECT_EQ(Trimmed(screen.RowText(2)), "first line");
+  EXPECT_EQ(Trimmed(screen.RowText(3)), "second  line");
+  EXPECT_EQ(Trimmed(screen.RowText(4)), "\x01\x7F\xA0 end");
+  EXPECT_EQ(Trimmed(screen.RowText(5)), "");
+  // The name and the sizes; the decoded size and the rows once known.
+  EXPECT_EQ(Trimmed(screen.RowText(1)),
+            " Proba.fhk  33 \x1A ? b\xA0jt" + std::string(45, ' ') + "Sz\x94veg  1/?");
+  l.FinishWork();
+  EXPECT_EQ(l.Row(1), " Proba.fhk  33 \x1A 32 b\xA0jt" + std::string(44, ' ') + "Sz\x94veg  1/3");
+  EXPECT_EQ(l.Row(25),
+            "Tab N\x82zet  \x18\x19 PgUp PgDn Lapoz\xA0s  Home End Eleje, v\x82ge  \x1B\x1A "
+            "G\x94rget\x82s  Esc Kil\x82p\x82s");
+  EXPECT_EQ(screen.At(1, 2).attribute, kBodyAttribute);
+  EXPECT_EQ(screen.At(80, 24).attribute, kBodyAttribute);
+  EXPECT_EQ(screen.At(80, 1).attribute, kBarAttribute);
+  EXPECT_EQ(screen.At(1, 25).attribute, kBarKeyAttribute);
+  EXPECT_EQ(screen.At(5, 25).attribute, kBarAttribute);
+}
+
+TEST(ViewerTest, TabGoesThroughTheThreeViewsAndBack) {
+  // Data: "AB", five C, "D\n"; the file: 00 41 42 00 05 43 44 0A.
+  Listed l("ABCCCCCD\n");
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.Row(2), "00000000  41 42 43 43 43 43 43 44  0A                       ABCCCCCD\n");
+  EXPECT_EQ(l.Row(1).substr(70), "Hexa  1/?");
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.Row(2), "00000000  00                                                fejl\x82" "c");
+  EXPECT_EQ(l.Row(3), "00000001  41 42                                             AB");
+  EXPECT_EQ(l.Row(4), "00000003  00 05 43                                          5 \x9E 43 'C'");
+  EXPECT_EQ(l.Row(5), "00000006  44                                                D");
+  EXPECT_EQ(l.Row(6), "00000007  0A                                                utols\xA2 b\xA0jt '\n'");
+  EXPECT_EQ(l.Screen().At(61, 4).attribute, kAccentAttribute);
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.Row(2), "ABCCCCCD");
+  l.Press(ListerKey::kPreviousView);
+  EXPECT_EQ(l.viewer.view(), 2);
+}
+
+TEST(ViewerTest, PagingToTheEndOfATenThousandLineFile) {
+  Listed l(Lines(10000));
+  // 23 body rows: each page moves 23 lines, the last shows line 10000 at
+  // the bottom and paging on stops there.
+  int pages = 0;
+  for (std::uint64_t top = 0;; ++pages) {
+    l.Press(ListerKey::kPageDown);
+    if (l.viewer.top() == top) break;
+    top = l.viewer.top();
+  }
+  EXPECT_EQ(pages, (10000 - 23 + 22) / 23);
+  EXPECT_EQ(l.viewer.top(), 10000u - 23);
+  EXPECT_EQ(l.Row(24), "line 10000");
+  EXPECT_EQ(l.Row(2), "line 9978");
+  l.Press(ListerKey::kDown);
+  EXPECT_EQ(l.Row(24), "line 10000");
+  l.Press(ListerKey::kUp);
+  EXPECT_EQ(l.Row(24), "line 9999");
+  l.Press(ListerKey::kHome);
+  EXPECT_EQ(l.Row(2), "line 1");
+  l.Press(ListerKey::kPageUp);
+  EXPECT_EQ(l.Row(2), "line 1");
+}
+
+TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {
+  const std::string source = Lines(300000);  // several pieces of work
+  Listed l(source);
+  l.Press(ListerKey::kEnd);
+  EXPECT_TRUE(l.viewer.jumping());
+  EXPECT_TRUE(l.viewer.Work());
+  EXPECT_NE(l.Row(25).find("%"), std::string::npos);
+  EXPECT_NE(l.Row(25).find(std::string(kJumping)), std::string::npos);
+  // A key ends the jump where it is and does nothing more.
+  l.Press(ListerKey::kDown);
+  EXPECT_FALSE(l.viewer.jumping());
+  EXPECT_EQ(l.viewer.top(), 0u);
+  EXPECT_EQ(l.Row(2), "line 1");
+  // Once again, to the end.
+  l.Press(ListerKey::kEnd);
+  l.FinishWork();
+  EXPECT_FALSE(l.viewer.jumping());
+  EXPECT_EQ(l.Row(24), "line 300000");
+  // With the end known, End is at once, in any view.
+  l.Press(ListerKey::kNextView);
+  l.Press(ListerKey::kEnd);
+  EXPECT_FALSE(l.viewer.jumping());
+  const std::uint64_t size = DataOf(source).size();
+  EXPECT_EQ(l.viewer.top(), (size + 15) / 16 - 23);
+}
+
+TEST(ViewerTest, LongRowsScrollSidewaysAndContinueOnTheNextRow) {
+  Listed l(std::string(100, 'a') + "XYZ\n" + std::string(kTextRowBytes + 5, 'b') + "\n");
+  l.Press(ListerKey::kRight, 12);
+  EXPECT_EQ(l.Row(2), "aaaaXYZ");
+  l.Press(ListerKey::kLeft);
+  EXPECT_EQ(l.Row(2), std::string(12, 'a') + "XYZ");
+  l.Press(ListerKey::kHome);
+  EXPECT_EQ(l.Row(3), std::string(80, 'b'));
+  EXPECT_EQ(l.Row(4), "bbbbb");
+  // Sideways keys do nothing in the other views.
+  l.Press(ListerKey::kNextView);
+  l.Press(ListerKey::kRight);
+  EXPECT_EQ(l.viewer.left(), 0u);
+}
+
+TEST(ViewerTest, RecordsViewListsTheRecordsTheEncoderWrote) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string source;
+    const std::size_t length = 1 + random() % 400;
+    while (source.size() < length) {
+      source.append(random() % 4 == 0 ? 1 + random() % 300 : 1,
+                    static_cast<char>(1 + random() % 4));
+    }
+    const std::string fhk = ModelEncoding(source);
+    const std::vector<RecordRowModel> rows = RecordRows(source);
+    MemorySource file(fhk);
+    FhkIndex index(file, {4, 16});
+    RecordsView view(index);
+    Frame frame(80, static_cast<int>(rows.size()) + 1, 0);
+    view.Draw(0, 0, frame, 1, frame.height());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      // Header and final byte: one byte; run records: three; literals: theirs.
+      const bool single = r == 0 || r + 1 == rows.size();
+      const std::size_t size = single ? 1 : rows[r].literals == 0 ? 3 : rows[r].literals;
+      std::string expected = Hex(fhk.substr(rows[r].offset, size));
+      if (size > 8) expected.insert(24, " ");
+      char offset[16];
+      std::snprintf(offset, sizeof offset, "%08X  ", static_cast<unsigned>(rows[r].offset));
+      ASSERT_EQ(Trimmed(frame.RowText(static_cast<int>(r) + 1).substr(0, 58)), offset + expected)
+          << "round " << round << ", row " << r;
+    }
+    EXPECT_EQ(Trimmed(frame.RowText(static_cast<int>(rows.size()) + 1)), "");
+  }
+}
+
+TEST(ViewerTest, AFileThatShrinksShowsAsAFailedRead) {
+  Listed l(Lines(50000));
+  l.Press(ListerKey::kPageDown);
+  EXPECT_EQ(l.viewer.status(), ReadStatus::kOk);
+  l.file.Truncate(1000);
+  l.Press(ListerKey::kEnd);
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.status(), ReadStatus::kShrunk);
+  EXPECT_FALSE(l.viewer.jumping());
+}
+
+TEST(ViewerTest, GroupedNumbers) {
+  EXPECT_EQ(GroupedNumber(0), "0");
+  EXPECT_EQ(GroupedNumber(999), "999");
+  EXPECT_EQ(GroupedNumber(1000), "1 000");
+  EXPECT_EQ(GroupedNumber(1073741824), "1 073 741 824");
+}
+
+}  // namespace
+}  // namespace fhk
