@@ -70,11 +70,11 @@ KeyModifier ModifierOf(std::uint32_t control_state) {
   return KeyModifier::kNone;
 }
 
-KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m) {
+KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m, bool enhanced) {
   const std::uint8_t same = scan_code;
   std::uint8_t code = same;
   if (scan_code == scan::kEnter) {
-    if (m == KeyModifier::kAlt) return {166, true};
+    if (m == KeyModifier::kAlt) return {static_cast<std::uint8_t>(enhanced ? 166 : same), true};
     return {static_cast<std::uint8_t>(m == KeyModifier::kCtrl ? 10 : 13), false};
   }
   if (scan_code >= scan::k1 && scan_code <= scan::kEquals) {
@@ -128,7 +128,8 @@ void KeyReader::Press(const KeyEvent& key) {
                       (key.control_state & kLeftAltPressed);
   KeyCode code;
   if (by_scan_code) {
-    code = TranslateScanCode(scan_code, ModifierOf(key.control_state));
+    code = TranslateScanCode(scan_code, ModifierOf(key.control_state),
+                             (key.control_state & kEnhancedKey) != 0);
   } else if (key.character == 9 && (key.control_state & kShiftPressed)) {
     code = {scan::kTab, true};
   } else {

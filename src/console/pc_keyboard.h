@@ -49,6 +49,8 @@ enum Code : std::uint8_t {
   kDelete = 83,    // keypad decimal point
   kF11 = 87,
   kF12 = 88,
+  kF13 = 100,  // F13 to F23 run on to 110
+  kF24 = 118,
 };
 }  // namespace scan
 using ScanCode = scan::Code;
@@ -84,6 +86,7 @@ enum Code : std::uint16_t {
   kPadDecimal = 0x6E,
   kPadSlash = 0x6F,
   kF1 = 0x70,  // F1 to F24 run on to 0x87
+  kF13 = 0x7C,
   kNumLock = 0x90,
   kScrollLock = 0x91,
   // The US layout's punctuation keys (VK_OEM_*).
@@ -119,18 +122,40 @@ KeyEvent PrintableKey(std::uint8_t character);
 // Ctrl with the key of the matching character (Ctrl+C for 3).
 KeyEvent ControlKey(std::uint8_t c);
 
+// The US layout's key for printable ASCII `c` pressed with the modifiers in
+// `state` (Shift, Ctrl, Alt), with the character a PC console reports for
+// it: Shift gives the shifted character of the key, Ctrl a control
+// character where there is one (Ctrl+A 1, Ctrl+[ 27) and none otherwise.
+// `c` may be the key's plain or shifted character.
+KeyEvent TypedKey(std::uint8_t c, std::uint32_t state);
+
+// The Enter, Tab, Backspace and Esc keys pressed with the modifiers in
+// `state`, with the character a PC console reports: Ctrl+Enter 10,
+// Ctrl+Backspace 127, Ctrl+Tab none.
+enum class EditingKey { kEnter, kTab, kBackspace, kEsc };
+KeyEvent EditingKeyPress(EditingKey key, std::uint32_t state);
+
 // Keys without a character of their own, or whose character the keypad
-// types. The cursor and editing block comes flagged as enhanced.
+// types. The cursor and editing block comes flagged as enhanced; the
+// keypad's own cursor keys (Num Lock off) do not.
 enum class NamedKey {
   kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kCenter, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12, kBackTab,
-  kPadEnter, kPadStar, kPadPlus, kPadMinus, kPadSlash,
+  kCenter, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kF13, kF14, kF15, kF16, kF17, kF18, kF19, kF20, kF21, kF22, kF23, kF24, kBackTab,
+  kPadEnter, kPadStar, kPadPlus, kPadMinus, kPadSlash, kPadDecimal,
+  kPad0, kPad1, kPad2, kPad3, kPad4, kPad5, kPad6, kPad7, kPad8, kPad9,
+  kPadUp, kPadDown, kPadLeft, kPadRight, kPadHome, kPadEnd, kPadPageUp, kPadPageDown,
+  kPadInsert, kPadDelete,
+  kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kLeftAlt, kRightAlt,
+  kCapsLock, kNumLock, kScrollLock,
 };
 
 KeyEvent NamedKeyPress(NamedKey key);
 
-// The n-th function key, F1 for n = 1 up to F12.
+// The n-th function key, F1 for n = 1 up to F24.
 NamedKey FunctionKey(int n);
+// The keypad's digit key `digit` with Num Lock on (it types the digit).
+NamedKey KeypadDigitKey(int digit);
 
 }  // namespace fhk
 

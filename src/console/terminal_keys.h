@@ -1,9 +1,11 @@
-// TerminalKeys: which key a terminal's control sequence names.
+// TerminalKeys: what a terminal's control sequence means, a key or a reply.
 //
 // The key decoder splits the bytes into sequences (its byte grammar); this
-// lookup gives the PC key event of each one, modifiers included, or nothing
-// for a sequence that is no key (a reply, a mouse report, an unknown key).
-// Pure: no state, no I/O.
+// lookup gives the PC key event of each one, modifiers and releases
+// included, or the reply it carries to a query of the program's, or nothing
+// (a mouse report, an unknown key, a reply to a query of someone else's).
+// Where terminal families give one sequence different meanings, the family
+// chooses. Pure: no state, no I/O.
 #ifndef FHK_CONSOLE_TERMINAL_KEYS_H_
 #define FHK_CONSOLE_TERMINAL_KEYS_H_
 
@@ -13,6 +15,14 @@
 #include "console/console_device.h"
 
 namespace fhk {
+
+// Terminals whose keys differ, told apart by TERM.
+enum class TerminalFamily {
+  kXterm,  // xterm and all that follow it (VTE, kitty, foot, alacritty, tmux, screen, ...)
+  kLinux,  // the Linux console
+  kRxvt,   // rxvt and rxvt-unicode
+};
+TerminalFamily FamilyOfTerm(std::string_view term);
 
 // A control sequence as the byte grammar splits it.
 struct ControlSequence {
@@ -27,7 +37,24 @@ struct ControlSequence {
   char final = 0;
 };
 
-std::optional<KeyEvent> KeyOfSequence(const ControlSequence& sequence);
+// A key, with `interrupt` set for a press of Ctrl+C.
+struct SequenceKey {
+  KeyEvent key;
+  bool interrupt = false;
+};
+std::optional<SequenceKey> KeyOfSequence(const ControlSequence& sequence, TerminalFamily family);
+
+// The replies to the queries the terminal device sends at start-up.
+struct TerminalReply {
+  enum class Kind {
+    kDeviceAttributes,  // DA1, CSI ? ... c: every terminal answers it, last
+    kKeyboardFlags,     // the kitty keyboard protocol's CSI ? flags u
+    kModifyOtherKeys,   // xterm's CSI > 4 ; level m
+  };
+  Kind kind = Kind::kDeviceAttributes;
+  int value = 0;
+};
+std::optional<TerminalReply> ReplyOfSequence(const ControlSequence& sequence);
 
 }  // namespace fhk
 
