@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "common/code_page.h"
 #include "common/system_charset.h"
@@ -48,6 +49,12 @@ void TerminalSize(int fd, int& width, int& height) {
   }
 }
 
+std::pair<int, int> StartSize(int fd) {
+  int width, height;
+  TerminalSize(fd, width, height);
+  return {width, height};
+}
+
 // Code page 852 bytes for the upper half of the locale's single-byte
 // charset. A multi-byte charset other than UTF-8 gets no entries: its
 // non-ASCII input is dropped rather than misread.
@@ -64,16 +71,7 @@ KeyDecoder::SingleByteTable LocaleInputTable() {
 
 class TerminalDevice final : public ConsoleDevice {
  public:
-  TerminalDevice(int in_fd, int out_fd)
-      : in_fd_(in_fd),
-        out_fd_(out_fd),
-        in_tty_(isatty(in_fd) == 1),
-        out_tty_(isatty(out_fd) == 1),
-        screen_(MakeGlyphTable(SystemCharsetIsUtf8()), kDefaultWidth, kDefaultHeight),
-        decoder_(SystemCharsetIsUtf8() ? KeyDecoder() : KeyDecoder(LocaleInputTable())) {
-    if (out_tty_) ReadTerminalSize();
-    if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
-  }
+  TerminalDevice(int in_fd, int out_fd) : TerminalDevice(in_fd, out_fd, StartSize(out_fd)) {}
 
   ~TerminalDevice() override {
     if (in_tty_ || out_tty_) LeaveTerminalModes();
@@ -81,7 +79,6 @@ class TerminalDevice final : public ConsoleDevice {
 
   bool QueryScreen(ScreenInfo& info) override {
     if (!out_tty_) return false;
-    TakeResize();
     info.width = screen_.width();
     info.height = screen_.height();
     info.window = {1, 1, screen_.width(), screen_.height()};
@@ -111,6 +108,13 @@ class TerminalDevice final : public ConsoleDevice {
     if (!out_tty_) return;
     TakeResize();
     frame_.clear();
+    if (!ProgramScreenShown()) {
+      // The program's screen comes with its first frame (and again with the
+      // first after another program or a stop); it starts blank.
+      if (!screen_.HasContent()) return;
+      screen_.RedrawKnown();
+      EnterProgramScreen(frame_);
+    }
     if (screen_.BuildFrame(frame_)) WriteFrame();
   }
 
@@ -130,8 +134,10 @@ class TerminalDevice final : public ConsoleDevice {
       if (!keys_.empty()) return;
       if (input_ended_) {
         static constexpr char kMessage[] = "fhk: input ended while waiting for a key\n";
-        // Standard error is the only place left to say it; if that fails
-        // too, the status still tells.
+        // Said on the user's own screen, where it stays: the terminal is put
+        // back first. Standard error is the only place left to say it; if
+        // that fails too, the status still tells.
+        RestoreTerminal();
         (void)!write(2, kMessage, sizeof kMessage - 1);
         EndProcess(1);
       }
@@ -166,22 +172,34 @@ class TerminalDevice final : public ConsoleDevice {
   void ReclaimAfterChild() override {
     ResumeTerminalModes();
     if (!out_tty_) return;
-    ReadTerminalSize();
+    // What the other program left stays as it is until the program draws.
     screen_.Forget();
+    ReadTerminalSize();
   }
 
  private:
-  // Re-reads the size after a resize (or a continue) and draws every known
-  // cell again.
+  // The buffer keeps the terminal's size at start-up for the whole run:
+  // nothing the console layer computes changes with a resize.
+  TerminalDevice(int in_fd, int out_fd, std::pair<int, int> size)
+      : in_fd_(in_fd),
+        out_fd_(out_fd),
+        in_tty_(isatty(in_fd) == 1),
+        out_tty_(isatty(out_fd) == 1),
+        screen_(MakeGlyphTable(SystemCharsetIsUtf8()), size.first, size.second),
+        decoder_(SystemCharsetIsUtf8() ? KeyDecoder() : KeyDecoder(LocaleInputTable())) {
+    if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
+  }
+
+  // After a resize (or a continue) the terminal may show anything: the
+  // next frame paints all of it again, at the size it has now.
   void TakeResize() {
     if (TakeRedrawRequest() && out_tty_) ReadTerminalSize();
   }
 
-  // The buffer is the terminal's visible area, whatever size it has now.
   void ReadTerminalSize() {
     int width, height;
     TerminalSize(out_fd_, width, height);
-    screen_.Resize(width, height);
+    screen_.SetTerminalSize(width, height);
   }
 
   // Blocks up to `timeout_ms` (-1: no limit) for a resize or, when

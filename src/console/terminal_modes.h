@@ -1,15 +1,20 @@
-// Terminal modes: raw keyboard mode, and the terminal put back as the user
-// had it on every way out (normal end, fatal report, fault, SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, a stop from outside), and again raw after a SIGCONT.
+// Terminal modes: raw keyboard mode and the program's screen (the alternate
+// screen with a cursor colour of its own), and the terminal put back as the
+// user had it on every way out (normal end, fatal report, fault, SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, a stop from outside) and around another
+// program, and again raw after a SIGCONT.
 //
 // Process-wide, as signal handlers are: one terminal at a time, entered by
 // the terminal device and left by its destructor. Restoring is idempotent
-// and async-signal-safe (a prebuilt byte string and tcsetattr); it is a
-// closing step, so the closing sequence and the fault handler run it too.
-// Signal handlers never draw: a resize or a continue only sets a flag and
-// wakes the device's poll through a self-pipe.
+// and async-signal-safe (tcsetattr first, then prebuilt bytes written
+// without waiting long for a terminal that reads nothing); it is a closing
+// step, so the closing sequence and the fault handler run it too. Signal
+// handlers never draw: a resize or a continue only sets a flag and wakes
+// the device's poll through a self-pipe.
 #ifndef FHK_CONSOLE_TERMINAL_MODES_H_
 #define FHK_CONSOLE_TERMINAL_MODES_H_
+
+#include <string>
 
 namespace fhk {
 
@@ -26,7 +31,16 @@ void SuspendTerminalModes();
 void ResumeTerminalModes();
 
 // Puts the terminal back as the user had it (async-signal-safe, idempotent).
+// Leaving the program's screen comes first; bytes the terminal has no room
+// for within a moment are dropped.
 void RestoreTerminal();
+
+// Appends the bytes that show the program's screen to `frame` (nothing when
+// the screen is not a terminal), which the caller then writes; the next
+// restore leaves it again.
+void EnterProgramScreen(std::string& frame);
+// True from EnterProgramScreen until the next restore.
+bool ProgramScreenShown();
 
 // The read end of the self-pipe that a resize or a continue writes to
 // (-1 when no terminal is bound). Non-blocking.

@@ -1,13 +1,18 @@
 #include "console/terminal_modes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "common/run_time_error.h"
 #include "common/write_fully.h"
@@ -22,14 +27,18 @@ struct ModeState {
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t raw_wanted = 0;  // raw unless another program has the terminal
   volatile sig_atomic_t redraw = 0;
+  // The alternate screen and the cursor colour are in force: the next
+  // restore leaves them, before it writes anything else.
+  volatile sig_atomic_t program_screen = 0;
   int in_fd = -1;  // -1: the keyboard is not a terminal
   int out_fd = -1;  // -1: the screen is not a terminal
+  // The screen's terminal once more, non-blocking: restoring must never wait
+  // for a terminal that reads no more output.
+  int restore_fd = -1;
   int wake_read = -1;
   int wake_write = -1;
   termios original{};
   termios raw{};
-  char restore_bytes[64] = {};
-  std::size_t restore_length = 0;
 };
 ModeState g_state;
 
@@ -64,12 +73,84 @@ void ApplyRawIfWanted() {
   if (g_state.active && g_state.raw_wanted) SetTermios(g_state.raw);
 }
 
-void RestoreNow() {
-  // A terminal that is gone or stuck can't be helped; the settings still are.
-  if (g_state.out_fd >= 0) {
-    (void)WriteFully(g_state.out_fd, g_state.restore_bytes, g_state.restore_length);
+// How long a restore waits at most for a terminal that has no room for its
+// bytes: a terminal that reads at all drains far quicker, and one that is
+// stuck must not keep an ending signal from ending the program.
+constexpr int kRestoreWaitMs = 200;
+
+std::int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Writes what the terminal takes within kRestoreWaitMs and drops the rest.
+void WriteWithoutBlocking(const char* data, std::size_t size) {
+  int fd = g_state.restore_fd;
+  int flags = -1;
+  if (fd < 0) {
+    // No second description of the terminal: this one is made non-blocking
+    // for the moment, which every other holder briefly sees too.
+    fd = g_state.out_fd;
+    flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
   }
+  const std::int64_t deadline = MonotonicMs() + kRestoreWaitMs;
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      std::int64_t left = deadline - MonotonicMs();
+      if (left <= 0) break;
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, static_cast<int>(left));
+      continue;
+    }
+    break;  // the terminal is gone
+  }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+}
+
+// Puts the terminal back as the user had it. The settings come first: they
+// never wait for output, so even a terminal that reads nothing more gets
+// its line editing and echo back.
+void RestoreNow(bool wait_for_terminal) {
   SetTermios(g_state.original);
+  if (g_state.out_fd < 0) return;
+  // The restore bytes, built on the stack from prebuilt parts (no
+  // allocation: this runs in signal handlers).
+  char bytes[128];
+  std::size_t n = 0;
+  auto append = [&bytes, &n](std::string_view part) {
+    assert(n + part.size() <= sizeof bytes);
+    for (char c : part) bytes[n++] = c;
+  };
+  if (g_state.program_screen) {
+    // First of all: whatever follows (the rest of this, a fatal report, the
+    // shell's prompt) belongs on the user's own screen.
+    g_state.program_screen = 0;
+    append(sequences::kLeaveAlternateScreen);
+    append(sequences::kResetCursorColour);
+  }
+  // The scroll region is reset inside save/restore because resetting it
+  // homes the cursor, and what is written next belongs where the cursor is.
+  append(sequences::kSaveCursor);
+  append(sequences::kWholeScrollRegion);
+  append(sequences::kRestoreCursor);
+  append(sequences::kResetColours);
+  append(sequences::kAutoWrapOn);
+  append(sequences::kShowCursor);
+  if (wait_for_terminal) {
+    // A terminal that is gone or stuck can't be helped; the settings are back.
+    (void)WriteFully(g_state.out_fd, bytes, n);
+  } else {
+    WriteWithoutBlocking(bytes, n);
+  }
 }
 
 void SetDefaultAndRaise(int sig) {
@@ -128,21 +209,13 @@ void InstallHandler(int sig) {
   sigaction(sig, &action, nullptr);
 }
 
-void BuildRestoreBytes() {
-  // The scroll region is reset inside save/restore because resetting it
-  // homes the cursor, and what is written next (a fatal report, the
-  // shell's prompt) belongs where the program left the cursor.
-  const std::string_view parts[] = {
-      sequences::kSaveCursor,    sequences::kWholeScrollRegion, sequences::kRestoreCursor,
-      sequences::kResetColours, sequences::kAutoWrapOn,        sequences::kShowCursor,
-  };
-  std::size_t n = 0;
-  for (std::string_view p : parts) {
-    assert(n + p.size() <= sizeof g_state.restore_bytes);
-    std::memcpy(g_state.restore_bytes + n, p.data(), p.size());
-    n += p.size();
-  }
-  g_state.restore_length = n;
+// A second open file description of the terminal on `fd`, non-blocking, so
+// that the descriptor the program draws on stays blocking. -1 when the
+// terminal can't be opened by name.
+int OpenRestoreDescriptor(int fd) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+  return open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 termios MakeRaw(const termios& original) {
@@ -179,7 +252,7 @@ termios MakeRaw(const termios& original) {
 
 void RestoreTerminal() {
   if (!g_state.active) return;
-  RestoreNow();
+  RestoreNow(false);
 }
 
 void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
@@ -195,7 +268,8 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
     g_state.raw = MakeRaw(g_state.original);
   }
   g_state.out_fd = out_tty ? out_fd : -1;
-  BuildRestoreBytes();
+  g_state.restore_fd = out_tty ? OpenRestoreDescriptor(out_fd) : -1;
+  g_state.program_screen = 0;
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -223,7 +297,7 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
 
 void LeaveTerminalModes() {
   if (!g_state.active) return;
-  RestoreNow();
+  RestoreNow(true);
   g_state.active = 0;
   for (int i = 0; i < kSignalCount; ++i) {
     if (g_installed[i]) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
@@ -232,13 +306,17 @@ void LeaveTerminalModes() {
   if (g_state.wake_read >= 0) close(g_state.wake_read);
   if (g_state.wake_write >= 0) close(g_state.wake_write);
   g_state.wake_read = g_state.wake_write = -1;
+  if (g_state.restore_fd >= 0) close(g_state.restore_fd);
+  g_state.restore_fd = -1;
   g_state.in_fd = g_state.out_fd = -1;
 }
 
 void SuspendTerminalModes() {
   if (!g_state.active) return;
   g_state.raw_wanted = 0;
-  RestoreNow();
+  // The other program needs the terminal anyway: this waits until it takes
+  // the bytes.
+  RestoreNow(true);
 }
 
 void ResumeTerminalModes() {
@@ -246,6 +324,17 @@ void ResumeTerminalModes() {
   g_state.raw_wanted = 1;
   SetTermios(g_state.raw);
 }
+
+void EnterProgramScreen(std::string& frame) {
+  if (!g_state.active || g_state.out_fd < 0) return;
+  // Noted before the bytes go out, so that a signal arriving meanwhile
+  // leaves the screen again.
+  g_state.program_screen = 1;
+  frame += sequences::kEnterAlternateScreen;
+  frame += sequences::kCursorColour;
+}
+
+bool ProgramScreenShown() { return g_state.program_screen != 0; }
 
 int TerminalWakeFd() { return g_state.wake_read; }
 

@@ -59,13 +59,21 @@ TerminalScreen::TerminalScreen(GlyphTable glyphs, int width, int height)
       width_(std::max(width, 1)),
       height_(std::max(height, 1)),
       cells_(static_cast<std::size_t>(width_) * height_),
-      row_dirty_(static_cast<std::size_t>(height_), false) {}
+      row_dirty_(static_cast<std::size_t>(height_), false),
+      columns_(width_),
+      rows_(height_) {}
+
+void TerminalScreen::MarkDirty(Cell& cell, int row) {
+  cell.dirty = true;
+  row_dirty_[row - 1] = true;
+}
 
 void TerminalScreen::SetCell(int column, int row, std::uint8_t byte, std::uint8_t attribute) {
   Cell& cell = At(column, row);
-  if (cell.known && cell.byte == byte && cell.attribute == attribute) return;
-  cell = {byte, attribute, true, true};
-  row_dirty_[row - 1] = true;
+  if (cell.known && !cell.plain && cell.byte == byte && cell.attribute == attribute) return;
+  cell = {byte, attribute, true, false, false};
+  MarkDirty(cell, row);
+  has_content_ = true;
 }
 
 void TerminalScreen::Put(int column, int row, std::uint8_t byte, std::uint8_t attribute) {
@@ -81,6 +89,10 @@ void TerminalScreen::Fill(int row, int left, int right, std::uint8_t byte,
   for (int c = left; c <= right; ++c) SetCell(c, row, byte, attribute);
 }
 
+int TerminalScreen::ViewBottom() const { return std::min(height_, view_top_ + rows_ - 1); }
+
+int TerminalScreen::ViewRight() const { return std::min(width_, columns_); }
+
 void TerminalScreen::ScrollUp(CellRect rect, std::uint8_t fill_attribute) {
   rect.left = std::max(rect.left, 1);
   rect.top = std::max(rect.top, 1);
@@ -89,20 +101,26 @@ void TerminalScreen::ScrollUp(CellRect rect, std::uint8_t fill_attribute) {
   if (rect.left > rect.right || rect.top > rect.bottom) return;
 
   if (rect.top < rect.bottom) {
-    if (rect.left == 1 && rect.right == width_) {
+    const bool region = rect.left == 1 && rect.right == width_ && !repaint_ &&
+                        rect.top >= view_top_ && rect.bottom <= ViewBottom();
+    if (region) {
       // The terminal moves the rows itself: what it shows must match the
-      // shadow first, then both move alike.
+      // shadow first, then both move alike. Every column it shows belongs
+      // to the rectangle or lies beyond the buffer, blank in the terminal's
+      // own colours, which is also what the line scrolled in gets.
       DrawDirty();
-      body_ += sequences::kSaveCursor;
+      if (body_attribute_ != -1) body_ += sequences::kResetColours;
+      body_attribute_ = -1;
+      const int offset = view_top_ - 1;
       body_ += "\x1b[";
-      AppendNumber(body_, rect.top);
+      AppendNumber(body_, rect.top - offset);
       body_ += ';';
-      AppendNumber(body_, rect.bottom);
+      AppendNumber(body_, rect.bottom - offset);
       body_ += 'r';
-      AppendCup(body_, 1, rect.bottom);
+      AppendCup(body_, 1, rect.bottom - offset);
       body_ += sequences::kIndex;
+      // Resetting the region homes the cursor; the frame places it anew.
       body_ += sequences::kWholeScrollRegion;
-      body_ += sequences::kRestoreCursor;
       body_column_ = body_row_ = 0;
       for (int r = rect.top; r < rect.bottom; ++r) {
         std::copy_n(&At(1, r + 1), width_, &At(1, r));
@@ -110,12 +128,17 @@ void TerminalScreen::ScrollUp(CellRect rect, std::uint8_t fill_attribute) {
     } else {
       for (int r = rect.top; r < rect.bottom; ++r) {
         for (int c = rect.left; c <= rect.right; ++c) {
-          const Cell& from = At(c, r + 1);
-          if (from.known) {
+          const Cell from = At(c, r + 1);
+          Cell& to = At(c, r);
+          if (from.known && !from.plain) {
             SetCell(c, r, from.byte, from.attribute);
-          } else {
-            // Nothing known to draw; the terminal keeps what it shows there.
-            At(c, r) = Cell{};
+          } else if (from.known || (to.known && !to.plain)) {
+            // Nothing known to draw here any more, but the terminal shows
+            // what was: a blank in its own colours takes its place.
+            if (!(to.known && to.plain)) {
+              to = Cell{' ', 0, true, true, false};
+              MarkDirty(to, r);
+            }
           }
         }
       }
@@ -128,41 +151,59 @@ void TerminalScreen::ScrollUp(CellRect rect, std::uint8_t fill_attribute) {
   }
 }
 
-void TerminalScreen::Resize(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  std::vector<Cell> cells(static_cast<std::size_t>(width) * height);
-  for (int r = 1; r <= std::min(height, height_); ++r) {
-    for (int c = 1; c <= std::min(width, width_); ++c) {
-      Cell cell = At(c, r);
-      cell.dirty = cell.known;
-      cells[(r - 1) * width + (c - 1)] = cell;
+void TerminalScreen::SetTerminalSize(int columns, int rows) {
+  columns_ = std::max(columns, 1);
+  rows_ = std::max(rows, 1);
+  // Only the program's own screen is repainted; before the first cell, or
+  // after another program drew, the terminal is left as it is.
+  repaint_ = has_content_;
+  ResetBody();
+}
+
+void TerminalScreen::RedrawKnown() {
+  ResetBody();
+  MarkKnownDirty();
+}
+
+void TerminalScreen::MarkKnownDirty() {
+  for (int r = 1; r <= height_; ++r) {
+    for (int c = 1; c <= width_; ++c) {
+      Cell& cell = At(c, r);
+      if (cell.known) MarkDirty(cell, r);
     }
   }
-  cells_ = std::move(cells);
-  width_ = width;
-  height_ = height;
-  row_dirty_.assign(static_cast<std::size_t>(height_), true);
-  // What was being built used the old geometry; the shadow holds its result.
+}
+
+void TerminalScreen::Forget() {
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  row_dirty_.assign(row_dirty_.size(), false);
+  has_content_ = false;
+  repaint_ = false;
+  ResetBody();
+}
+
+void TerminalScreen::ResetBody() {
+  // What was being built assumed the terminal as it was; the shadow holds
+  // its result.
   body_.clear();
   body_attribute_ = -1;
   body_column_ = body_row_ = 0;
   shown_cursor_ = {0, 0};
 }
 
-void TerminalScreen::Forget() {
-  std::fill(cells_.begin(), cells_.end(), Cell{});
-  row_dirty_.assign(row_dirty_.size(), false);
-  body_.clear();
-  body_attribute_ = -1;
-  body_column_ = body_row_ = 0;
-  // The terminal's cursor is wherever the other program left it, and stays
-  // there until the program moves its own: counting it as unknown would
-  // move it back at the next update, over what the other program wrote.
-  shown_cursor_ = {std::clamp(cursor_.column, 1, width_), std::clamp(cursor_.row, 1, height_)};
+bool TerminalScreen::FollowCursor() {
+  const int cursor_row = std::clamp(cursor_.row, 1, height_);
+  // As far up as the terminal stays filled, and never so far that the
+  // cursor's row is hidden.
+  int top = std::min(view_top_, std::max(1, height_ - rows_ + 1));
+  top = std::clamp(top, std::max(1, cursor_row - rows_ + 1), cursor_row);
+  if (top == view_top_) return false;
+  view_top_ = top;
+  return true;
 }
 
 void TerminalScreen::MoveTo(int column, int row) {
+  row -= view_top_ - 1;
   if (column == body_column_ && row == body_row_) return;
   AppendCup(body_, column, row);
   body_column_ = column;
@@ -170,32 +211,55 @@ void TerminalScreen::MoveTo(int column, int row) {
 }
 
 void TerminalScreen::DrawDirty() {
+  const int right = ViewRight();
+  const int bottom = ViewBottom();
   for (int r = 1; r <= height_; ++r) {
     if (!row_dirty_[r - 1]) continue;
     row_dirty_[r - 1] = false;
+    // A row out of view is drawn when the view moves to it: that repaints.
+    const bool shows = r >= view_top_ && r <= bottom;
     for (int c = 1; c <= width_; ++c) {
       Cell& cell = At(c, r);
       if (!cell.dirty) continue;
       cell.dirty = false;
       assert(cell.known);
+      if (!shows || c > right) continue;
       MoveTo(c, r);
-      if (cell.attribute != body_attribute_) {
-        body_ += "\x1b[";
-        body_ += AttributeSgr(cell.attribute);
-        body_ += 'm';
-        body_attribute_ = cell.attribute;
+      const int attribute = cell.plain ? -1 : cell.attribute;
+      if (attribute != body_attribute_) {
+        if (cell.plain) {
+          body_ += sequences::kResetColours;
+        } else {
+          body_ += "\x1b[";
+          body_ += AttributeSgr(cell.attribute);
+          body_ += 'm';
+        }
+        body_attribute_ = attribute;
       }
-      body_ += glyphs_.bytes[cell.byte];
-      // In the last column the cursor stays put (auto-wrap is off).
-      bool sure = !glyphs_.place_after[cell.byte] && c < width_;
+      const std::uint8_t byte = cell.plain ? ' ' : cell.byte;
+      body_ += glyphs_.bytes[byte];
+      // In the terminal's last column the cursor stays put (auto-wrap is off).
+      bool sure = !glyphs_.place_after[byte] && c < columns_;
       body_column_ = sure ? c + 1 : 0;
     }
   }
 }
 
 bool TerminalScreen::BuildFrame(std::string& out) {
+  if (!has_content_) return false;
+  if (FollowCursor()) repaint_ = true;
+  if (repaint_) {
+    repaint_ = false;
+    ResetBody();
+    // The terminal may show anything: erased in its own colours, then every
+    // known cell in view is painted.
+    body_ += sequences::kResetColours;
+    body_ += sequences::kEraseScreen;
+    MarkKnownDirty();
+  }
   DrawDirty();
-  CellPos cursor{std::clamp(cursor_.column, 1, width_), std::clamp(cursor_.row, 1, height_)};
+  CellPos cursor{std::clamp(cursor_.column, 1, ViewRight()),
+                 std::clamp(cursor_.row, 1, height_) - (view_top_ - 1)};
   if (body_.empty()) {
     if (cursor == shown_cursor_) return false;
     AppendCup(out, cursor.column, cursor.row);
@@ -208,10 +272,10 @@ bool TerminalScreen::BuildFrame(std::string& out) {
     AppendCup(out, cursor.column, cursor.row);
     out += sequences::kShowCursor;
   }
-  shown_cursor_ = cursor;
   body_.clear();
   body_attribute_ = -1;
   body_column_ = body_row_ = 0;
+  shown_cursor_ = cursor;
   return true;
 }
 

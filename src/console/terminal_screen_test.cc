@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace fhk {
 namespace {
@@ -107,7 +108,8 @@ TEST(TerminalScreenTest, ScrollsFullWidthWithTheScrollRegionAndNarrowByRedrawing
   screen.ScrollUp({1, 2, 10, 4}, 0x70);
   std::string frame = Frame(screen);
   EXPECT_NE(frame.find("\x1b[2;4r"), std::string::npos) << frame;
-  EXPECT_NE(frame.find("\x1b[r\x1b" "8"), std::string::npos) << "region reset in the frame";
+  EXPECT_NE(frame.find("\x1b[r"), std::string::npos) << "region reset in the frame";
+  EXPECT_EQ(frame.find("\x1b" "7"), std::string::npos) << "no saved cursor: the alternate screen has it";
   // Only the uncovered row is painted.
   EXPECT_EQ(Count(frame, " "), 10u);
   EXPECT_EQ(frame.find("33"), std::string::npos);
@@ -119,26 +121,58 @@ TEST(TerminalScreenTest, ScrollsFullWidthWithTheScrollRegionAndNarrowByRedrawing
   EXPECT_NE(frame.find("4444"), std::string::npos) << frame;
 }
 
-TEST(TerminalScreenTest, UnknownCellsAreNeverDrawn) {
+TEST(TerminalScreenTest, NoFrameWhileNothingIsKnown) {
+  TerminalScreen screen(MakeGlyphTable(true), 10, 3);
+  std::string out;
+  // Start-up: the cursor placed, the terminal resized; nothing is drawn yet.
+  screen.SetCursor({5, 2});
+  screen.SetTerminalSize(4, 2);
+  EXPECT_FALSE(screen.BuildFrame(out));
+  screen.Put(2, 2, 'x', 0x70);
+  EXPECT_NE(Frame(screen).find('x'), std::string::npos);
+  // After another program drew, its screen stays until the program draws:
+  // a resize repaints nothing, a cursor move sends nothing.
+  screen.Forget();
+  screen.SetTerminalSize(10, 3);
+  screen.SetCursor({1, 1});
+  EXPECT_FALSE(screen.BuildFrame(out));
+  EXPECT_TRUE(out.empty());
+  screen.Put(1, 1, 'y', 0x70);
+  std::string frame = Frame(screen);
+  EXPECT_NE(frame.find('y'), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[2J"), std::string::npos) << "only what the program drew";
+}
+
+TEST(TerminalScreenTest, ResizeRepaintsTheWholeTerminalFromTheBuffer) {
   TerminalScreen screen(MakeGlyphTable(true), 10, 3);
   screen.Put(2, 2, 'x', 0x70);
+  screen.SetCursor({3, 2});
   Frame(screen);
-  // A larger terminal: only the one known cell is drawn again.
-  screen.Resize(20, 6);
+  // Whatever size comes, the buffer stays 10x3 and the frame erases the
+  // terminal in its own colours and paints every known cell that shows.
+  for (auto [columns, rows] : {std::pair{20, 6}, {1, 1}, {10, 3}, {500, 200}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    screen.SetTerminalSize(columns, rows);
+    EXPECT_EQ(screen.width(), 10);
+    EXPECT_EQ(screen.height(), 3);
+    std::string frame = Frame(screen);
+    EXPECT_NE(frame.find("\x1b[0m\x1b[2J"), std::string::npos) << frame;
+    EXPECT_EQ(Count(frame, "x"), columns >= 2 && rows >= 2 ? 1u : 0u) << frame;
+    // The cursor's row shows: on a 1x1 terminal it is buffer row 2.
+    EXPECT_EQ(screen.view_top(), rows == 1 ? 2 : 1);
+  }
+}
+
+TEST(TerminalScreenTest, UnknownCellsScrolledOverKnownOnesShowBlank) {
+  TerminalScreen screen(MakeGlyphTable(true), 10, 3);
+  screen.Fill(1, 1, 4, 'a', 0x70);
+  Frame(screen);
+  // Row 2 was never written: its cells move up over the 'a's.
+  screen.ScrollUp({1, 1, 4, 2}, 0x1F);
   std::string frame = Frame(screen);
-  EXPECT_EQ(Count(frame, "x"), 1u);
-  EXPECT_NE(frame.find("\x1b[2;2H"), std::string::npos);
-  // Smaller than that cell: nothing known is left to draw; it stays gone.
-  screen.Resize(1, 1);
-  screen.Resize(10, 3);
-  frame.clear();
-  EXPECT_FALSE(screen.BuildFrame(frame) && frame.find('x') != std::string::npos);
-  // After another program drew, the same cell is sent again.
-  screen.Put(1, 1, 'y', 0x70);
-  Frame(screen);
-  screen.Forget();
-  screen.Put(1, 1, 'y', 0x70);
-  EXPECT_NE(Frame(screen).find('y'), std::string::npos);
+  // Spaces in the terminal's own colours (no SGR before them), then the
+  // new bottom row in its fill colour.
+  EXPECT_NE(frame.find("\x1b[?7l\x1b[1;1H    \x1b[2;1H\x1b[97;44m    "), std::string::npos) << frame;
 }
 
 TEST(TerminalScreenTest, CursorIsPlacedAgainAfterAmbiguousWidthGlyphs) {

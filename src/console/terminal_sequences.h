@@ -1,9 +1,9 @@
 // The escape sequences the terminal device sends, in one place.
 //
-// Only ECMA-48/VT100 sequences that every terminal emulator in use knows.
-// Nothing is ever queried from the terminal, so no reply has to be parsed.
-// Cursor placement (CUP, ESC [ row ; column H) and colours (SGR,
-// ESC [ fg ; bg m) are built where they are used.
+// ECMA-48/VT100 sequences that every terminal emulator in use knows, and
+// two of xterm's that terminals without them ignore: the alternate screen
+// and the cursor colour. Cursor placement (CUP, ESC [ row ; column H) and
+// colours (SGR, ESC [ fg ; bg m) are built where they are used.
 #ifndef FHK_CONSOLE_TERMINAL_SEQUENCES_H_
 #define FHK_CONSOLE_TERMINAL_SEQUENCES_H_
 
@@ -19,6 +19,9 @@ constexpr std::string_view kAutoWrapOff = "\x1b[?7l";  // DECAWM off
 constexpr std::string_view kAutoWrapOn = "\x1b[?7h";   // DECAWM on
 // The terminal's own colours and no other rendition.
 constexpr std::string_view kResetColours = "\x1b[0m";  // SGR 0
+// ED 2: every cell blank in the colours in force (sent after SGR 0); the
+// cursor stays where it is.
+constexpr std::string_view kEraseScreen = "\x1b[2J";
 // IND moves the cursor down; on the scroll region's bottom row it scrolls
 // the region up. Unlike LF it is never turned into CR LF by the tty driver.
 constexpr std::string_view kIndex = "\x1b" "D";
@@ -27,6 +30,16 @@ constexpr std::string_view kIndex = "\x1b" "D";
 constexpr std::string_view kWholeScrollRegion = "\x1b[r";
 constexpr std::string_view kSaveCursor = "\x1b" "7";     // DECSC
 constexpr std::string_view kRestoreCursor = "\x1b" "8";  // DECRC
+// xterm's alternate screen with the cursor saved on entry and restored on
+// leaving (mode 1049): the user's lines stay untouched below it. Entering
+// clears the alternate screen.
+constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+// OSC 12 sets the cursor's colour, OSC 112 gives back the terminal's own.
+// Black stands out on the light grey panel whatever the colour profile;
+// BEL ends the string, which more terminals accept than ST.
+constexpr std::string_view kCursorColour = "\x1b]12;#000000\x07";
+constexpr std::string_view kResetCursorColour = "\x1b]112\x07";
 
 }  // namespace fhk::sequences
 

@@ -3,7 +3,9 @@
 // the terminal is left as it was on every way out.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +20,47 @@ const char* const kTitle = "Futamhossz-kódolás";
 std::unique_ptr<TerminalSession> Start(const std::string& scenario, SessionOptions options = {}) {
   if (options.environment.empty()) options.environment.push_back("LC_ALL=C.UTF-8");
   return std::make_unique<TerminalSession>(std::vector<std::string>{kProbe, scenario}, options);
+}
+
+// Lines a shell left on the terminal before the probe started.
+const char* const kShellLines = "shell line 1\nshell line 2\n";
+
+std::unique_ptr<TerminalSession> StartAfterShellLines(const std::string& scenario,
+                                                      SessionOptions options = {}) {
+  if (options.environment.empty()) options.environment.push_back("LC_ALL=C.UTF-8");
+  return std::make_unique<TerminalSession>(AfterShellLines(kShellLines, {kProbe, scenario}),
+                                           options);
+}
+
+// The user's own screen as the shell left it: its two lines untouched, in
+// the terminal's own colours.
+void ExpectShellLinesIntact(const VirtualScreen& s) {
+  EXPECT_FALSE(s.alternate_screen_shown());
+  EXPECT_EQ(s.RowText(1), "shell line 1");
+  EXPECT_EQ(s.RowText(2), "shell line 2");
+  EXPECT_EQ(s.Cell(1, 1).bg, Colour::Default());
+  EXPECT_EQ(s.Cell(80, 2).bg, Colour::Default());
+}
+
+// While the panel shows: on the alternate screen, with a cursor that stands
+// out on light grey.
+void ExpectProgramScreen(const VirtualScreen& s) {
+  EXPECT_TRUE(s.alternate_screen_shown());
+  EXPECT_EQ(s.cursor_colour(), "#000000");
+}
+
+// Every visible cell: grey inside the panel (the top-left `columns` x `rows`
+// of the terminal), the terminal's own colours outside it.
+bool PanelIsExactly(const VirtualScreen& s, int columns, int rows) {
+  for (int r = 1; r <= s.rows(); ++r) {
+    for (int c = 1; c <= s.columns(); ++c) {
+      ScreenCell cell = s.Cell(c, r);
+      bool inside = c <= columns && r <= rows;
+      if (inside != IsBlackOnLightGrey(cell)) return false;
+      if (!inside && (cell.bg != Colour::Default() || cell.text != " ")) return false;
+    }
+  }
+  return true;
 }
 
 bool AllBlackOnLightGrey(const VirtualScreen& s, int columns, int rows) {
@@ -37,6 +80,8 @@ void ExpectEndAndRestored(TerminalSession& session, const ProcessEnd& expected) 
   EXPECT_EQ(*end, expected) << Describe(*end);
   EXPECT_EQ(session.SettingsDifference(), "");
   EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_FALSE(session.screen().alternate_screen_shown());
+  EXPECT_EQ(session.screen().cursor_colour(), "");
 }
 
 TEST(TerminalDeviceE2eTest, MessageScreenInBlackOnLightGreyWithCodePageLetters) {
@@ -146,26 +191,83 @@ TEST(TerminalDeviceE2eTest, KeysArriveAsTheirCodes) {
   ExpectEndAndRestored(*session, ExitedWith(0));
 }
 
-TEST(TerminalDeviceE2eTest, ResizeDuringAKeyWaitRedrawsTheKnownCells) {
+TEST(TerminalDeviceE2eTest, ResizesShowTheTopLeftOfTheBufferWithNoStaleCell) {
   auto session = Start("keys");
   ASSERT_TRUE(session->WaitForText("keys"));
-  session->Resize(60, 20, /*clear=*/true);
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return AllBlackOnLightGrey(s, 60, 20); }));
-  EXPECT_EQ(session->screen().RowText(1), std::string(38, ' ') + "keys");
-  session->Resize(90, 28, /*clear=*/true);
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return AllBlackOnLightGrey(s, 60, 20); }));
-  EXPECT_EQ(session->screen().Cell(61, 1).bg, Colour::Default()) << "cells cut off are forgotten";
+  // The terminal keeps what it showed (no clearing): every cell must still
+  // come out right. The buffer stays 80x25, centred title and all.
+  struct Step {
+    int columns, rows;
+  };
+  for (Step step : {Step{60, 20}, Step{90, 28}, Step{1, 1}, Step{80, 25}, Step{500, 200}}) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    session->Resize(step.columns, step.rows);
+    const int columns = std::min(step.columns, 80);
+    const int rows = std::min(step.rows, 25);
+    ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen& s) {
+      return PanelIsExactly(s, columns, rows) && (step.columns < 42 || s.Contains("keys"));
+    }));
+    if (step.columns >= 42) {
+      EXPECT_EQ(session->screen().RowText(1), std::string(38, ' ') + "keys");
+    }
+  }
   session->Type("a");
   ASSERT_TRUE(session->WaitForText("97"));
+  EXPECT_EQ(session->screen().cursor_row(), 2);
+  EXPECT_EQ(session->screen().cursor_column(), 4);
   session->Type("q");
   ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, ResizeStormDuringAKeyWait) {
+  auto session = Start("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  // Hundreds of resizes, from 1x1 to 500x200, faster than the program can
+  // draw; the screen must settle on the last size.
+  for (int i = 0; i < 300; ++i) session->Resize(1 + (i * 37) % 500, 1 + (i * 13) % 200);
+  session->Resize(100, 30);
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 80, 25); }));
+  EXPECT_EQ(session->screen().RowText(1), std::string(38, ' ') + "keys");
+  session->Type("a");
+  ASSERT_TRUE(session->WaitForText("97"));
+  // Then it waits without spinning: blocked in poll.
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) {
+    std::optional<long> call = session->BlockedSystemCall();
+    return call && (*call == SYS_poll || *call == SYS_ppoll);
+  }));
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, NothingIsShownBeforeTheFirstFrameEvenAfterAResize) {
+  auto session = StartAfterShellLines("pause-first");
+  ASSERT_TRUE(session->WaitForText("pausing"));
+  session->Resize(60, 20);
+  ASSERT_TRUE(session->WaitForText("keys"));
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 60, 20); }));
+  ExpectProgramScreen(session->screen());
+  // The program's first bytes are its first frame, with the alternate
+  // screen and the cursor colour at its head.
+  const std::string& out = session->output();
+  std::size_t at = out.find("pausing");
+  std::size_t first_escape = out.find('\x1b', at);
+  ASSERT_NE(first_escape, std::string::npos);
+  EXPECT_EQ(out.substr(at, first_escape - at).find_first_not_of("pausing\r\n"), std::string::npos);
+  const std::string head = "\x1b[?1049h\x1b]12;#000000\x07\x1b[?25l";
+  EXPECT_EQ(out.substr(first_escape, head.size()), head);
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+  ExpectShellLinesIntact(session->screen());
+  EXPECT_EQ(session->screen().RowText(3), "pausing");
 }
 
 TEST(TerminalDeviceE2eTest, ResizeDuringAPauseRedrawsAtOnce) {
   auto session = Start("sleep");
   ASSERT_TRUE(session->WaitForText("sleeping"));
   session->Resize(70, 20, /*clear=*/true);
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return s.Contains(kTitle); }));
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) {
+    return s.Contains(kTitle) && PanelIsExactly(s, 70, 20);
+  }));
   EXPECT_FALSE(session->screen().Contains("awake")) << "redrawn during the pause, not after it";
   // A key typed during the pause waits for the next read.
   session->Type("a");
@@ -184,14 +286,18 @@ struct WayOut {
 
 class WayOutTest : public ::testing::TestWithParam<WayOut> {};
 
-TEST_P(WayOutTest, TerminalIsRestored) {
+TEST_P(WayOutTest, TerminalAndTheUsersScreenAreRestored) {
   const WayOut& w = GetParam();
-  auto session = Start("keys");
+  auto session = StartAfterShellLines("keys");
   ASSERT_TRUE(session->WaitForText("keys"));
+  ExpectProgramScreen(session->screen());
+  EXPECT_FALSE(session->screen().Contains("shell line"));
   if (w.keys != nullptr) session->Type(w.keys);
   if (w.signal != 0) session->Signal(w.signal);
   ExpectEndAndRestored(*session, w.end);
-  EXPECT_FALSE(session->screen().Contains("Runtime error"));
+  ExpectShellLinesIntact(session->screen());
+  EXPECT_EQ(session->screen().RowText(3), "");
+  EXPECT_EQ(session->screen().cursor_row(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,43 +312,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WayOut>& p) { return p.param.name; });
 
 TEST(TerminalDeviceE2eTest, FatalReportComesAfterTheTerminalIsRestored) {
-  auto session = Start("fatal");
+  auto session = StartAfterShellLines("fatal");
   ASSERT_TRUE(session->WaitForText("ready"));
   session->Type("x");
   ExpectEndAndRestored(*session, ExitedWith(201));
   const VirtualScreen& s = session->screen();
+  ExpectShellLinesIntact(s);
   ASSERT_TRUE(s.Contains("Runtime error 201 at $"));
-  // At the cursor, in the terminal's own colours.
+  // Below the shell's lines, in the terminal's own colours.
   EXPECT_TRUE(s.RowText(3).rfind("Runtime error 201 at $", 0) == 0) << s.RowText(3);
   EXPECT_EQ(s.Cell(1, 3).bg, Colour::Default());
   EXPECT_EQ(s.Cell(1, 3).fg, Colour::Default());
 }
 
 TEST(TerminalDeviceE2eTest, FaultIsReportedWithTheTerminalRestored) {
-  auto session = Start("fault");
+  auto session = StartAfterShellLines("fault");
   ASSERT_TRUE(session->WaitForText("ready"));
   session->Type("x");
   ExpectEndAndRestored(*session, ExitedWith(216));
-  EXPECT_TRUE(session->screen().Contains("Runtime error 216 at $"));
+  ExpectShellLinesIntact(session->screen());
+  EXPECT_TRUE(session->screen().RowText(3).starts_with("Runtime error 216 at $"));
 }
 
 TEST(TerminalDeviceE2eTest, AbortLeavesTheTerminalRestored) {
-  auto session = Start("abort");
+  auto session = StartAfterShellLines("abort");
   ASSERT_TRUE(session->WaitForText("ready"));
   session->Type("x");
   ExpectEndAndRestored(*session, KilledBy(SIGABRT));
+  ExpectShellLinesIntact(session->screen());
 }
 
 TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
-  auto session = Start("keys");
+  auto session = StartAfterShellLines("keys");
   ASSERT_TRUE(session->WaitForText("keys"));
   session->Signal(SIGTSTP);
   ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return session->SettingsDifference().empty(); }))
       << "stopped in raw mode: " << session->SettingsDifference();
-  session->Resize(70, 20, /*clear=*/true);
+  // Stopped, it leaves the user's screen to the user.
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return !s.alternate_screen_shown(); }));
+  ExpectShellLinesIntact(session->screen());
+  EXPECT_EQ(session->screen().cursor_colour(), "");
+  session->Resize(70, 20);
   session->Signal(SIGCONT);
   // Raw again, and the screen drawn again.
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return AllBlackOnLightGrey(s, 70, 20); }));
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 70, 20); }));
+  ExpectProgramScreen(session->screen());
   EXPECT_NE(session->SettingsDifference(), "");
   session->Type("a");
   ASSERT_TRUE(session->WaitForText("97"));
@@ -251,16 +365,39 @@ TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
 }
 
 TEST(TerminalDeviceE2eTest, AnotherProgramGetsTheUsersModeAndTheScreenIsDrawnAfresh) {
-  auto session = Start("child");
+  auto session = StartAfterShellLines("child");
   ASSERT_TRUE(session->WaitForText("released"));
   EXPECT_EQ(session->SettingsDifference(), "") << "the other program must get the user's mode";
+  // ... and the user's screen and cursor colour, below the shell's lines.
+  ExpectShellLinesIntact(session->screen());
+  EXPECT_EQ(session->screen().cursor_colour(), "");
+  EXPECT_EQ(session->screen().RowText(3), "released");
   session->Type("xyz\r");  // echoed by the terminal in the user's mode
   ASSERT_TRUE(session->WaitForText("reclaimed"));
   EXPECT_NE(session->SettingsDifference(), "");
-  // The same message screen again: every cell is drawn, none trusted.
+  // The same message screen again on the program's screen: every cell is
+  // drawn, none trusted.
+  ExpectProgramScreen(session->screen());
   EXPECT_FALSE(session->screen().Contains("xyz"));
   EXPECT_TRUE(AllBlackOnLightGrey(session->screen(), 80, 25));
   session->Type("x");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+  ExpectShellLinesIntact(session->screen());
+  EXPECT_EQ(session->screen().RowText(4), "xyz");
+}
+
+TEST(TerminalDeviceE2eTest, TerminalWithoutAnAlternateScreenIsDrawnOnDirectly) {
+  SessionOptions options;
+  options.alternate_screen = false;
+  auto session = StartAfterShellLines("keys", options);
+  // The panel covers the shell's lines, as it must without a second screen.
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 80, 25); }));
+  EXPECT_EQ(session->screen().cursor_colour(), "#000000");
+  session->Resize(60, 20);
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 60, 20); }));
+  session->Type("a");
+  ASSERT_TRUE(session->WaitForText("97"));
+  session->Type("q");
   ExpectEndAndRestored(*session, ExitedWith(0));
 }
 

@@ -21,8 +21,22 @@ namespace fhk::e2e {
 
 struct VirtualScreenCallbacks {
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) {
-      static_cast<VirtualScreen*>(user)->cursor_visible_ = value->boolean != 0;
+    auto* screen = static_cast<VirtualScreen*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) screen->cursor_visible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) screen->alternate_screen_shown_ = value->boolean != 0;
+    return 1;
+  }
+  // Operating system commands libvterm leaves to its user: the cursor colour
+  // (OSC 12 sets it, OSC 112 gives back the terminal's own).
+  static int Osc(const char* command, std::size_t length, void* user) {
+    auto* screen = static_cast<VirtualScreen*>(user);
+    std::string_view text(command, length);
+    if (text.starts_with("12;")) {
+      screen->cursor_colour_ = text.substr(3);
+    } else if (text == "112") {
+      screen->cursor_colour_.clear();
+    } else {
+      return 0;
     }
     return 1;
   }
@@ -156,7 +170,8 @@ bool IsBlackOnLightGrey(const ScreenCell& cell) {
   return cell.fg == Colour::Indexed(0) && cell.bg == Colour::Indexed(7);
 }
 
-VirtualScreen::VirtualScreen(int columns, int rows, bool utf8) : columns_(columns), rows_(rows) {
+VirtualScreen::VirtualScreen(int columns, int rows, bool utf8, bool alternate_screen)
+    : columns_(columns), rows_(rows) {
   vt_ = vterm_new(rows, columns);
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
@@ -164,6 +179,11 @@ VirtualScreen::VirtualScreen(int columns, int rows, bool utf8) : columns_(column
       nullptr, nullptr, nullptr, &VirtualScreenCallbacks::SetTermProp, nullptr, nullptr, nullptr, nullptr,
   };
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  static const VTermParserCallbacks kFallbacks = {
+      nullptr, nullptr, nullptr, nullptr, &VirtualScreenCallbacks::Osc, nullptr, nullptr,
+  };
+  vterm_screen_set_unrecognised_fallbacks(screen_, &kFallbacks, this);
+  vterm_screen_enable_altscreen(screen_, alternate_screen ? 1 : 0);
   vterm_output_set_callback(vt_, &VirtualScreenCallbacks::Output, this);
   vterm_screen_reset(screen_, 1);
 }
@@ -246,7 +266,7 @@ std::string Describe(const ProcessEnd& end) {
 }
 
 TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions options)
-    : screen_(options.columns, options.rows, options.utf8) {
+    : screen_(options.columns, options.rows, options.utf8, options.alternate_screen) {
   if (argv.empty()) throw std::runtime_error("no program to run");
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.
@@ -417,11 +437,32 @@ std::optional<ProcessEnd> TerminalSession::WaitForExit(milliseconds timeout) {
   return end_;
 }
 
+std::optional<long> TerminalSession::BlockedSystemCall() const {
+  if (master_ < 0) return std::nullopt;
+  pid_t program = tcgetpgrp(master_);
+  if (program <= 0) return std::nullopt;
+  std::string path = "/proc/" + std::to_string(program) + "/syscall";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return std::nullopt;
+  long number = -1;
+  // "running" (no number) while it runs.
+  int got = std::fscanf(file, "%ld", &number);
+  std::fclose(file);
+  if (got != 1 || number < 0) return std::nullopt;
+  return number;
+}
+
 std::optional<termios> TerminalSession::SettingsNow() const {
   termios now{};
   // On Linux the master answers for the terminal side's settings.
   if (master_ < 0 || tcgetattr(master_, &now) != 0) return std::nullopt;
   return now;
+}
+
+std::vector<std::string> AfterShellLines(const std::string& lines, std::vector<std::string> argv) {
+  std::vector<std::string> out = {"/bin/sh", "-c", "printf '%s' \"$0\"; exec \"$@\"", lines};
+  out.insert(out.end(), argv.begin(), argv.end());
+  return out;
 }
 
 std::string TerminalSession::SettingsDifference() const {

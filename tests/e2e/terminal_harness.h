@@ -55,7 +55,9 @@ bool IsBlackOnLightGrey(const ScreenCell& cell);
 class VirtualScreen {
  public:
   // `utf8` false: an 8-bit terminal, bytes 160-255 shown as Latin-1.
-  VirtualScreen(int columns, int rows, bool utf8 = true);
+  // `alternate_screen` false: a terminal without one (xterm's mode 1049
+  // then only saves and restores the cursor).
+  VirtualScreen(int columns, int rows, bool utf8 = true, bool alternate_screen = true);
   ~VirtualScreen();
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
@@ -75,6 +77,10 @@ class VirtualScreen {
   int cursor_column() const;
   int cursor_row() const;
   bool cursor_visible() const { return cursor_visible_; }
+  // True while the alternate screen shows.
+  bool alternate_screen_shown() const { return alternate_screen_shown_; }
+  // The cursor colour the program set (OSC 12); empty for the terminal's own.
+  const std::string& cursor_colour() const { return cursor_colour_; }
   // Bytes the emulator would answer with (replies to queries).
   std::string TakeReplies();
 
@@ -83,6 +89,8 @@ class VirtualScreen {
   VTermScreen* screen_;
   int columns_, rows_;
   bool cursor_visible_ = true;
+  bool alternate_screen_shown_ = false;
+  std::string cursor_colour_;
   std::string replies_;
   friend struct VirtualScreenCallbacks;
 };
@@ -112,6 +120,8 @@ struct SessionOptions {
   bool output_through_pipe = false;
   // The emulated terminal's charset: UTF-8, or 8-bit (see VirtualScreen).
   bool utf8 = true;
+  // Whether the emulated terminal has an alternate screen.
+  bool alternate_screen = true;
 };
 
 class TerminalSession {
@@ -147,6 +157,11 @@ class TerminalSession {
   // Reads output until the child ends; nothing when it hasn't by the deadline.
   std::optional<ProcessEnd> WaitForExit(milliseconds timeout = kDefaultTimeout);
 
+  // The system call the program (the terminal's foreground job, which leads
+  // its process group) is blocked in, as /proc tells; nothing while it runs
+  // or when that can't be read.
+  std::optional<long> BlockedSystemCall() const;
+
   // The terminal's settings when the child started, and now.
   const termios& settings_before() const { return before_; }
   std::optional<termios> SettingsNow() const;
@@ -173,6 +188,10 @@ class TerminalSession {
   std::string output_;
   std::string piped_output_;
 };
+
+// `argv` run from a shell that first printed `lines` on the terminal, as a
+// user's earlier commands leave lines on it.
+std::vector<std::string> AfterShellLines(const std::string& lines, std::vector<std::string> argv);
 
 // Key sequences as an xterm-like terminal sends them.
 namespace keys {

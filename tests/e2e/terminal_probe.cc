@@ -121,6 +121,14 @@ int main(int argc, char** argv) {
     fhk::Pause(2500);
     fhk::WriteLine("awake", 0);
     EchoKeys();
+  } else if (scenario == "pause-first") {
+    // Says so on standard error, then pauses before drawing anything, as
+    // the program does at start-up.
+    static constexpr char kPausing[] = "pausing\r\n";
+    (void)!write(2, kPausing, sizeof kPausing - 1);
+    fhk::Pause(1500);
+    fhk::ShowMessageScreen("keys", 1);
+    EchoKeys();
   } else if (scenario == "child") {
     ChildHandOver(*device);
   } else if (scenario == "fatal") {

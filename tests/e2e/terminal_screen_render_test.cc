@@ -1,8 +1,10 @@
 // TerminalScreen's frames as a terminal shows them: random cell writes,
-// fills and scrolls against a plain model of the cells, every frame fed to
-// the terminal emulator and the screen compared cell by cell.
+// fills, scrolls and terminal resizes against a plain model of the buffer,
+// every frame fed to the terminal emulator and its whole screen compared
+// cell by cell with the view of the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,38 +44,52 @@ class Model {
   std::vector<ModelCell> cells_;
 };
 
-void ExpectSameScreen(Model& model, const VirtualScreen& screen, int width, int height, int step) {
-  for (int r = 1; r <= height; ++r) {
-    for (int c = 1; c <= width; ++c) {
-      const ModelCell& m = model.At(c, r);
-      if (!m.known) continue;
-      e2e::ScreenCell cell = screen.Cell(c, r);
-      std::string glyph;
-      AppendUtf8(glyph, Cp852Glyph(m.byte));
-      int fg = m.attribute & 15;
-      int bg = m.attribute >> 4;
+// Every cell of the terminal: a known buffer cell in view shows its glyph
+// and colours; anything else is blank in the terminal's own colours.
+void ExpectTheView(Model& model, const TerminalScreen& screen, const VirtualScreen& terminal,
+                   int step) {
+  const int top = screen.view_top();
+  for (int r = 1; r <= terminal.rows(); ++r) {
+    for (int c = 1; c <= terminal.columns(); ++c) {
+      const int buffer_row = r + top - 1;
+      const bool in_buffer = c <= screen.width() && buffer_row <= screen.height();
+      const ModelCell m = in_buffer ? model.At(c, buffer_row) : ModelCell{};
+      e2e::ScreenCell cell = terminal.Cell(c, r);
+      std::string glyph = " ";
+      Colour fg = Colour::Default(), bg = Colour::Default();
+      if (m.known) {
+        glyph.clear();
+        AppendUtf8(glyph, Cp852Glyph(m.byte));
+        int f = m.attribute & 15;
+        int b = m.attribute >> 4;
+        fg = Colour::Indexed(AnsiIndex(f & 7) + (f & 8));
+        bg = Colour::Indexed(AnsiIndex(b & 7) + (b & 8));
+      }
       ASSERT_EQ(cell.text, glyph) << "step " << step << " cell " << c << "," << r << " byte " << int{m.byte};
-      ASSERT_EQ(cell.fg, Colour::Indexed(AnsiIndex(fg & 7) + (fg & 8))) << "step " << step << " " << c << "," << r;
-      ASSERT_EQ(cell.bg, Colour::Indexed(AnsiIndex(bg & 7) + (bg & 8))) << "step " << step << " " << c << "," << r;
+      ASSERT_EQ(cell.fg, fg) << "step " << step << " " << c << "," << r;
+      ASSERT_EQ(cell.bg, bg) << "step " << step << " " << c << "," << r;
     }
   }
 }
 
-TEST(TerminalScreenRenderTest, RandomUpdatesShowAsTheModelSays) {
-  for (int size : {0, 1, 2}) {
-    const int width = size == 0 ? 80 : size == 1 ? 17 : 1;
-    const int height = size == 0 ? 25 : size == 1 ? 9 : 1;
+TEST(TerminalScreenRenderTest, RandomUpdatesAndResizesShowAsTheModelSays) {
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{80, 25}, Size{17, 9}, Size{1, 1}}) {
+    const int width = size.width;
+    const int height = size.height;
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     TerminalScreen screen(MakeGlyphTable(true), width, height);
     VirtualScreen terminal(width, height);
     Model model(width, height);
-    std::mt19937 random(1234u + static_cast<unsigned>(size));
+    std::mt19937 random(1234u + static_cast<unsigned>(width));
     auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
 
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 600; ++step) {
       auto byte = static_cast<std::uint8_t>(pick(0, 255));
       auto attribute = static_cast<std::uint8_t>(pick(0, 255));
-      switch (pick(0, 5)) {
+      switch (pick(0, 6)) {
         case 0: case 1: {
           int c = pick(1, width), r = pick(1, height);
           screen.Put(c, r, byte, attribute);
@@ -97,18 +113,36 @@ TEST(TerminalScreenRenderTest, RandomUpdatesShowAsTheModelSays) {
           model.ScrollUp(rect, attribute);
           break;
         }
-        default:
+        case 5:
           screen.SetCursor({pick(1, width), pick(1, height)});
+          break;
+        default:
+          if (pick(0, 3) == 0) {
+            // The terminal changes size and, as some do, keeps stale text
+            // and colours wherever it likes.
+            int columns = pick(1, width + 12);
+            int rows = pick(1, height + 6);
+            terminal.Resize(columns, rows);
+            terminal.Feed("\x1b[41;33m\x1b[" + std::to_string(pick(1, rows)) + ";1Hstale text");
+            screen.SetTerminalSize(columns, rows);
+          }
           break;
       }
       if (pick(0, 2) == 0) {
         std::string frame;
         if (screen.BuildFrame(frame)) terminal.Feed(frame);
-        ExpectSameScreen(model, terminal, width, height, step);
+        if (!screen.HasContent()) continue;  // nothing drawn yet: the terminal is the user's
+        ExpectTheView(model, screen, terminal, step);
         if (::testing::Test::HasFatalFailure()) return;
+        // The view shows the cursor's row and never leaves rows unused
+        // that the buffer could fill.
+        const int top = screen.view_top();
+        ASSERT_GE(screen.cursor().row, top);
+        ASSERT_LE(screen.cursor().row, top + terminal.rows() - 1);
+        ASSERT_LE(top, std::max(1, height - terminal.rows() + 1));
         EXPECT_TRUE(terminal.cursor_visible());
-        EXPECT_EQ(terminal.cursor_column(), screen.cursor().column);
-        EXPECT_EQ(terminal.cursor_row(), screen.cursor().row);
+        EXPECT_EQ(terminal.cursor_column(), std::min(screen.cursor().column, terminal.columns()));
+        EXPECT_EQ(terminal.cursor_row(), screen.cursor().row - top + 1);
       }
     }
   }
