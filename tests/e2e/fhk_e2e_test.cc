@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "hex.h"
 #include "terminal_harness.h"
@@ -74,8 +76,9 @@ class FhkScenario : public ::testing::Test {
                                   "/usr/bin:/bin");
     options.environment.push_back("FAKE_LISTER_RECORD=" + record_.string());
     options.environment.push_back("FHK_TEST_MARK=inherited");
-    session_ = std::make_unique<TerminalSession>(std::vector<std::string>{kFhk, "ignored-arg"},
-                                                 options);
+    std::vector<std::string> argv = {kFhk, "ignored-arg"};
+    if (!shell_lines_.empty()) argv = AfterShellLines(shell_lines_, argv);
+    session_ = std::make_unique<TerminalSession>(argv, options);
     return *session_;
   }
 
@@ -123,7 +126,19 @@ class FhkScenario : public ::testing::Test {
     return s.WaitUntil([&](const VirtualScreen&) { return condition(); });
   }
 
+  // The user's own screen, as the shell left it: its lines must come back
+  // untouched, in the terminal's own colours.
+  void ExpectShellLinesIntact(const VirtualScreen& v) {
+    EXPECT_FALSE(v.alternate_screen_shown());
+    EXPECT_EQ(v.cursor_colour(), "");
+    EXPECT_EQ(v.RowText(1), "shell line 1");
+    EXPECT_EQ(v.RowText(2), "shell line 2");
+    EXPECT_EQ(v.Cell(1, 1).bg, Colour::Default());
+  }
+
   fs::path root_, work_, bin_, record_;
+  // Printed by a shell before the program starts, when not empty.
+  std::string shell_lines_;
   std::unique_ptr<TerminalSession> session_;
 };
 
@@ -228,6 +243,147 @@ TEST_F(FhkScenario, TwentyFourFailedAnswersScrollTheTitleAway) {
   EXPECT_EQ(v.RowText(1), kPrompt + "no1");
   // The row uncovered at the bottom is grey too.
   EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(80, 25)));
+}
+
+// How many cells a UTF-8 text takes (one per character here).
+int CellCount(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Empty when the terminal shows exactly the 80x25 panel holding `rows` (from
+// buffer row 1), viewed from buffer row `top`: black on light grey inside it,
+// blank in the terminal's own colours everywhere else. Otherwise the first
+// difference.
+std::string ViewDifference(const VirtualScreen& v, const std::vector<std::string>& rows, int top) {
+  for (int r = 1; r <= v.rows(); ++r) {
+    const int buffer_row = r + top - 1;
+    const int panel_cells = buffer_row <= 25 ? std::min(80, v.columns()) : 0;
+    std::string expected;
+    if (panel_cells > 0) {
+      expected = buffer_row <= static_cast<int>(rows.size()) ? rows[buffer_row - 1] : "";
+      expected += std::string(std::max(0, 80 - CellCount(expected)), ' ');
+      std::string shown = v.Text(1, r, 80);
+      std::string wanted;
+      // The first panel_cells characters of the expected row.
+      int cells = 0;
+      for (std::size_t i = 0; i < expected.size() && cells <= panel_cells; ++i) {
+        if ((static_cast<unsigned char>(expected[i]) & 0xC0) != 0x80 && ++cells > panel_cells) break;
+        wanted += expected[i];
+      }
+      if (shown != wanted) return "row " + std::to_string(r) + ": \"" + shown + "\" not \"" + wanted + "\"";
+    }
+    for (int c = 1; c <= v.columns(); ++c) {
+      ScreenCell cell = v.Cell(c, r);
+      if (c <= panel_cells) {
+        if (!IsBlackOnLightGrey(cell)) return "not grey at " + std::to_string(c) + "," + std::to_string(r);
+      } else if (cell.bg != Colour::Default() || cell.text != " ") {
+        return "not blank at " + std::to_string(c) + "," + std::to_string(r);
+      }
+    }
+  }
+  return "";
+}
+
+TEST_F(FhkScenario, ResizesShowTheConsoleAsItIsWithNoStaleCell) {
+  SessionOptions options;
+  options.columns = 100;
+  options.rows = 30;
+  TerminalSession& s = Start(options);
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  for (int i = 1; i <= 24; ++i) s.Type("no" + std::to_string(i) + std::string(keys::kEnter));
+  // The title scrolled away: buffer rows 1-24 hold the failed names, row 25
+  // the prompt.
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 24; ++i) rows.push_back(kPrompt + "no" + std::to_string(i));
+  rows.push_back(kPrompt);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 1).empty(); }))
+      << ViewDifference(s.screen(), rows, 1);
+
+  struct Step {
+    int columns, rows, top;  // the buffer row on the terminal's top row
+    int cursor_row;
+  };
+  // Smaller: the view follows the cursor down. Larger than the buffer (100x30):
+  // all of it, and the terminal's own colours beyond.
+  for (Step step : {Step{60, 20, 6, 20}, Step{120, 40, 1, 25}}) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    s.Resize(step.columns, step.rows);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, step.top).empty(); }))
+        << ViewDifference(s.screen(), rows, step.top);
+    EXPECT_EQ(s.screen().cursor_row(), step.cursor_row);
+    EXPECT_EQ(s.screen().cursor_column(), 28);
+  }
+  s.Type("a");
+  rows.back() += "a";
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 1).empty(); }))
+      << ViewDifference(s.screen(), rows, 1);
+  EXPECT_EQ(s.screen().cursor_row(), 25);
+  EXPECT_EQ(s.screen().cursor_column(), 29);
+  s.Signal(SIGTERM);
+  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(FhkScenario, OneByOneAndBackAtThePromptShowsEverythingAgain) {
+  TerminalSession& s = Start();
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  const std::vector<std::string> rows = {std::string(31, ' ') + kTitle, kPrompt};
+  s.Resize(1, 1);
+  // The cursor's row shows: the prompt's first letter.
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 2).empty(); }))
+      << ViewDifference(s.screen(), rows, 2);
+  s.Resize(80, 25);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 1).empty(); }))
+      << ViewDifference(s.screen(), rows, 1);
+  EXPECT_EQ(s.screen().cursor_row(), 2);
+  EXPECT_EQ(s.screen().cursor_column(), 28);
+  s.Signal(SIGHUP);
+  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(FhkScenario, ResizeStormsDuringAKeyWaitAndDuringEncoding) {
+  // 64 MiB without runs or zero bytes: the target is the source after the
+  // format's leading zero, and encoding takes a while.
+  std::string source;
+  source.reserve(64u << 20);
+  while (source.size() < (64u << 20)) source += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  WriteFile(work_ / "Proba", source);
+  TerminalSession& s = Start();
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("konverzi"));
+  for (int i = 0; i < 200; ++i) s.Resize(1 + (i * 37) % 500, 1 + (i * 13) % 200);
+  s.Resize(90, 30);
+  const std::string conversion = "\"Proba\" fájl konverziója a tömör \"Proba.fhk\" fájlba";
+  const std::vector<std::string> conversion_rows = {std::string(14, ' ') + conversion};
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, conversion_rows, 1).empty(); }))
+      << ViewDifference(s.screen(), conversion_rows, 1);
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(kAfter));
+  // While the source is encoded, until the target is whole.
+  int storms = 0;
+  while (fs::file_size(work_ / "Proba.fhk") < source.size() + 1 && storms < 2000) {
+    s.Resize(1 + (storms * 53) % 500, 1 + (storms * 7) % 200);
+    ++storms;
+    s.WaitUntil([](const VirtualScreen&) { return false; }, std::chrono::milliseconds(1));
+  }
+  s.Resize(80, 25);
+  // The after screen whole, whatever the encoding may add below its text.
+  auto after_screen = [&](const VirtualScreen& v) {
+    return ViewDifference(v, {std::string(28, ' ') + kAfter, v.RowText(2), v.RowText(3)}, 1);
+  };
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return after_screen(v).empty(); }))
+      << after_screen(s.screen());
+  ASSERT_TRUE(Wait(s, [&] { return fs::file_size(work_ / "Proba.fhk") == source.size() + 1; }));
+  EXPECT_TRUE(ReadFile(work_ / "Proba.fhk") == std::string(1, '\0') + source);
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program ind"));
+  s.Signal(SIGTERM);
+  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 // Names around the cuts of the texts built from them; the files are made
@@ -341,6 +497,7 @@ TEST_F(FhkScenario, ReadOnlyTargetStopsWithRunTimeError5) {
   WriteFile(work_ / "Proba", "AB");
   WriteFile(work_ / "Proba.fhk", "keep me");
   fs::permissions(work_ / "Proba.fhk", fs::perms::owner_read | fs::perms::group_read);
+  shell_lines_ = "shell line 1\nshell line 2\n";
   TerminalSession& s = Start();
   const VirtualScreen& v = s.screen();
   ASSERT_TRUE(s.WaitForText(kPrompt));
@@ -348,10 +505,11 @@ TEST_F(FhkScenario, ReadOnlyTargetStopsWithRunTimeError5) {
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(5));
-  // The conversion screen still shows, with the report below it.
-  EXPECT_TRUE(v.Contains("\"Proba\" fájl konverziója"));
-  EXPECT_TRUE(v.RowText(2).starts_with("Runtime error 5 at $")) << v.RowText(2);
-  EXPECT_TRUE(v.RowText(3).starts_with("  $")) << v.RowText(3);
+  // The user's screen is back, with the report below the shell's lines.
+  ExpectShellLinesIntact(v);
+  EXPECT_FALSE(v.Contains("konverzi"));
+  EXPECT_TRUE(v.RowText(3).starts_with("Runtime error 5 at $")) << v.RowText(3);
+  EXPECT_TRUE(v.RowText(4).starts_with("  $")) << v.RowText(4);
   EXPECT_EQ(ReadFile(work_ / "Proba.fhk"), "keep me");
   EXPECT_EQ(s.SettingsDifference(), "");
 }
@@ -371,19 +529,24 @@ TEST_F(FhkScenario, MissingListerShowsNothingAndTakesOneKey) {
   EXPECT_FALSE(fs::exists(record_));
 }
 
-TEST_F(FhkScenario, ListerFailureStillEndsWithStatus0) {
+TEST_F(FhkScenario, ListerGetsTheUsersScreenAndItsFailureStillEndsWithStatus0) {
   WriteFile(work_ / "Proba", "AB");
   SessionOptions options;
   options.environment.push_back("FAKE_LISTER_STATUS=3");
   options.environment.push_back("FAKE_LISTER_SAY=lister was here");
+  shell_lines_ = "shell line 1\nshell line 2\n";
   TerminalSession& s = Start(options);
   ASSERT_TRUE(ReachListerScreen(s));
+  EXPECT_TRUE(s.screen().alternate_screen_shown());
+  EXPECT_EQ(s.screen().cursor_colour(), "#000000");
   s.Type("x");
-  // The lister's output stays on the screen: nothing is redrawn after it,
-  // and the cursor stays below it.
+  // The lister writes on the user's own screen, below the shell's lines, in
+  // the terminal's own cursor colour; nothing is redrawn after it, and the
+  // cursor stays below its output.
   ASSERT_TRUE(s.WaitForText("lister was here"));
-  EXPECT_TRUE(s.screen().Contains("program ind"));
-  EXPECT_EQ(s.screen().RowText(2), "lister was here");
+  ExpectShellLinesIntact(s.screen());
+  EXPECT_EQ(s.screen().RowText(3), "lister was here");
+  EXPECT_TRUE(s.screen().cursor_visible());
   // Typed only once the program has the keyboard again (raw mode, no echo).
   ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) { return !s.SettingsDifference().empty(); }));
   s.Type("x");
@@ -391,7 +554,10 @@ TEST_F(FhkScenario, ListerFailureStillEndsWithStatus0) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0));
   EXPECT_EQ(s.SettingsDifference(), "");
-  EXPECT_EQ(s.screen().cursor_row(), 3);
+  ExpectShellLinesIntact(s.screen());
+  EXPECT_EQ(s.screen().RowText(3), "lister was here");
+  EXPECT_FALSE(s.screen().Contains("program ind"));
+  EXPECT_EQ(s.screen().cursor_row(), 4);
   EXPECT_EQ(s.screen().cursor_column(), 1);
 }
 

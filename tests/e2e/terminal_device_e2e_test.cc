@@ -49,6 +49,12 @@ void ExpectProgramScreen(const VirtualScreen& s) {
   EXPECT_EQ(s.cursor_colour(), "#000000");
 }
 
+// Waiting for keys or a resize, as an idle program does.
+bool BlockedInPoll(const TerminalSession& session) {
+  std::optional<long> call = session.BlockedSystemCall();
+  return call && (*call == SYS_poll || *call == SYS_ppoll);
+}
+
 // Every visible cell: grey inside the panel (the top-left `columns` x `rows`
 // of the terminal), the terminal's own colours outside it.
 bool PanelIsExactly(const VirtualScreen& s, int columns, int rows) {
@@ -194,6 +200,7 @@ TEST(TerminalDeviceE2eTest, KeysArriveAsTheirCodes) {
 TEST(TerminalDeviceE2eTest, ResizesShowTheTopLeftOfTheBufferWithNoStaleCell) {
   auto session = Start("keys");
   ASSERT_TRUE(session->WaitForText("keys"));
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return BlockedInPoll(*session); }));
   // The terminal keeps what it showed (no clearing): every cell must still
   // come out right. The buffer stays 80x25, centred title and all.
   struct Step {
@@ -201,15 +208,20 @@ TEST(TerminalDeviceE2eTest, ResizesShowTheTopLeftOfTheBufferWithNoStaleCell) {
   };
   for (Step step : {Step{60, 20}, Step{90, 28}, Step{1, 1}, Step{80, 25}, Step{500, 200}}) {
     SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    std::optional<long> writes_before = session->WriteCalls();
+    ASSERT_TRUE(writes_before.has_value());
     session->Resize(step.columns, step.rows);
     const int columns = std::min(step.columns, 80);
     const int rows = std::min(step.rows, 25);
     ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen& s) {
-      return PanelIsExactly(s, columns, rows) && (step.columns < 42 || s.Contains("keys"));
+      return PanelIsExactly(s, columns, rows) && (step.columns < 42 || s.Contains("keys")) &&
+             BlockedInPoll(*session);
     }));
     if (step.columns >= 42) {
       EXPECT_EQ(session->screen().RowText(1), std::string(38, ' ') + "keys");
     }
+    // The signal handler's wake-up, and the repaint in one write.
+    EXPECT_EQ(session->WriteCalls(), *writes_before + 2);
   }
   session->Type("a");
   ASSERT_TRUE(session->WaitForText("97"));
@@ -231,10 +243,7 @@ TEST(TerminalDeviceE2eTest, ResizeStormDuringAKeyWait) {
   session->Type("a");
   ASSERT_TRUE(session->WaitForText("97"));
   // Then it waits without spinning: blocked in poll.
-  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) {
-    std::optional<long> call = session->BlockedSystemCall();
-    return call && (*call == SYS_poll || *call == SYS_ppoll);
-  }));
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return BlockedInPoll(*session); }));
   session->Type("q");
   ExpectEndAndRestored(*session, ExitedWith(0));
 }

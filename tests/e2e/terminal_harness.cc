@@ -452,6 +452,23 @@ std::optional<long> TerminalSession::BlockedSystemCall() const {
   return number;
 }
 
+std::optional<long> TerminalSession::WriteCalls() const {
+  if (master_ < 0) return std::nullopt;
+  pid_t program = tcgetpgrp(master_);
+  if (program <= 0) return std::nullopt;
+  std::string path = "/proc/" + std::to_string(program) + "/io";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return std::nullopt;
+  std::optional<long> count;
+  char name[32];
+  long value;
+  while (std::fscanf(file, "%31[^:]: %ld ", name, &value) == 2) {
+    if (std::string_view(name) == "syscw") count = value;
+  }
+  std::fclose(file);
+  return count;
+}
+
 std::optional<termios> TerminalSession::SettingsNow() const {
   termios now{};
   // On Linux the master answers for the terminal side's settings.

@@ -161,6 +161,8 @@ class TerminalSession {
   // its process group) is blocked in, as /proc tells; nothing while it runs
   // or when that can't be read.
   std::optional<long> BlockedSystemCall() const;
+  // How many write calls the program has made so far (syscw in /proc).
+  std::optional<long> WriteCalls() const;
 
   // The terminal's settings when the child started, and now.
   const termios& settings_before() const { return before_; }
