@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "common/code_page.h"
-#include "common/system_charset.h"
 #include "common/run_time_error.h"
+#include "common/system_charset.h"
 #include "common/write_fully.h"
 #include "console/key_decoder.h"
 #include "console/terminal_modes.h"

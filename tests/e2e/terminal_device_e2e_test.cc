@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "terminal_harness.h"
 
@@ -126,20 +127,17 @@ TEST(TerminalDeviceE2eTest, SmallerTerminalUsesTheWholeOfIt) {
 }
 
 TEST(TerminalDeviceE2eTest, LargerTerminalOnlyTheTopLeft80x25TurnsGrey) {
-  SessionOptions options;
-  options.columns = 100;
-  options.rows = 30;
-  auto session = Start("message", options);
-  ASSERT_TRUE(session->WaitForText("ready"));
-  const VirtualScreen& s = session->screen();
-  EXPECT_TRUE(AllBlackOnLightGrey(s, 80, 25));
-  for (int r = 1; r <= 30; ++r) {
-    EXPECT_EQ(s.Cell(81, r).bg, Colour::Default()) << r;
-    EXPECT_EQ(s.Cell(100, r).bg, Colour::Default()) << r;
+  for (auto [columns, rows] : {std::pair{100, 30}, {500, 200}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    SessionOptions options;
+    options.columns = columns;
+    options.rows = rows;
+    auto session = Start("message", options);
+    ASSERT_TRUE(session->WaitForText("ready"));
+    ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 80, 25); }));
+    session->Type("x");
+    ExpectEndAndRestored(*session, ExitedWith(0));
   }
-  for (int c = 1; c <= 100; ++c) EXPECT_EQ(s.Cell(c, 26).bg, Colour::Default()) << c;
-  session->Type("x");
-  ExpectEndAndRestored(*session, ExitedWith(0));
 }
 
 TEST(TerminalDeviceE2eTest, ScrollingInsideWideAndNarrowWindows) {
