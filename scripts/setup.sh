@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
-  strace time locales)  # strace, time: bench/terminal_bench.sh; locales: the ISO 8859-2 terminal test
+  strace time locales   # strace, time: bench/terminal_bench.sh; locales: the ISO 8859-2 terminal test
+  clang libclang-rt-dev)  # the fuzz targets: clang and its libFuzzer and sanitizer runtimes
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds fhk with its tests and runs every test:
-# once in a Release build, once with AddressSanitizer and UBSan.
+# once in a Release build, once with AddressSanitizer and UBSan; then runs
+# each fuzz target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -18,3 +19,13 @@ for variant in release asan; do
   echo "== $variant tests" >&2
   ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 done
+
+# The libFuzzer targets, built with clang, each run for a short fixed number
+# of inputs from a fixed seed (scripts/fuzz.sh runs them for longer).
+dir="$root/build/test-fuzz"
+echo "== fuzz build" >&2
+cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+  -DFHK_BUILD_TESTS=OFF -DFHK_FUZZ=ON >/dev/null
+cmake --build "$dir" --target fhk_fuzzers --parallel "$jobs"
+echo "== fuzz runs" >&2
+ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600

@@ -8,30 +8,11 @@
 
 #include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
+#include "encoding/test_byte_loop.h"
 #include "encoding/test_sources.h"
 
 namespace fhk {
 namespace {
-
-// The encoding loop one byte at a time through the stream operations, with
-// no shortcut: what EncodeFile (and ScanRun) must be indistinguishable from.
-void EncodeByteAtATime(FileStream& source, FileStream& target) {
-  Lookahead = ReadSourceByte(source);
-  WriteTargetByte(target, RunMarker);
-  while (!SourceAtEnd(source)) {
-    RunByte = Lookahead;
-    RunLength = 1;
-    Lookahead = ReadSourceByte(source);
-    while (!SourceAtEnd(source) && Lookahead == RunByte && RunLength < MaxRunLength) {
-      ++RunLength;
-      Lookahead = ReadSourceByte(source);
-    }
-    EmitRun(target, RunByte, RunLength);
-  }
-  WriteTargetByte(target, Lookahead);
-  CloseStream(source);
-  CloseStream(target);
-}
 
 struct Encoded {
   std::string bytes;

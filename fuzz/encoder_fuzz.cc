@@ -1,0 +1,75 @@
+// libFuzzer target: EncodeFile and its streams over the fake handle layer,
+// against the format's model (the .fhk bytes, byte for byte) and against the
+// byte-at-a-time loop (the system calls, in their order).
+//
+// Input: byte 0 picks how the rest becomes the source (as it is, or as
+// pairs of a byte and a count that make long runs cheaply), byte 1 the most
+// a read returns (1 to 256). Any difference aborts.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "common/io_status.h"
+#include "encoding/encoder.h"
+#include "encoding/file_handle_fake.h"
+#include "encoding/file_stream.h"
+#include "encoding/test_byte_loop.h"
+#include "encoding/test_sources.h"
+
+namespace {
+
+struct Encoded {
+  std::string bytes;
+  std::string log;
+};
+
+Encoded Encode(const std::string& source, std::size_t read_chunk,
+               void (*encode)(fhk::FileStream&, fhk::FileStream&)) {
+  fhk::FakeFileSystem& fake = fhk::FakeFiles();
+  fake.Reset();
+  fake.files["s"] = source;
+  fake.read_chunk = read_chunk;
+  fhk::FileStream in, out;
+  if (!fhk::OpenSource(in, "s")) std::abort();
+  fhk::CreateTarget(out, "s.fhk");
+  encode(in, out);
+  if (in.state != fhk::StreamState::kClosed || out.state != fhk::StreamState::kClosed ||
+      fhk::IoStatus != 0) {
+    std::abort();
+  }
+  return {fake.files["s.fhk"], fake.Log()};
+}
+
+// Sources past this size find nothing new and only slow the fuzzer down.
+constexpr std::size_t kMaxSource = 16384;
+
+// Pairs (byte, count) give 1 to 256 copies of the byte; pairs of one byte in
+// a row make the longer stretches (past 255 and 510, across the reads).
+std::string RunsSource(const std::uint8_t* data, std::size_t size) {
+  std::string source;
+  for (std::size_t i = 0; i + 1 < size && source.size() < kMaxSource; i += 2) {
+    source.append(1 + std::size_t{data[i + 1]}, static_cast<char>(data[i]));
+  }
+  return source;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const bool runs = data[0] & 1;
+  const std::size_t read_chunk = std::size_t{data[1]} + 1;
+  data += 2;
+  size -= 2;
+  const std::string source =
+      runs ? RunsSource(data, size)
+           : std::string(reinterpret_cast<const char*>(data), std::min(size, kMaxSource));
+
+  const Encoded fast = Encode(source, read_chunk, fhk::EncodeFile);
+  if (fast.bytes != fhk::ModelEncoding(source)) std::abort();
+  const Encoded plain = Encode(source, read_chunk, fhk::EncodeByteAtATime);
+  if (fast.log != plain.log) std::abort();
+  return 0;
+}
