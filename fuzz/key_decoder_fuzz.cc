@@ -1,9 +1,9 @@
-// libFuzzer target: the key decoder gives the same key events however the
-// terminal's bytes are split.
+// libFuzzer target: the key decoder gives the same key events, and notes the
+// same replies, however the terminal's bytes are split.
 //
-// Input: byte 0 picks the terminal's charset (UTF-8, or a single-byte table
-// made from it), byte 1 the pattern of piece sizes; the rest is what the
-// terminal sent. It is decoded once whole and once in pieces of 1 to 16
+// Input: byte 0 picks the terminal's family and charset (UTF-8, or a
+// single-byte table made from it), byte 1 the pattern of piece sizes; the
+// rest is what the terminal sent. It is decoded once whole and once in pieces of 1 to 16
 // bytes, with waits shorter than the escape gap and keys taken out between
 // the pieces, as the terminal device does. Any difference aborts.
 #include <cstddef>
@@ -18,13 +18,14 @@
 namespace {
 
 fhk::KeyDecoder MakeDecoder(std::uint8_t charset) {
-  if (charset % 2 == 0) return fhk::KeyDecoder();
+  const auto family = static_cast<fhk::TerminalFamily>((charset >> 1) % 3);
+  if (charset % 2 == 0) return fhk::KeyDecoder(family);
   // A single-byte charset where some upper-half bytes have no character.
   fhk::KeyDecoder::SingleByteTable table;
   for (std::size_t i = 0; i < table.size(); ++i) {
     if ((i * 7 + charset) % 5 != 0) table[i] = static_cast<std::uint8_t>(128 + (i * charset) % 128);
   }
-  return fhk::KeyDecoder(table);
+  return fhk::KeyDecoder(table, family);
 }
 
 void TakeKeys(fhk::KeyDecoder& decoder, std::vector<fhk::DecodedKey>& keys) {
@@ -65,5 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split.Waiting()) std::abort();
 
   if (pieces != whole) std::abort();
+  const fhk::TerminalReplies& a = at_once.replies();
+  const fhk::TerminalReplies& b = split.replies();
+  if (a.device_attributes != b.device_attributes || a.keyboard_flags != b.keyboard_flags ||
+      a.modify_other_keys != b.modify_other_keys) {
+    std::abort();
+  }
   return 0;
 }
