@@ -28,48 +28,52 @@ std::vector<std::string> ScreenMessage(const ListerError& error) {
     case ListerProblem::kNone:
       return {};
     case ListerProblem::kNotFound:
-      return lines(kCannotOpen, kNotFound);
+      return lines(kMessageCannotOpen, kMessageNotFound);
     case ListerProblem::kNoPermission:
-      return lines(kCannotOpen, kNoPermission);
+      return lines(kMessageCannotOpen, kMessageNoPermission);
     case ListerProblem::kDirectory:
-      return lines(kCannotOpen, kIsDirectory);
+      return lines(kMessageCannotOpen, kMessageIsDirectory);
     case ListerProblem::kNotDirectoryOnPath:
-      return lines(kCannotOpen, kNotDirectoryOnPath);
+      return lines(kMessageCannotOpen, kMessageNotDirectoryOnPath);
     case ListerProblem::kNameTooLong:
-      return lines(kCannotOpen, kNameTooLong);
+      return lines(kMessageCannotOpen, kMessageNameTooLong);
     case ListerProblem::kNotRegular:
-      return lines(kNotRegular);
+      return lines(kMessageNotRegular);
     case ListerProblem::kOpenFailed:
-      return lines(kCannotOpen, std::string(kSystemError) + " " + std::to_string(error.code));
+      return lines(kMessageCannotOpen, std::string(kMessageSystemError) + " " + std::to_string(error.code));
     case ListerProblem::kEmpty:
-      return lines(kEmptyFile);
+      return lines(kMessageEmptyFile);
     case ListerProblem::kHeaderOnly:
-      return lines(kHeaderOnly);
+      return lines(kMessageHeaderOnly);
     case ListerProblem::kBadHeader:
-      return lines(kBadHeader);
+      return lines(kMessageBadHeader);
     case ListerProblem::kReadFailed:
     case ListerProblem::kWriteFailed:
-      return lines(kReadFailed, std::string(kSystemError) + " " + std::to_string(error.code));
+      return lines(kMessageReadFailed, std::string(kMessageSystemError) + " " + std::to_string(error.code));
     case ListerProblem::kShrunk:
-      return lines(kShrunk);
+      return lines(kMessageShrunk);
   }
   return {};
 }
 
-std::string ErrorLine(std::string_view name, const ListerError& error) {
-  std::string line(kListerName);
-  line += ": ";
-  for (unsigned char c : name) {
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7F) {
       static constexpr char kDigits[] = "0123456789ABCDEF";
-      line += "\\x";
-      line += kDigits[c >> 4];
-      line += kDigits[c & 15];
+      out += "\\x";
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
     } else {
-      line += static_cast<char>(c);
+      out += static_cast<char>(c);
     }
   }
-  line += ": ";
+  return out;
+}
+
+std::string ErrorLine(std::string_view name, const ListerError& error) {
+  std::string line(kListerName);
+  line += ": " + Printable(name) + ": ";
   switch (error.problem) {
     case ListerProblem::kNone:
       line += "no error";

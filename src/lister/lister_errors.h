@@ -47,6 +47,9 @@ ListerProblem ProblemOf(FhkError error);
 // The message for the viewer's screen, a line per entry (code page 852).
 std::vector<std::string> ScreenMessage(const ListerError& error);
 
+// `text` with its control bytes shown as \xNN, safe on one line of a terminal.
+std::string Printable(std::string_view text);
+
 // "Vendrako.exe: NAME: what went wrong\n". Control bytes of the name are
 // shown as \xNN, so the name can neither break the line nor reach the
 // terminal as a control sequence.

@@ -46,33 +46,33 @@ inline constexpr std::string_view kAnyKeyExits = "Egy billenty\xFB: kil\x82p\x82
 
 // --- Error messages on the screen (code page 852).
 // "A fájl nem nyitható meg." (the file cannot be opened), then the reason.
-inline constexpr std::string_view kCannotOpen = "A f\xA0jl nem nyithat\xA2 meg.";
+inline constexpr std::string_view kMessageCannotOpen = "A f\xA0jl nem nyithat\xA2 meg.";
 // "Nincs ilyen fájl."
-inline constexpr std::string_view kNotFound = "Nincs ilyen f\xA0jl.";
+inline constexpr std::string_view kMessageNotFound = "Nincs ilyen f\xA0jl.";
 // "Nincs jog az olvasásához."
-inline constexpr std::string_view kNoPermission = "Nincs jog az olvas\xA0s\xA0hoz.";
+inline constexpr std::string_view kMessageNoPermission = "Nincs jog az olvas\xA0s\xA0hoz.";
 // "Ez egy könyvtár, nem fájl."
-inline constexpr std::string_view kIsDirectory = "Ez egy k\x94nyvt\xA0r, nem f\xA0jl.";
+inline constexpr std::string_view kMessageIsDirectory = "Ez egy k\x94nyvt\xA0r, nem f\xA0jl.";
 // "Az útvonal egyik tagja nem könyvtár."
-inline constexpr std::string_view kNotDirectoryOnPath = "Az \xA3tvonal egyik tagja nem k\x94nyvt\xA0r.";
+inline constexpr std::string_view kMessageNotDirectoryOnPath = "Az \xA3tvonal egyik tagja nem k\x94nyvt\xA0r.";
 // "A név túl hosszú."
-inline constexpr std::string_view kNameTooLong = "A n\x82v t\xA3l hossz\xA3.";
+inline constexpr std::string_view kMessageNameTooLong = "A n\x82v t\xA3l hossz\xA3.";
 // "Nem közönséges fájl: csak fájl listázható." (not a regular file)
-inline constexpr std::string_view kNotRegular =
+inline constexpr std::string_view kMessageNotRegular =
     "Nem k\x94z\x94ns\x82ges f\xA0jl: csak f\xA0jl list\xA0zhat\xA2.";
 // "Rendszerhiba, kódja:" (system error, its code:)
-inline constexpr std::string_view kSystemError = "Rendszerhiba, k\xA2" "dja:";
+inline constexpr std::string_view kMessageSystemError = "Rendszerhiba, k\xA2" "dja:";
 // "Nem .fhk fájl: üres." (empty)
-inline constexpr std::string_view kEmptyFile = "Nem .fhk f\xA0jl: \x81res.";
+inline constexpr std::string_view kMessageEmptyFile = "Nem .fhk f\xA0jl: \x81res.";
 // "Nem .fhk fájl: csak a fejléc bájtja van meg, adat nincs benne."
-inline constexpr std::string_view kHeaderOnly =
+inline constexpr std::string_view kMessageHeaderOnly =
     "Nem .fhk f\xA0jl: csak a fejl\x82" "c b\xA0jtja van meg, adat nincs benne.";
 // "Nem .fhk fájl: az első bájtja nem 0."
-inline constexpr std::string_view kBadHeader = "Nem .fhk f\xA0jl: az els\x8B b\xA0jtja nem 0.";
+inline constexpr std::string_view kMessageBadHeader = "Nem .fhk f\xA0jl: az els\x8B b\xA0jtja nem 0.";
 // "Olvasási hiba a fájlban."
-inline constexpr std::string_view kReadFailed = "Olvas\xA0si hiba a f\xA0jlban.";
+inline constexpr std::string_view kMessageReadFailed = "Olvas\xA0si hiba a f\xA0jlban.";
 // "A fájl megrövidült, miközben látszott." (the file got shorter while shown)
-inline constexpr std::string_view kShrunk = "A f\xA0jl megr\x94vid\x81lt, mik\x94zben l\xA0tszott.";
+inline constexpr std::string_view kMessageShrunk = "A f\xA0jl megr\x94vid\x81lt, mik\x94zben l\xA0tszott.";
 
 // --- The command line (ASCII).
 inline constexpr std::string_view kUsage = "usage: Vendrako.exe [--help | --version] FILE.fhk\n";

@@ -10,35 +10,60 @@
 #include <vector>
 
 #include "encoding/test_sources.h"
-#include "lister/byte_source.h"
+#include "lister/lister_system.h"
 
 namespace fhk {
 
 // A file held in memory. Its size is fixed at the start, as an opened file's
 // is; Truncate() makes it shrink under the reader, FailFrom() makes reads
-// that reach `offset` fail.
-class MemorySource : public ByteSource {
+// that reach `offset` fail (with EIO's number, 5).
+class MemorySource : public ListedFile {
  public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)), size_(bytes_.size()) {}
+  explicit MemorySource(std::string bytes, bool regular = true)
+      : bytes_(std::move(bytes)), size_(bytes_.size()), regular_(regular) {}
 
   std::uint64_t size() const override { return size_; }
+  bool regular() const override { return regular_; }
   ReadStatus ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
     ++reads_;
-    if (offset + count > fail_from_) return ReadStatus::kFailed;
-    if (offset + count > bytes_.size()) return ReadStatus::kShrunk;
+    if (offset + count > fail_from_) {
+      error_ = {ListerProblem::kReadFailed, 5, "Input/output error"};
+      return ReadStatus::kFailed;
+    }
+    if (offset + count > bytes_.size()) {
+      error_ = {ListerProblem::kShrunk, 0, {}};
+      return ReadStatus::kShrunk;
+    }
     std::memcpy(buffer, bytes_.data() + offset, count);
     return ReadStatus::kOk;
   }
+  // Reads of at most `chunk` bytes in order.
+  long ReadNext(std::uint8_t* buffer, std::size_t size, ListerError& error) override {
+    const std::size_t n = std::min({size, chunk_, bytes_.size() - std::min(next_, bytes_.size())});
+    if (n > 0 && next_ + n > fail_from_) {
+      error = {ListerProblem::kReadFailed, 5, "Input/output error"};
+      return -1;
+    }
+    std::memcpy(buffer, bytes_.data() + next_, n);
+    next_ += n;
+    return static_cast<long>(n);
+  }
+  ListerError last_error() const override { return error_; }
 
   void Truncate(std::size_t size) { bytes_.resize(std::min(size, bytes_.size())); }
+  void SetReadChunk(std::size_t chunk) { chunk_ = chunk; }
   void FailFrom(std::uint64_t offset) { fail_from_ = offset; }
   int reads() const { return reads_; }
 
  private:
   std::string bytes_;
   std::uint64_t size_;
+  bool regular_;
   std::uint64_t fail_from_ = ~std::uint64_t{0};
   int reads_ = 0;
+  std::size_t next_ = 0;  // ReadNext's place
+  std::size_t chunk_ = ~std::size_t{0};
+  ListerError error_;
 };
 
 // Where each text row of `data` starts: a row ends after a line feed or once

@@ -1,0 +1,33 @@
+// Decoding a whole .fhk file to an output: what the lister does when its
+// standard output is not a terminal.
+//
+// Reads the file in order through the Decoder and hands the output the
+// decoded bytes a large buffer at a time; memory is the two buffers,
+// whatever the file's size. Nothing is written for a file that is not a
+// .fhk file; the first failure (a read, a write, the format) ends it and is
+// returned.
+#ifndef FHK_LISTER_DECODE_OUTPUT_H_
+#define FHK_LISTER_DECODE_OUTPUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "lister/lister_errors.h"
+
+namespace fhk {
+
+inline constexpr std::size_t kDecodeInputBuffer = 128 * 1024;
+inline constexpr std::size_t kDecodeOutputBuffer = 256 * 1024;
+
+// Reads up to `size` bytes: how many (0 at the end), or -1 with the error.
+using ReadFunction = std::function<long(std::uint8_t* buffer, std::size_t size, ListerError&)>;
+// Writes all `size` bytes; false with the error.
+using WriteFunction =
+    std::function<bool(const std::uint8_t* data, std::size_t size, ListerError&)>;
+
+ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write);
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_DECODE_OUTPUT_H_

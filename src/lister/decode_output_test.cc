@@ -1,0 +1,88 @@
+#include "lister/decode_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "encoding/test_sources.h"
+#include "lister/test_files.h"
+
+namespace fhk {
+namespace {
+
+struct Output {
+  std::string bytes;
+  int writes = 0;
+  std::size_t fail_after = ~std::size_t{0};  // bytes accepted before writes fail
+};
+
+ListerError Decode(MemorySource& file, Output& out) {
+  return DecodeAll(
+      [&](std::uint8_t* buffer, std::size_t size, ListerError& error) {
+        return file.ReadNext(buffer, size, error);
+      },
+      [&](const std::uint8_t* data, std::size_t size, ListerError& error) {
+        ++out.writes;
+        if (out.bytes.size() + size > out.fail_after) {
+          error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
+          return false;
+        }
+        out.bytes.append(reinterpret_cast<const char*>(data), size);
+        return true;
+      });
+}
+
+TEST(DecodeOutputTest, LargeFilesComeOutWholeInLargeWrites) {
+  // Runs of every length and literals, several buffers' worth each way.
+  std::string source;
+  for (int i = 0; source.size() < 3 * kDecodeOutputBuffer; ++i) {
+    source.append(static_cast<std::size_t>(1 + i % 300), static_cast<char>('a' + i % 7));
+    source += NoRuns(static_cast<std::size_t>(i % 50));
+  }
+  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1000}, std::size_t{3}}) {
+    MemorySource file(ModelEncoding(source));
+    file.SetReadChunk(chunk);
+    Output out;
+    EXPECT_FALSE(Decode(file, out)) << chunk;
+    EXPECT_EQ(out.bytes, DataOf(source)) << chunk;
+    EXPECT_EQ(out.writes, static_cast<int>((out.bytes.size() + kDecodeOutputBuffer - 1) / kDecodeOutputBuffer));
+  }
+}
+
+TEST(DecodeOutputTest, FilesThatAreNotFhkFilesWriteNothing) {
+  const struct {
+    std::string file;
+    ListerProblem problem;
+  } cases[] = {
+      {"", ListerProblem::kEmpty},
+      {std::string(1, '\0'), ListerProblem::kHeaderOnly},
+      {"PK\x03\x04 a zip file" + std::string(1000000, 'x'), ListerProblem::kBadHeader},
+  };
+  for (const auto& c : cases) {
+    MemorySource file(c.file);
+    file.SetReadChunk(4096);
+    Output out;
+    EXPECT_EQ(Decode(file, out).problem, c.problem);
+    EXPECT_EQ(out.writes, 0);
+  }
+}
+
+TEST(DecodeOutputTest, AFailedWriteOrReadIsAnError) {
+  const std::string fhk = ModelEncoding(NoRuns(1000000));
+  MemorySource full(fhk);
+  Output out;
+  out.fail_after = 300000;
+  ListerError error = Decode(full, out);
+  EXPECT_EQ(error.problem, ListerProblem::kWriteFailed);
+  EXPECT_EQ(error.detail, "No space left on device");
+  // Nothing more is tried after the failure.
+  EXPECT_EQ(out.writes, 2);
+
+  MemorySource broken(fhk);
+  broken.FailFrom(500000);
+  Output out2;
+  EXPECT_EQ(Decode(broken, out2).problem, ListerProblem::kReadFailed);
+}
+
+}  // namespace
+}  // namespace fhk

@@ -1,0 +1,129 @@
+#include "lister/viewer_shell.h"
+
+#include <chrono>
+
+#include "console/key_reader.h"
+#include "encoding/fhk_format.h"
+#include "lister/fhk_index.h"
+#include "lister/frame.h"
+#include "lister/lister_texts.h"
+#include "lister/viewer.h"
+
+namespace fhk {
+namespace {
+
+// While the end is being sought, progress is drawn this often.
+constexpr std::chrono::milliseconds kProgressInterval{100};
+
+Frame EmptyFrame(ConsoleDevice& device) {
+  ScreenInfo info;
+  if (!device.QueryScreen(info)) info = ScreenInfo{};
+  return Frame(info.width, info.height, kBodyAttribute);
+}
+
+void Show(ConsoleDevice& device, const Frame& frame) {
+  for (int row = 1; row <= frame.height(); ++row) {
+    for (int column = 1; column <= frame.width(); ++column) {
+      const Frame::Cell cell = frame.At(column, row);
+      device.PutCell({column, row}, cell.byte, cell.attribute);
+    }
+  }
+  // The cursor rests in the bottom-right corner, out of the text's way.
+  device.SetCursor({frame.width(), frame.height()});
+  device.Present();
+}
+
+// The next key code from what the device has, without waiting; an extended
+// key comes as its own code with `extended` set.
+bool TakeKey(ConsoleDevice& device, KeyReader& keys, std::uint8_t& code, bool& extended) {
+  InputEvent event;
+  while (!keys.HasCode() && device.ReadInput(event)) keys.Feed(event);
+  if (!keys.HasCode()) return false;
+  code = keys.Deliver();
+  extended = code == 0;
+  if (extended) code = keys.Deliver();
+  return true;
+}
+
+void WaitForAnyKey(ConsoleDevice& device, KeyReader& keys) {
+  std::uint8_t code;
+  bool extended;
+  while (!TakeKey(device, keys, code, extended)) device.WaitForInput(-1);
+}
+
+int ShowError(ConsoleDevice& device, const std::string& name, const ListerError& error) {
+  Frame frame = EmptyFrame(device);
+  frame.Fill(1, 1, frame.width(), ' ', kBarAttribute);
+  frame.Text(2, 1, name, kBarAttribute);
+  int row = 3;
+  for (const std::string& line : ScreenMessage(error)) frame.Text(3, row++, line, kBodyAttribute);
+  frame.Fill(frame.height(), 1, frame.width(), ' ', kBarAttribute);
+  frame.Text(2, frame.height(), kAnyKeyExits, kBarAttribute);
+  Show(device, frame);
+  KeyReader keys;
+  WaitForAnyKey(device, keys);
+  return 1;
+}
+
+ListerError ReadFailure(ListedFile& file) {
+  ListerError error = file.last_error();
+  if (!error) error.problem = ListerProblem::kReadFailed;
+  return error;
+}
+
+}  // namespace
+
+ListerError CheckFhkStart(ListedFile& file) {
+  if (!file.regular()) return {ListerProblem::kNotRegular, 0, {}};
+  if (file.size() == 0) return {ListerProblem::kEmpty, 0, {}};
+  std::uint8_t first = 0;
+  if (file.ReadAt(0, &first, 1) != ReadStatus::kOk) return ReadFailure(file);
+  if (first != RunMarker) return {ListerProblem::kBadHeader, 0, {}};
+  if (file.size() == 1) return {ListerProblem::kHeaderOnly, 0, {}};
+  return {};
+}
+
+int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
+              const ListerError& open_error) {
+  if (file == nullptr) return ShowError(device, name, open_error);
+  if (ListerError error = CheckFhkStart(*file)) return ShowError(device, name, error);
+
+  FhkIndex index(*file);
+  Viewer viewer(index, name);
+  KeyReader keys;
+  auto last_drawn = std::chrono::steady_clock::now();
+  auto draw = [&] {
+    Frame frame = EmptyFrame(device);
+    viewer.SetSize(frame.width(), frame.height());
+    viewer.Draw(frame);
+    Show(device, frame);
+    last_drawn = std::chrono::steady_clock::now();
+  };
+
+  draw();
+  bool working = true;
+  for (;;) {
+    if (viewer.status() != ReadStatus::kOk) return ShowError(device, name, ReadFailure(*file));
+    std::uint8_t code;
+    bool extended;
+    if (TakeKey(device, keys, code, extended)) {
+      if (!viewer.OnKey(ListerKeyFor(code, extended))) return 0;
+      working = true;
+      draw();
+      continue;
+    }
+    if (working) {
+      working = viewer.Work();
+      // The end of the work changes the bars (the decoded size, the place);
+      // a jump under way shows its progress now and then.
+      if (!working || (viewer.jumping() &&
+                       std::chrono::steady_clock::now() - last_drawn >= kProgressInterval)) {
+        draw();
+      }
+      continue;
+    }
+    device.WaitForInput(-1);
+  }
+}
+
+}  // namespace fhk
