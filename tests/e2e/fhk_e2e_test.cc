@@ -61,6 +61,12 @@ class FhkScenario : public ::testing::Test {
     fs::create_directories(bin_);
     fs::create_symlink(kFakeLister, bin_ / "Vendrako.exe");
     record_ = root_ / "record";
+    // fhk looks for the lister in its own directory first, and the build
+    // puts the real one beside it: these scenarios run a copy of fhk from a
+    // directory of its own, so that PATH leads to the stand-in.
+    fhk_ = root_ / "fhk_dir" / "fhk";
+    fs::create_directories(fhk_.parent_path());
+    fs::copy_file(kFhk, fhk_);
   }
   void TearDown() override {
     session_.reset();
@@ -76,7 +82,7 @@ class FhkScenario : public ::testing::Test {
                                   "/usr/bin:/bin");
     options.environment.push_back("FAKE_LISTER_RECORD=" + record_.string());
     options.environment.push_back("FHK_TEST_MARK=inherited");
-    std::vector<std::string> argv = {kFhk, "ignored-arg"};
+    std::vector<std::string> argv = {fhk_.string(), "ignored-arg"};
     if (!shell_lines_.empty()) argv = AfterShellLines(shell_lines_, argv);
     session_ = std::make_unique<TerminalSession>(argv, options);
     return *session_;
@@ -136,7 +142,7 @@ class FhkScenario : public ::testing::Test {
     EXPECT_EQ(v.Cell(1, 1).bg, Colour::Default());
   }
 
-  fs::path root_, work_, bin_, record_;
+  fs::path root_, work_, bin_, record_, fhk_;
   // Printed by a shell before the program starts, when not empty.
   std::string shell_lines_;
   std::unique_ptr<TerminalSession> session_;

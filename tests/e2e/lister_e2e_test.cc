@@ -1,0 +1,252 @@
+// The real lister Vendrako.exe in a pseudo-terminal: started by a real fhk
+// run as users meet it, on its own with files that are and are not .fhk
+// files, and with its standard output piped.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "encoding/test_sources.h"
+#include "terminal_harness.h"
+
+namespace fhk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const char* const kFhk = FHK_PROGRAM;
+const char* const kLister = FHK_LISTER;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// 1234567 as "1 234 567".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Lines(int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\n";
+  return s;
+}
+
+class ListerScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fhk_lister_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    work_ = pattern;
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::permissions(work_, fs::perms::owner_all);
+    fs::remove_all(work_);
+  }
+
+  TerminalSession& Start(std::vector<std::string> argv, SessionOptions options = {}) {
+    options.working_directory = work_;
+    options.environment.push_back("LC_ALL=C.UTF-8");
+    options.environment.push_back("PATH=/usr/bin:/bin");
+    session_ = std::make_unique<TerminalSession>(std::move(argv), options);
+    return *session_;
+  }
+
+  // Runs a shell command line in the work directory; how it ended.
+  std::optional<ProcessEnd> Shell(const std::string& command) {
+    TerminalSession& s = Start({"/bin/bash", "-c", command});
+    return s.WaitForExit(std::chrono::seconds(60));
+  }
+
+  bool RowIs(TerminalSession& s, int row, const std::string& text) {
+    return s.WaitUntil([&](const VirtualScreen& v) { return v.RowText(row) == text; });
+  }
+
+  fs::path work_;
+  std::unique_ptr<TerminalSession> session_;
+};
+
+TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
+  const std::string source = Lines(10000);
+  WriteFile(work_ / "Proba", source);
+  const std::string sizes = "Proba.fhk  " + Grouped(ModelEncoding(source).size()) + " → " +
+                            Grouped(source.size()) + " bájt";
+  TerminalSession& s = Start({kFhk});
+  const VirtualScreen& v = s.screen();
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  s.Type("x");
+
+  // fhk finds the lister beside itself; its first screen is the text.
+  ASSERT_TRUE(RowIs(s, 2, "line 1")) << v.RowText(2);
+  EXPECT_EQ(v.RowText(24), "line 23");
+  EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(1, 2)));
+  EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(80, 24)));
+  // The whole file is read while no key comes: the sizes and the rows.
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& screen) {
+    return screen.RowText(1).find(sizes) == 1 &&
+           screen.RowText(1).find("Szöveg  1/10 000") != std::string::npos;
+  })) << v.RowText(1);
+  EXPECT_EQ(v.RowText(25).find("Tab Nézet"), 0u);
+
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "00000000  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"));
+  EXPECT_EQ(v.RowText(3), "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li");
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+
+  // Paging to the end: 23 rows a page, and the last page ends the file.
+  std::string pages;
+  for (int i = 0; i < 440; ++i) pages += keys::kPageDown;
+  s.Type(pages);
+  ASSERT_TRUE(RowIs(s, 24, "line 10000")) << v.RowText(24);
+  EXPECT_EQ(v.RowText(2), "line 9978");
+  s.Type(keys::kHome);
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(RowIs(s, 24, "line 10000"));
+
+  // Esc ends the lister; fhk waits for its last key.
+  s.Type(keys::kEsc);
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(500)).has_value());
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
+  const std::string source = "AB" + std::string(1000, 'C') + "\r\nD\x1A" "E" + NoRuns(70000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  WriteFile(work_ / "expected", DataOf(source));
+  auto end = Shell("'"s + kLister + "' Proba.fhk | cmp - expected && echo same");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_TRUE(session_->screen().Contains("same"));
+
+  SessionOptions options;
+  options.output_through_pipe = true;
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
+  end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(s.piped_output(), DataOf(source));
+  // Nothing at all reached the terminal.
+  EXPECT_EQ(s.output(), "");
+}
+
+TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
+  WriteFile(work_ / "text", "hello");
+  WriteFile(work_ / "empty", "");
+  WriteFile(work_ / "header", std::string(1, '\0'));
+  WriteFile(work_ / "big.fhk", ModelEncoding(NoRuns(3000000)));
+  fs::create_directory(work_ / "dir");
+  // Standard output is a pipe or a file in each case, so no screen is drawn.
+  const struct {
+    std::string command;
+    std::string line;
+  } cases[] = {
+      {"missing.fhk | cat", "Vendrako.exe: missing.fhk: cannot open: No such file or directory"},
+      {"dir | cat", "Vendrako.exe: dir: cannot open: Is a directory"},
+      {"text | cat", "Vendrako.exe: text: not a .fhk file: its first byte is not 0"},
+      {"empty | cat", "Vendrako.exe: empty: not a .fhk file: it is empty"},
+      {"header > out", "Vendrako.exe: header: not a .fhk file: it holds only the header byte"},
+      {"big.fhk > /dev/full",
+       "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: No space left on "
+       "device"},
+      {"big.fhk | head -c 10 > /dev/null",
+       "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: Broken pipe"},
+      {"--bogus | cat", "Vendrako.exe: unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    auto end = Shell("set -o pipefail; '"s + kLister + "' " + c.command);
+    ASSERT_TRUE(end.has_value()) << c.command;
+    EXPECT_EQ(*end, ExitedWith(c.command.starts_with("--bogus") ? 2 : 1)) << c.command;
+    // A line longer than the terminal continues on the next row.
+    const VirtualScreen& v = session_->screen();
+    std::string rows = v.Text(1, 1, 80) + v.RowText(2);
+    EXPECT_EQ(rows.substr(0, c.line.size()), c.line) << c.command;
+    EXPECT_EQ(rows.find_first_not_of(' ', c.line.size()),
+              c.command.starts_with("--bogus") ? 80u : std::string::npos)
+        << rows;
+  }
+  auto end = Shell("'"s + kLister + "' --version");
+  EXPECT_EQ(session_->screen().RowText(1), "Vendrako.exe 1.0");
+  EXPECT_EQ(*end, ExitedWith(0));
+}
+
+TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
+  WriteFile(work_ / "a név.txt", "hello");
+  const struct {
+    std::string file;
+    std::string top;
+    std::string message;
+  } cases[] = {
+      {"nincs.fhk", "nincs.fhk", "Nincs ilyen fájl."},
+      {"a név.txt", "a név.txt", "Nem .fhk fájl: az első bájtja nem 0."},
+  };
+  for (const auto& c : cases) {
+    TerminalSession& s = Start({kLister, c.file});
+    ASSERT_TRUE(s.WaitForText(c.message)) << c.file;
+    EXPECT_EQ(s.screen().RowText(1), " " + c.top);
+    EXPECT_TRUE(s.WaitForText("Egy billentyű: kilépés"));
+    EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(200)).has_value());
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(1));
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
+}
+
+TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterrupted) {
+  // All zeros: the header, then literal zeros (a 0 before a 0 is no run).
+  {
+    std::ofstream out(work_ / "zeros.fhk", std::ios::binary);
+  }
+  fs::resize_file(work_ / "zeros.fhk", std::uint64_t{4} << 30);
+  TerminalSession& s = Start({kLister, "zeros.fhk"});
+  ASSERT_TRUE(s.WaitForText("zeros.fhk  4 294 967 296 → ? bájt"));
+  s.Type(keys::kTab);
+  // Offsets get ten digits: a file this large may decode to over 4 GiB.
+  const std::string zeros = "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+  ASSERT_TRUE(RowIs(s, 2, zeros)) << s.screen().RowText(2);
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(s.WaitForText("Ugrás a fájl végére:"));
+  s.Type(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Tab Nézet"));
+  EXPECT_TRUE(RowIs(s, 2, zeros));
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(s.SettingsDifference(), "");
+  // Piped, the data flows from the first byte.
+  auto piped = Shell("'"s + kLister +
+                     "' zeros.fhk | head -c 100000 | cmp - <(head -c 100000 /dev/zero) && echo same");
+  ASSERT_TRUE(piped.has_value());
+  EXPECT_TRUE(session_->screen().Contains("same"));
+}
+
+}  // namespace
+}  // namespace fhk::e2e
