@@ -96,7 +96,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
 
   // fhk finds the lister beside itself; its first screen is the text.
   ASSERT_TRUE(RowIs(s, 2, "line 1")) << v.RowText(2);
-  EXPECT_EQ(v.RowText(24), "line 23");
+  ASSERT_TRUE(RowIs(s, 24, "line 23")) << v.RowText(24);
   EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(1, 2)));
   EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(80, 24)));
   // The whole file is read while no key comes: the sizes and the rows.
@@ -110,7 +110,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   ASSERT_TRUE(RowIs(s, 2, "00000000  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
   s.Type(keys::kTab);
   ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"));
-  EXPECT_EQ(v.RowText(3), "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li");
+  ASSERT_TRUE(RowIs(s, 3, "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
   s.Type(keys::kTab);
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
 
@@ -119,7 +119,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   for (int i = 0; i < 440; ++i) pages += keys::kPageDown;
   s.Type(pages);
   ASSERT_TRUE(RowIs(s, 24, "line 10000")) << v.RowText(24);
-  EXPECT_EQ(v.RowText(2), "line 9978");
+  ASSERT_TRUE(RowIs(s, 2, "line 9978"));
   s.Type(keys::kHome);
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
   s.Type(keys::kEnd);
