@@ -62,6 +62,11 @@ void ReleaseConsole() { Device().ReleaseForChild(); }
 
 void ReclaimConsole() { Device().ReclaimAfterChild(); }
 
+bool ConsoleShowsOutput() {
+  ScreenInfo info;
+  return Device().QueryScreen(info);
+}
+
 void StartConsole(ConsoleDevice& device) {
   g_device = &device;
   ScreenInfo info = QueryOrFallback();

@@ -68,6 +68,9 @@ std::string_view UnreadInput();
 void ReleaseConsole();
 void ReclaimConsole();
 
+// True when the console shows what is written (output reaches a console).
+bool ConsoleShowsOutput();
+
 // While one of these lives, the layer's operations leave their output with
 // the device and the outermost one presents it all as one update when it
 // ends. No key may be read meanwhile: the screen would not be up to date.

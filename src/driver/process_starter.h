@@ -4,9 +4,9 @@
 // its one argument, in the program's own console, environment and current
 // directory, and blocks without time-out until it has ended. The console is
 // handed over (ReleaseConsole) for that time and taken back afterwards.
-// Whether the start worked and how the program ended are not reported: a
-// start that fails shows nothing. Where the program is looked for and how
-// the argument reaches it is the platform's (process_starter_posix.cc).
+// It says whether the program could be started; how it ended is not
+// reported. Where the program is looked for and how the argument reaches it
+// is the platform's (process_starter_posix.cc).
 #ifndef FHK_DRIVER_PROCESS_STARTER_H_
 #define FHK_DRIVER_PROCESS_STARTER_H_
 
@@ -14,7 +14,14 @@
 
 namespace fhk {
 
-void RunAndWait(const ByteString& program, const ByteString& argument);
+enum class StartResult {
+  kStarted,   // it ran, and has ended
+  kNotFound,  // nowhere to be found; the console was not handed over
+  kFailed,    // found but not started; the console may have been handed
+              // over and taken back meanwhile, so what it showed may be gone
+};
+
+StartResult RunAndWait(const ByteString& program, const ByteString& argument);
 
 }  // namespace fhk
 

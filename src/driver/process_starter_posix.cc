@@ -75,15 +75,18 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
   return std::nullopt;
 }
 
-void RunAndWait(const ByteString& program, const ByteString& argument) {
+StartResult RunAndWait(const ByteString& program, const ByteString& argument) {
   // Both names reach the system like every file name: converted to its
   // charset, `\` as `/`. The argument is one word whatever spaces or quotes
   // it holds; no shell sees it.
   std::optional<std::string> program_name = ToSystemName(program);
   std::optional<std::string> argument_name = ToSystemName(argument);
-  if (!program_name || !argument_name) return;
+  if (!program_name) return StartResult::kNotFound;
   std::optional<std::string> path = FindProgram(*program_name, OwnDirectory(), SearchPath());
-  if (!path) return;
+  if (!path) return StartResult::kNotFound;
+  // A name the system can't take (a NUL byte, a character its charset
+  // lacks) can't be handed to the program.
+  if (!argument_name) return StartResult::kFailed;
 
   // The child starts with default signal actions and an empty mask: the
   // program ignores SIGPIPE and SIGXFSZ itself, and ignored signals would
@@ -114,6 +117,7 @@ void RunAndWait(const ByteString& program, const ByteString& argument) {
     }
   }
   ReclaimConsole();
+  return rc == 0 ? StartResult::kStarted : StartResult::kFailed;
 }
 
 }  // namespace fhk

@@ -29,6 +29,14 @@ inline constexpr std::string_view kListerOpen =
     "Futamhossz-k\xA2" "dolt f\xA0jlt list\xA0z\xA2 program ind\xA1t\xA0sa a \"";
 inline constexpr std::string_view kListerClose = ".fhk\" f\xA0jlhoz";
 
+// Below the lister screen's text when the lister did not run: "A listázó
+// program (Vendrako.exe) nem található." (was not found) and "... nem
+// indítható el." (could not be started).
+inline constexpr std::string_view kListerNotFoundText =
+    "A list\xA0z\xA2 program (Vendrako.exe) nem tal\xA0lhat\xA2.";
+inline constexpr std::string_view kListerNotStartedText =
+    "A list\xA0z\xA2 program (Vendrako.exe) nem ind\xA1that\xA2 el.";
+
 // The source opened for an empty answer.
 inline constexpr std::string_view DefaultSourceName = "Proba";
 // The companion lister, named without a directory.

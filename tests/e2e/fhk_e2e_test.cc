@@ -520,19 +520,54 @@ TEST_F(FhkScenario, ReadOnlyTargetStopsWithRunTimeError5) {
   EXPECT_EQ(s.SettingsDifference(), "");
 }
 
-TEST_F(FhkScenario, MissingListerShowsNothingAndTakesOneKey) {
+TEST_F(FhkScenario, ListerThatDidNotRunIsToldBelowTheTextAndTakesOneKey) {
+  // Not found anywhere; found but not a program that can start.
+  const struct {
+    bool with_lister;
+    std::string line;
+  } cases[] = {
+      {false, "A listázó program (Vendrako.exe) nem található."},
+      {true, "A listázó program (Vendrako.exe) nem indítható el."},
+  };
+  for (const auto& c : cases) {
+    WriteFile(work_ / "Proba", "AB");
+    if (c.with_lister) {
+      fs::remove(bin_ / "Vendrako.exe");
+      WriteFile(bin_ / "Vendrako.exe", "not a program");
+      fs::permissions(bin_ / "Vendrako.exe", fs::perms::owner_all);
+    }
+    TerminalSession& s = Start({}, c.with_lister);
+    ASSERT_TRUE(ReachListerScreen(s));
+    const std::string text = s.screen().RowText(1);
+    s.Type("x");
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return v.RowText(2) == c.line; }))
+        << s.screen().RowText(2);
+    EXPECT_EQ(s.screen().RowText(1), text);
+    EXPECT_TRUE(IsBlackOnLightGrey(s.screen().Cell(1, 2)));
+    EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(0));
+    EXPECT_FALSE(fs::exists(record_));
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
+}
+
+TEST_F(FhkScenario, ListerNotFoundWithoutAScreenIsOneLineOnStandardError) {
   WriteFile(work_ / "Proba", "AB");
-  TerminalSession& s = Start({}, /*with_lister=*/false);
-  ASSERT_TRUE(ReachListerScreen(s));
-  std::string screen_before = s.screen().RowText(1);
-  s.Type("x");
-  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
-  EXPECT_EQ(s.screen().RowText(1), screen_before);
-  s.Type("x");
+  SessionOptions options;
+  options.keys_through_pipe = true;
+  options.output_through_pipe = true;
+  TerminalSession& s = Start(options, /*with_lister=*/false);
+  s.Type("\rabcd");
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0));
-  EXPECT_FALSE(fs::exists(record_));
+  // Standard error stays on the terminal.
+  EXPECT_EQ(s.screen().RowText(1), "fhk: A listázó program (Vendrako.exe) nem található.");
+  EXPECT_EQ(s.screen().RowText(2), "");
+  EXPECT_EQ(s.piped_output(), "");
 }
 
 TEST_F(FhkScenario, ListerGetsTheUsersScreenAndItsFailureStillEndsWithStatus0) {
