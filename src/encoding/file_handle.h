@@ -41,9 +41,11 @@ ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t s
 // One write; true when all `size` bytes were written.
 bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size);
 
-// Closes the handle; the close's own error is of no use to the caller and is
-// not reported. kNoFileHandle is left alone.
-void CloseFileHandle(FileHandle handle);
+// Closes the handle, which is gone afterwards whatever the result; 0, or the
+// code of an error the system kept for the close (a file system that reports
+// failed writes late, as network file systems and quotas do): kDiskFull, or
+// a device error's own code. kNoFileHandle is left alone.
+std::uint16_t CloseFileHandle(FileHandle handle);
 
 }  // namespace fhk
 

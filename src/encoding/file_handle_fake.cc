@@ -22,6 +22,7 @@ namespace {
 // Every handle since the last Reset; a deque keeps them where they are.
 std::deque<SystemFile> g_open;
 int g_reads = 0;
+int g_closes = 0;
 
 FileHandle NewHandle(const std::string& name) {
   g_open.push_back({name, 0, true});
@@ -34,6 +35,7 @@ void FakeFileSystem::Reset() {
   *this = FakeFileSystem();
   g_open.clear();
   g_reads = 0;
+  g_closes = 0;
 }
 
 FakeFileSystem& FakeFiles() {
@@ -96,11 +98,17 @@ bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t siz
   return n == size;
 }
 
-void CloseFileHandle(FileHandle handle) {
-  if (handle == kNoFileHandle) return;
+std::uint16_t CloseFileHandle(FileHandle handle) {
+  if (handle == kNoFileHandle) return 0;
+  FakeFileSystem& fs = FakeFiles();
   SystemFile& file = *handle;
-  FakeFiles().log.push_back("close " + file.name);
   file.open = false;
+  if (++g_closes == fs.failing_close) {
+    fs.log.push_back("close " + file.name + " -> error");
+    return fs.close_error;
+  }
+  fs.log.push_back("close " + file.name);
+  return 0;
 }
 
 }  // namespace fhk

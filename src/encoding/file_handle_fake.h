@@ -29,6 +29,9 @@ struct FakeFileSystem {
   std::uint16_t read_error = 0;
   // Bytes that writes may still add in all; a write past it is short.
   std::size_t space = static_cast<std::size_t>(-1);
+  // The code the close with this number (1 = the first) fails with.
+  int failing_close = 0;
+  std::uint16_t close_error = 0;
 
   // Forgets every file, the log, the settings and every handle.
   void Reset();

@@ -200,14 +200,21 @@ bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t siz
   return n >= 0 && static_cast<std::size_t>(n) == size;
 }
 
-void CloseFileHandle(FileHandle handle) {
-  if (handle == kNoFileHandle) return;
+std::uint16_t CloseFileHandle(FileHandle handle) {
+  if (handle == kNoFileHandle) return 0;
   ForgetSource(handle);
-  // Linux releases the descriptor even when close reports an error (EINTR
-  // included), so there is nothing to retry; the data already went out with
-  // the writes.
-  (void)close(handle->fd);
+  // Linux releases the descriptor even when close reports an error, so there
+  // is nothing to retry.
+  const int result = close(handle->fd);
+  const int error = errno;
   delete handle;
+  // EINTR: a signal cut short the wait for the file system's flush, which
+  // goes on without us; it is no report that data was lost.
+  if (result == 0 || error == EINTR) return 0;
+  // The error belongs to writes the file system took earlier: a failed
+  // write, unless it was the device's own (an I/O error keeps its code).
+  const std::uint16_t code = MapOsError(error);
+  return code >= kWriteProtected && code <= kDeviceError ? code : kDiskFull;
 }
 
 }  // namespace fhk

@@ -1,12 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -286,6 +291,63 @@ TEST_F(FileHandleTest, FullDiskStopsWith101AndKeepsTheBlocksWritten) {
   });
   ASSERT_TRUE(child.exited);
   EXPECT_EQ(child.status, kDiskFull);
+}
+
+// From now on every close(2) of descriptor `fd` in this process fails with
+// `error` and leaves it open: the kernel's own error return, as a file system
+// that reports failed writes at the close (NFS, quotas) gives it. False when
+// the kernel refuses the filter.
+bool FailClosesOf(int fd, int error) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+      // The low half of the first argument (little-endian machines).
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The whole program path on real files, with the target's close failing in
+// the kernel after every byte was written: the error is the program's.
+TEST_F(FileHandleTest, FailedCloseOfTheTargetStopsWithItsCode) {
+  Put("src", NoRuns(1000));
+  const std::string whole = std::string(1, '\0') + NoRuns(1000);
+  const struct {
+    int error;
+    int status;
+  } cases[] = {
+      {EIO, kDeviceError},
+      {ENOSPC, kDiskFull},
+      {EDQUOT, kDiskFull},
+      {EROFS, kWriteProtected},
+      {EINTR, 0},  // the flush goes on in the kernel: nothing failed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strerror(c.error));
+    unlink(Path("src.fhk").c_str());
+    std::string src = Path("src"), target = Path("src.fhk");
+    ChildResult child = RunInChild([&] {
+      FileStream in, out;
+      if (!OpenSource(in, ByteString(src))) _exit(90);
+      CreateTarget(out, ByteString(target));
+      if (!FailClosesOf(DescriptorOf(out.handle), c.error)) _exit(91);
+      EncodeFile(in, out);
+    });
+    ASSERT_TRUE(child.exited);
+    ASSERT_NE(child.status, 91) << "no seccomp filter here";
+    EXPECT_EQ(child.status, c.status);
+    EXPECT_EQ(Get("src.fhk"), whole);
+    if (c.status != 0) {
+      ParsedReport report = ParseFatalReport(child.writes);
+      EXPECT_EQ(report.error, "");
+      EXPECT_EQ(report.code, static_cast<unsigned>(c.status));
+    }
+  }
 }
 
 TEST(OsErrorTest, ConditionsMapToTheProgramsCodes) {

@@ -9,7 +9,7 @@ namespace {
 // program never binds again) gives up its handle first rather than leak it
 // and its lock; its unwritten bytes are dropped.
 void Bind(FileStream& stream, const ByteString& name) {
-  if (stream.state != StreamState::kClosed) CloseFileHandle(stream.handle);
+  if (stream.state != StreamState::kClosed) (void)CloseFileHandle(stream.handle);
   stream.name = name;
   stream.handle = kNoFileHandle;
   stream.state = StreamState::kClosed;
@@ -109,8 +109,12 @@ void WriteTargetByteFlushing(FileStream& stream, std::uint8_t byte) {
 
 void CloseStream(FileStream& stream) {
   if (IoStatus == 0 && stream.state != StreamState::kClosed) {
-    if (stream.state == StreamState::kWriting) Flush(stream);
-    CloseFileHandle(stream.handle);
+    const bool writing = stream.state == StreamState::kWriting;
+    if (writing) Flush(stream);
+    const std::uint16_t code = CloseFileHandle(stream.handle);
+    // A target's close can bring a failed write to light; the first error
+    // counts. A source's close has nothing to lose.
+    if (writing && IoStatus == 0) IoStatus = code;
     stream.handle = kNoFileHandle;
     stream.state = StreamState::kClosed;
     stream.position = 0;

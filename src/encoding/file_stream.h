@@ -43,7 +43,8 @@ bool OpenSource(FileStream& stream, const ByteString& name);
 void CreateTarget(FileStream& stream, const ByteString& name);
 
 // Writes out pending output, closes the handle (also after a failed write)
-// and leaves the stream closed. Guarded.
+// and leaves the stream closed. Guarded: a failed write, or an error the
+// system reports at the target's close, stops the program.
 void CloseStream(FileStream& stream);
 
 // The out-of-line halves of the three byte operations below: buffer refills

@@ -62,6 +62,40 @@ TEST(FileStreamTest, FailuresStopTheProgramWithTheirCode) {
          EncodeFile(in, out);
        },
        kDiskFull, "close s\nwrite 3 -> 0\nclose t\n"},
+      {"failed close of the target after its last write: a write the file system failed late",
+       [] {
+         FakeFiles().failing_close = 2;  // the source is closed first
+         FakeFiles().close_error = kDiskFull;
+         FakeFiles().files["s"] = "ab";
+         FileStream in, out;
+         OpenSource(in, "s");
+         CreateTarget(out, "t");
+         EncodeFile(in, out);
+       },
+       kDiskFull, "close s\nwrite 3\nclose t -> error\n"},
+      {"failed close of the target with an I/O error",
+       [] {
+         FakeFiles().failing_close = 2;
+         FakeFiles().close_error = kDeviceError;
+         FakeFiles().files["s"] = NoRuns(300);
+         FileStream in, out;
+         OpenSource(in, "s");
+         CreateTarget(out, "t");
+         EncodeFile(in, out);
+       },
+       kDeviceError, "read 256 -> 0\nclose s\nwrite 45\nclose t -> error\n"},
+      {"failed last write and failed close: the write's error is reported",
+       [] {
+         FakeFiles().space = 0;
+         FakeFiles().failing_close = 2;
+         FakeFiles().close_error = kDeviceError;
+         FakeFiles().files["s"] = "ab";
+         FileStream in, out;
+         OpenSource(in, "s");
+         CreateTarget(out, "t");
+         EncodeFile(in, out);
+       },
+       kDiskFull, "close s\nwrite 3 -> 0\nclose t -> error\n"},
       {"target not created",
        [] {
          FileStream out;

@@ -74,5 +74,21 @@ TEST(FileStreamTest, FailedOpenLeavesTheStreamClosedAndClearsTheCode) {
   EXPECT_EQ(in.state, StreamState::kClosed);
 }
 
+TEST(FileStreamTest, FailedCloseOfTheSourceLosesNothing) {
+  FakeFiles().Reset();
+  FakeFiles().files["s"] = "abc";
+  FakeFiles().failing_close = 1;
+  FakeFiles().close_error = kDeviceError;
+  FileStream in, out;
+  ASSERT_TRUE(OpenSource(in, "s"));
+  CreateTarget(out, "t");
+  EncodeFile(in, out);
+  EXPECT_EQ(IoStatus, 0);
+  EXPECT_EQ(FakeFiles().files["t"], std::string("\0abc", 4));
+  EXPECT_EQ(FakeFiles().Log(),
+            "open s\ncreate t\nread 256 -> 3\nread 256 -> 0\nread 256 -> 0\nclose s -> error\nwrite 4\n"
+            "close t\n");
+}
+
 }  // namespace
 }  // namespace fhk
