@@ -8,6 +8,11 @@
 // input ends during a wait the process ends with status 1 and one line on
 // standard error, and a terminal that disappears ends it as a hang-up does.
 // Ctrl+C ends the process as SIGINT does. One device at a time.
+//
+// With both descriptors on a terminal, the device asks the terminal at once
+// for the keyboard protocols it has (the kitty keyboard protocol, xterm's
+// modifyOtherKeys), reads the answers during the pause before the first
+// screen, and turns the best one on with that screen, off on every way out.
 #ifndef FHK_CONSOLE_TERMINAL_DEVICE_H_
 #define FHK_CONSOLE_TERMINAL_DEVICE_H_
 
@@ -18,6 +23,11 @@
 namespace fhk {
 
 std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd);
+
+// A device that reads the keyboard only and never draws (its screen calls do
+// nothing): it waits up to 100 ms for the terminal's answers and turns the
+// keyboard protocol on before it returns. For the key-code dump.
+std::unique_ptr<ConsoleDevice> OpenTerminalKeyboard(int in_fd, int out_fd);
 
 }  // namespace fhk
 

@@ -10,9 +10,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <utility>
+#include <string_view>
 
 #include "common/code_page.h"
 #include "common/run_time_error.h"
@@ -21,6 +23,7 @@
 #include "console/key_decoder.h"
 #include "console/terminal_modes.h"
 #include "console/terminal_screen.h"
+#include "console/terminal_sequences.h"
 
 namespace fhk {
 namespace {
@@ -69,16 +72,51 @@ KeyDecoder::SingleByteTable LocaleInputTable() {
   return table;
 }
 
+// How long the keyboard-only device waits for the terminal's answers: as
+// long as the program's pause before its first screen.
+constexpr int kAnswerWaitMs = 100;
+
+std::string_view TermVariable() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr ? std::string_view() : std::string_view(term);
+}
+
+KeyDecoder MakeDecoder(TerminalFamily family) {
+  return SystemCharsetIsUtf8() ? KeyDecoder(family) : KeyDecoder(LocaleInputTable(), family);
+}
+
+// What the terminal is asked at start-up; nothing where the terminal type
+// says the queries would be misread: the Linux console takes CSI ? u as a
+// cursor restore and CSI ? 4 m as a mouse pointer setting, st takes
+// CSI ? 4 m as underline, and "dumb" is no terminal to ask.
+std::string KeyboardQueries(std::string_view term) {
+  if (term.empty() || term == "dumb" || FamilyOfTerm(term) == TerminalFamily::kLinux) return {};
+  std::string queries(sequences::kKeyboardFlagsQuery);
+  if (term != "st" && !term.starts_with("st-")) queries += sequences::kModifyOtherKeysQuery;
+  queries += sequences::kDeviceAttributesQuery;
+  return queries;
+}
+
+// Terminals that take modifyOtherKeys without saying so: xterm and those
+// that call themselves xterm, and tmux (which passes it on where its
+// extended-keys option allows). Others ignore the sequence.
+bool TakesModifyOtherKeys(std::string_view term) {
+  return term.starts_with("xterm") || std::getenv("TMUX") != nullptr;
+}
+
 class TerminalDevice final : public ConsoleDevice {
  public:
-  TerminalDevice(int in_fd, int out_fd) : TerminalDevice(in_fd, out_fd, StartSize(out_fd)) {}
+  // `draws`: false for a device that only reads the keyboard (and asks the
+  // terminal for its keyboard protocol at once).
+  TerminalDevice(int in_fd, int out_fd, bool draws)
+      : TerminalDevice(in_fd, out_fd, draws, StartSize(out_fd)) {}
 
   ~TerminalDevice() override {
     if (in_tty_ || out_tty_) LeaveTerminalModes();
   }
 
   bool QueryScreen(ScreenInfo& info) override {
-    if (!out_tty_) return false;
+    if (!draws_) return false;
     info.width = screen_.width();
     info.height = screen_.height();
     info.window = {1, 1, screen_.width(), screen_.height()};
@@ -88,24 +126,24 @@ class TerminalDevice final : public ConsoleDevice {
   }
 
   void SetCursor(CellPos pos) override {
-    if (out_tty_) screen_.SetCursor(pos);
+    if (draws_) screen_.SetCursor(pos);
   }
 
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                std::uint8_t attribute) override {
-    if (out_tty_) screen_.Fill(row, left, right, byte, attribute);
+    if (draws_) screen_.Fill(row, left, right, byte, attribute);
   }
 
   void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
-    if (out_tty_) screen_.Put(pos.column, pos.row, byte, attribute);
+    if (draws_) screen_.Put(pos.column, pos.row, byte, attribute);
   }
 
   void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override {
-    if (out_tty_) screen_.ScrollUp(rect, fill_attribute);
+    if (draws_) screen_.ScrollUp(rect, fill_attribute);
   }
 
   void Present() override {
-    if (!out_tty_) return;
+    if (!draws_) return;
     TakeResize();
     frame_.clear();
     if (!ProgramScreenShown()) {
@@ -115,7 +153,12 @@ class TerminalDevice final : public ConsoleDevice {
       screen_.RedrawKnown();
       EnterProgramScreen(frame_);
     }
-    if (screen_.BuildFrame(frame_)) WriteFrame();
+    // Once the terminal has answered (or the pause for its answers is
+    // over), the keyboard protocol comes on with the program's screen: the
+    // kitty protocol's flags belong to the screen they are pushed on.
+    if (!query_open_ && !keyboard_chosen_) ChooseKeyboard();
+    EnterKeyboardProtocol(frame_);
+    if (screen_.BuildFrame(frame_) || !frame_.empty()) WriteFrame();
   }
 
   bool ReadInput(InputEvent& event) override {
@@ -146,8 +189,8 @@ class TerminalDevice final : public ConsoleDevice {
         wait = static_cast<int>(std::max<std::int64_t>(deadline - NowMs(), 0));
         if (wait == 0) return;
       }
-      if (decoder_.Waiting()) {
-        auto gap = KeyDecoder::kEscapeGapMs - (NowMs() - last_byte_ms_);
+      if (int settle = decoder_.SettleAfterMs(); settle >= 0) {
+        auto gap = settle - (NowMs() - last_byte_ms_);
         int until_gap = static_cast<int>(std::max<std::int64_t>(gap, 0));
         wait = wait < 0 ? until_gap : std::min(wait, until_gap);
       }
@@ -159,19 +202,30 @@ class TerminalDevice final : public ConsoleDevice {
     const std::int64_t deadline = NowMs() + std::max(milliseconds, 0);
     for (;;) {
       std::int64_t left = deadline - NowMs();
-      if (left <= 0) return;
-      PollOnce(static_cast<int>(left), false);
+      // While the terminal's answers are awaited, its input is read: keys
+      // that come with them wait in the queue as they would in the kernel's.
+      // The pause is all the time they get: no answer means no protocol.
+      if (left <= 0) {
+        query_open_ = false;
+        return;
+      }
+      PollOnce(static_cast<int>(left), query_open_);
     }
   }
 
   void ReleaseForChild() override {
     Present();
+    const bool kitty = KeyboardProtocolInForce() == KeyboardProtocol::kKitty;
     SuspendTerminalModes();
+    // Releases and other events sent before the protocol went off would
+    // reach the other program as strange keys: they are taken here, and a
+    // key pressed meanwhile waits for this program instead.
+    if (kitty) DrainInput();
   }
 
   void ReclaimAfterChild() override {
     ResumeTerminalModes();
-    if (!out_tty_) return;
+    if (!draws_) return;
     // What the other program left stays as it is until the program draws.
     screen_.Forget();
     ReadTerminalSize();
@@ -180,20 +234,32 @@ class TerminalDevice final : public ConsoleDevice {
  private:
   // The buffer keeps the terminal's size at start-up for the whole run:
   // nothing the console layer computes changes with a resize.
-  TerminalDevice(int in_fd, int out_fd, std::pair<int, int> size)
+  TerminalDevice(int in_fd, int out_fd, bool draws, std::pair<int, int> size)
       : in_fd_(in_fd),
         out_fd_(out_fd),
         in_tty_(isatty(in_fd) == 1),
         out_tty_(isatty(out_fd) == 1),
+        draws_(draws && out_tty_),
         screen_(MakeGlyphTable(SystemCharsetIsUtf8()), size.first, size.second),
-        decoder_(SystemCharsetIsUtf8() ? KeyDecoder() : KeyDecoder(LocaleInputTable())) {
+        decoder_(MakeDecoder(FamilyOfTerm(TermVariable()))) {
     if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
+    if (in_tty_ && out_tty_) AskTerminal();
+    if (!draws && out_tty_) {
+      const std::int64_t deadline = NowMs() + kAnswerWaitMs;
+      while (query_open_ && NowMs() < deadline) {
+        PollOnce(static_cast<int>(deadline - NowMs()), true);
+      }
+      std::string on;
+      ChooseKeyboard();
+      EnterKeyboardProtocol(on);
+      if (!on.empty()) WriteBytes(on);
+    }
   }
 
   // After a resize (or a continue) the terminal may show anything: the
   // next frame paints all of it again, at the size it has now.
   void TakeResize() {
-    if (TakeRedrawRequest() && out_tty_) ReadTerminalSize();
+    if (TakeRedrawRequest() && draws_) ReadTerminalSize();
   }
 
   void ReadTerminalSize() {
@@ -215,12 +281,51 @@ class TerminalDevice final : public ConsoleDevice {
     if (rc < 0) return;  // EINTR: a signal came; the caller's loop looks again
     // Draws again after a resize or a continue (and empties the self-pipe,
     // which would otherwise keep the poll awake).
-    if (out_tty_) {
+    if (draws_) {
       Present();
     } else {
       TakeRedrawRequest();
     }
     if (poll_input && rc > 0) Pump();
+  }
+
+  // Asks the terminal which keyboard protocols it has; the answers come
+  // during the pause before the first screen (ChooseKeyboard).
+  void AskTerminal() {
+    std::string queries = KeyboardQueries(TermVariable());
+    if (queries.empty()) return;
+    WriteBytes(queries);
+    query_open_ = true;
+  }
+
+  // Picks the best protocol the terminal has said it has; answers that come
+  // later are dropped by the decoder like any other reply.
+  void ChooseKeyboard() {
+    keyboard_chosen_ = true;
+    query_open_ = false;
+    if (!in_tty_ || !out_tty_) return;
+    const TerminalReplies& replies = decoder_.replies();
+    KeyboardProtocol protocol = KeyboardProtocol::kLegacy;
+    if (replies.keyboard_flags >= 0) {
+      protocol = KeyboardProtocol::kKitty;
+    } else if (replies.modify_other_keys >= 0 || TakesModifyOtherKeys(TermVariable())) {
+      protocol = KeyboardProtocol::kModifyOtherKeys;
+    }
+    ChooseKeyboardProtocol(protocol);
+  }
+
+  // Takes everything the keyboard has sent so far.
+  void DrainInput() {
+    while (!input_ended_) {
+      pollfd fd{in_fd_, POLLIN, 0};
+      if (poll(&fd, 1, 0) <= 0) break;
+      char bytes[256];
+      ssize_t n = read(in_fd_, bytes, sizeof bytes);
+      if (n <= 0) break;  // an end or an error shows again at the next read
+      last_byte_ms_ = NowMs();
+      decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    }
+    TakeDecoded();
   }
 
   // Reads what the keyboard has sent, without blocking, decodes it and
@@ -269,29 +374,40 @@ class TerminalDevice final : public ConsoleDevice {
       if (key.interrupt) DieBySignal(SIGINT);
       keys_.push_back(key.key);
     }
+    if (query_open_ && decoder_.replies().device_attributes) query_open_ = false;
   }
 
-  void WriteFrame() {
+  void WriteFrame() { WriteBytes(frame_); }
+
+  void WriteBytes(std::string_view bytes) {
     // EIO and the like: the terminal is gone.
-    if (!WriteFully(out_fd_, frame_.data(), frame_.size())) DieBySignal(SIGHUP);
+    if (!WriteFully(out_fd_, bytes.data(), bytes.size())) DieBySignal(SIGHUP);
   }
 
   const int in_fd_;
   const int out_fd_;
   const bool in_tty_;
   const bool out_tty_;
+  const bool draws_;
   TerminalScreen screen_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   std::int64_t last_byte_ms_ = 0;
   bool input_ended_ = false;
+  // The start-up queries are out and DA1's answer has not come yet.
+  bool query_open_ = false;
+  bool keyboard_chosen_ = false;
   std::string frame_;
 };
 
 }  // namespace
 
 std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd) {
-  return std::make_unique<TerminalDevice>(in_fd, out_fd);
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, true);
+}
+
+std::unique_ptr<ConsoleDevice> OpenTerminalKeyboard(int in_fd, int out_fd) {
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, false);
 }
 
 }  // namespace fhk

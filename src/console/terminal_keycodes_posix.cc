@@ -2,7 +2,6 @@
 // device makes of it and the key codes the key reader turns it into, so a
 // new terminal can be checked by hand. `q` ends it; Ctrl+C interrupts it.
 // The terminal is restored either way.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -11,6 +10,7 @@
 
 #include "console/key_reader.h"
 #include "console/terminal_device.h"
+#include "console/terminal_modes.h"
 
 namespace {
 
@@ -33,15 +33,23 @@ std::string Describe(const fhk::KeyEvent& key) {
   return text;
 }
 
+const char* ProtocolName(fhk::KeyboardProtocol protocol) {
+  switch (protocol) {
+    case fhk::KeyboardProtocol::kKitty: return "the kitty keyboard protocol";
+    case fhk::KeyboardProtocol::kModifyOtherKeys: return "xterm's modifyOtherKeys (level 2)";
+    case fhk::KeyboardProtocol::kLegacy: break;
+  }
+  return "plain terminal keys (no keyboard protocol)";
+}
+
 }  // namespace
 
 int main() {
   std::setlocale(LC_ALL, "");
-  // The device reads the keyboard only: this tool prints plain lines itself,
-  // so the device is given a screen that is not a terminal.
-  int no_screen = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  auto device = fhk::OpenTerminalConsole(0, no_screen);
+  // The device reads the keyboard only; this tool prints plain lines itself.
+  auto device = fhk::OpenTerminalKeyboard(0, 1);
   fhk::KeyReader reader;
+  Print(std::string("Keys come as ") + ProtocolName(fhk::KeyboardProtocolInForce()) + ".");
   Print("Press keys to see their events and codes; q ends, Ctrl+C interrupts.");
   for (;;) {
     fhk::InputEvent event;
@@ -49,7 +57,7 @@ int main() {
       device->WaitForInput(-1);
       continue;
     }
-    std::string line = Describe(event.key);
+    std::string line = (event.key.key_down ? "press    " : "release  ") + Describe(event.key);
     if (reader.Feed(event)) {
       line += "  ->  codes";
       while (reader.HasCode()) {
@@ -58,9 +66,8 @@ int main() {
       }
     }
     Print(line);
-    if (event.key.character == 'q' && event.key.control_state == 0) break;
+    if (event.key.key_down && event.key.character == 'q' && event.key.control_state == 0) break;
   }
   device.reset();
-  close(no_screen);
   return 0;
 }

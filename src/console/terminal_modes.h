@@ -42,6 +42,17 @@ void EnterProgramScreen(std::string& frame);
 // True from EnterProgramScreen until the next restore.
 bool ProgramScreenShown();
 
+// The keyboard protocol asked of the terminal while the program owns it.
+enum class KeyboardProtocol { kLegacy, kModifyOtherKeys, kKitty };
+// Chooses the protocol that EnterKeyboardProtocol turns on.
+void ChooseKeyboardProtocol(KeyboardProtocol protocol);
+// Appends the bytes that turn the chosen protocol on to `frame` (nothing
+// when it is on already or the screen is not a terminal), which the caller
+// then writes; the next restore turns it off again first of all.
+void EnterKeyboardProtocol(std::string& frame);
+// The protocol in force now (kLegacy when none is on).
+KeyboardProtocol KeyboardProtocolInForce();
+
 // The read end of the self-pipe that a resize or a continue writes to
 // (-1 when no terminal is bound). Non-blocking.
 int TerminalWakeFd();

@@ -30,6 +30,10 @@ struct ModeState {
   // The alternate screen and the cursor colour are in force: the next
   // restore leaves them, before it writes anything else.
   volatile sig_atomic_t program_screen = 0;
+  // The keyboard protocol chosen, and whether it is on now: the next
+  // restore turns it off before anything else.
+  volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
+  volatile sig_atomic_t keyboard_on = 0;
   int in_fd = -1;  // -1: the keyboard is not a terminal
   int out_fd = -1;  // -1: the screen is not a terminal
   // The screen's terminal once more, non-blocking: restoring must never wait
@@ -116,6 +120,16 @@ void WriteWithoutBlocking(const char* data, std::size_t size) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags);
 }
 
+// The bytes that turn a keyboard protocol off.
+std::string_view KeyboardOffBytes(int protocol) {
+  switch (static_cast<KeyboardProtocol>(protocol)) {
+    case KeyboardProtocol::kKitty: return sequences::kPopKeyboardFlags;
+    case KeyboardProtocol::kModifyOtherKeys: return sequences::kModifyOtherKeysOff;
+    case KeyboardProtocol::kLegacy: break;
+  }
+  return {};
+}
+
 // Puts the terminal back as the user had it. The settings come first: they
 // never wait for output, so even a terminal that reads nothing more gets
 // its line editing and echo back.
@@ -130,8 +144,15 @@ void RestoreNow(bool wait_for_terminal) {
     assert(n + part.size() <= sizeof bytes);
     for (char c : part) bytes[n++] = c;
   };
+  if (g_state.keyboard_on) {
+    // First of all: the keys typed from now on are for the shell or another
+    // program, in the forms they know. The kitty protocol's flags belong to
+    // the screen they were pushed on, so this comes before leaving it.
+    g_state.keyboard_on = 0;
+    append(KeyboardOffBytes(g_state.keyboard_protocol));
+  }
   if (g_state.program_screen) {
-    // First of all: whatever follows (the rest of this, a fatal report, the
+    // Then: whatever follows (the rest of this, a fatal report, the
     // shell's prompt) belongs on the user's own screen.
     g_state.program_screen = 0;
     append(sequences::kLeaveAlternateScreen);
@@ -277,6 +298,8 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
     g_state.wake_write = pipe_fds[1];
   }
   g_state.redraw = 0;
+  g_state.keyboard_on = 0;
+  g_state.keyboard_protocol = static_cast<int>(KeyboardProtocol::kLegacy);
   g_state.raw_wanted = 1;
   g_state.active = 1;
 
@@ -335,6 +358,28 @@ void EnterProgramScreen(std::string& frame) {
 }
 
 bool ProgramScreenShown() { return g_state.program_screen != 0; }
+
+void ChooseKeyboardProtocol(KeyboardProtocol protocol) {
+  assert(!g_state.keyboard_on && "chosen before it is turned on");
+  g_state.keyboard_protocol = static_cast<int>(protocol);
+}
+
+void EnterKeyboardProtocol(std::string& frame) {
+  if (!g_state.active || g_state.out_fd < 0 || g_state.keyboard_on) return;
+  switch (static_cast<KeyboardProtocol>(g_state.keyboard_protocol)) {
+    case KeyboardProtocol::kKitty: frame += sequences::kPushKeyboardFlags; break;
+    case KeyboardProtocol::kModifyOtherKeys: frame += sequences::kModifyOtherKeysOn; break;
+    case KeyboardProtocol::kLegacy: return;
+  }
+  // Noted before the bytes go out, so that a signal arriving meanwhile turns
+  // it off again (turning off what is not on is harmless).
+  g_state.keyboard_on = 1;
+}
+
+KeyboardProtocol KeyboardProtocolInForce() {
+  if (!g_state.keyboard_on) return KeyboardProtocol::kLegacy;
+  return static_cast<KeyboardProtocol>(g_state.keyboard_protocol);
+}
 
 int TerminalWakeFd() { return g_state.wake_read; }
 

@@ -247,7 +247,11 @@ TEST(TerminalDeviceE2eTest, ResizeStormDuringAKeyWait) {
 }
 
 TEST(TerminalDeviceE2eTest, NothingIsShownBeforeTheFirstFrameEvenAfterAResize) {
-  auto session = StartAfterShellLines("pause-first");
+  // A terminal type that is asked nothing and gets no keyboard protocol:
+  // those have tests of their own.
+  SessionOptions options;
+  options.environment = {"LC_ALL=C.UTF-8", "TERM=dumb"};
+  auto session = StartAfterShellLines("pause-first", options);
   ASSERT_TRUE(session->WaitForText("pausing"));
   session->Resize(60, 20);
   ASSERT_TRUE(session->WaitForText("keys"));
