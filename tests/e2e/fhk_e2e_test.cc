@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -721,6 +722,180 @@ TEST_F(FhkScenario, PipedKeysThatEndEarlyGiveStatus1) {
   EXPECT_EQ(*end, ExitedWith(1));
   EXPECT_TRUE(s.screen().Contains("fhk: input ended while waiting for a key"));
   EXPECT_EQ(s.piped_output(), "");
+}
+
+
+// Keys from terminals of several kinds, and the keyboard protocols.
+
+TEST_F(FhkScenario, AltWithACursorKeyEndsTheWaitOnATerminalWithoutReleases) {
+  WriteFile(work_ / "Proba", "AB");
+  SessionOptions options;
+  options.environment.push_back("TERM=vt220");
+  TerminalSession& s = Start(options);
+  ASSERT_TRUE(ReachAfterScreen(s));
+  // Alt+Up: Alt held, the key at keypad 8, Alt released: code 8, which ends
+  // this one wait.
+  s.Type("\x1b\x1b[A");
+  ASSERT_TRUE(s.WaitForText("program ind"));
+  EXPECT_FALSE(fs::exists(record_));
+  s.Type("x");
+  ASSERT_TRUE(Wait(s, [&] { return fs::exists(record_); }));
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+}
+
+TEST_F(FhkScenario, LinuxConsoleKeypadFiveAndShiftF1EndWaits) {
+  WriteFile(work_ / "Proba", "AB");
+  SessionOptions options;
+  options.environment.push_back("TERM=linux");
+  TerminalSession& s = Start(options);
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"Proba"));
+  // Keypad 5 is an extended key: it ends this wait and the next.
+  s.Type("\x1b[G");
+  ASSERT_TRUE(s.WaitForText("program ind"));
+  // Shift+F1 there, F13 elsewhere: extended too, so it ends the lister
+  // screen's wait and the last one.
+  s.Type("\x1b[25~");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_TRUE(fs::exists(record_));
+  // No keyboard query goes to the Linux console, which would misread it.
+  EXPECT_EQ(s.output().find("\x1b[?u"), std::string::npos);
+}
+
+std::vector<std::size_t> Occurrences(const std::string& text, std::string_view what) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) {
+    at.push_back(i);
+  }
+  return at;
+}
+
+// Checks that `on` and `off` alternate in the output, starting with `on`,
+// and that the protocol is off at its end; `on` comes before the first
+// screen, right after the alternate screen is entered.
+void ExpectTurnedOnAndOff(const std::string& out, std::string_view on, std::string_view off) {
+  std::vector<std::size_t> ons = Occurrences(out, on), offs = Occurrences(out, off);
+  ASSERT_FALSE(ons.empty());
+  ASSERT_EQ(ons.size(), offs.size());
+  for (std::size_t i = 0; i < ons.size(); ++i) {
+    EXPECT_LT(ons[i], offs[i]);
+    if (i + 1 < ons.size()) {
+      EXPECT_LT(offs[i], ons[i + 1]);
+    }
+  }
+  EXPECT_LT(out.find("\x1b[?1049h"), ons[0]);
+  EXPECT_LT(ons[0], out.find("Futamhossz"));
+}
+
+TEST_F(FhkScenario, KeyboardProtocolsAreTurnedOnWithTheFirstScreenAndOffOnEveryWayOut) {
+  struct Protocol {
+    const char* name;
+    bool kitty;
+    std::string on, off, ctrl_c;
+  };
+  const Protocol kProtocols[] = {
+      {"kitty", true, "\x1b[>27u", "\x1b[<u", "\x1b[99;5u"},
+      {"modifyOtherKeys", false, "\x1b[>4;2m", "\x1b[>4m", "\x1b[27;5;99~"},
+  };
+  enum class Way { kNormalEnd, kCtrlC, kSigterm, kFatalReport };
+  for (const Protocol& p : kProtocols) {
+    for (Way way : {Way::kNormalEnd, Way::kCtrlC, Way::kSigterm, Way::kFatalReport}) {
+      SCOPED_TRACE(std::string(p.name) + " way " + std::to_string(static_cast<int>(way)));
+      fs::remove(work_ / "Proba.fhk");
+      fs::remove(record_);
+      WriteFile(work_ / "Proba", "AB");
+      if (way == Way::kFatalReport) {
+        WriteFile(work_ / "Proba.fhk", "keep me");
+        fs::permissions(work_ / "Proba.fhk", fs::perms::owner_read);
+      }
+      SessionOptions options;
+      options.kitty_keyboard = p.kitty;
+      options.environment.push_back("TERM=xterm-256color");
+      options.environment.push_back("FAKE_LISTER_SAY=lister was here");
+      TerminalSession& s = Start(options);
+      std::optional<ProcessEnd> end;
+      switch (way) {
+        case Way::kNormalEnd:
+          ASSERT_TRUE(ReachListerScreen(s));
+          s.Type(p.kitty ? "\x1b[120u" : "x");
+          ASSERT_TRUE(s.WaitForText("lister was here"));
+          s.Type("x");
+          end = s.WaitForExit();
+          ASSERT_EQ(end, ExitedWith(0));
+          // Off before the lister starts, and not on again after it.
+          EXPECT_LT(s.output().rfind(p.off), s.output().find("lister was here"));
+          break;
+        case Way::kCtrlC:
+          ASSERT_TRUE(s.WaitForText(kPrompt));
+          s.Type(p.ctrl_c);
+          end = s.WaitForExit();
+          ASSERT_EQ(end, KilledBy(SIGINT));
+          break;
+        case Way::kSigterm:
+          ASSERT_TRUE(s.WaitForText(kPrompt));
+          s.Signal(SIGTERM);
+          end = s.WaitForExit();
+          ASSERT_EQ(end, KilledBy(SIGTERM));
+          break;
+        case Way::kFatalReport:
+          ASSERT_TRUE(s.WaitForText(kPrompt));
+          s.Type(keys::kEnter);
+          end = s.WaitForExit();
+          ASSERT_EQ(end, ExitedWith(5));
+          EXPECT_LT(s.output().rfind(p.off), s.output().find("Runtime error 5"));
+          fs::permissions(work_ / "Proba.fhk", fs::perms::owner_all);
+          break;
+      }
+      ExpectTurnedOnAndOff(s.output(), p.on, p.off);
+      EXPECT_EQ(s.SettingsDifference(), "");
+      session_.reset();
+    }
+  }
+}
+
+TEST_F(FhkScenario, KittyProtocolMakesAltKeypadCompositionWork) {
+  WriteFile(work_ / "A", "AAAAAA");
+  SessionOptions options;
+  options.kitty_keyboard = true;
+  options.environment.push_back("TERM=xterm-kitty");
+  TerminalSession& s = Start(options);
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  ASSERT_NE(s.output().find("\x1b[>27u"), std::string::npos);
+  // Alt held, keypad 6 and keypad 5 pressed and released, Alt released:
+  // the character 65, then Enter.
+  s.Type("\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u"
+         "\x1b[57443;1:3u\x1b[13u\x1b[13;1:3u");
+  ASSERT_TRUE(s.WaitForText("\"A\" f"));
+  s.Type("\x1b[120u");
+  ASSERT_TRUE(s.WaitForText(kAfter));
+  s.Signal(SIGTERM);
+  ASSERT_TRUE(s.WaitForExit().has_value());
+}
+
+TEST_F(FhkScenario, NoKittyProtocolWithoutItsAnswer) {
+  WriteFile(work_ / "Proba", "AB");
+  for (bool answers_anything : {true, false}) {
+    SCOPED_TRACE(answers_anything ? "answers device attributes only" : "answers nothing");
+    SessionOptions options;
+    options.answer_queries = answers_anything;
+    options.environment.push_back("TERM=xterm-kitty");
+    TerminalSession& s = Start(options);
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    EXPECT_NE(s.output().find("\x1b[?u"), std::string::npos);
+    EXPECT_EQ(s.output().find("\x1b[>27u"), std::string::npos);
+    // The terminal type still takes modifyOtherKeys.
+    EXPECT_NE(s.output().find("\x1b[>4;2m"), std::string::npos);
+    s.Signal(SIGTERM);
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(s.SettingsDifference(), "");
+    session_.reset();
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace fhk::e2e {
 namespace {
 
 const char* const kProbe = FHK_TERMINAL_PROBE;
+const char* const kKeycodes = FHK_KEYCODES;
 const char* const kTitle = "Futamhossz-kódolás";
 
 std::unique_ptr<TerminalSession> Start(const std::string& scenario, SessionOptions options = {}) {
@@ -520,6 +521,52 @@ TEST(TerminalDeviceE2eTest, OneByOneTerminal) {
   ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return IsBlackOnLightGrey(s.Cell(1, 1)); }));
   session->Type("a\x1b[Aq");
   ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+
+std::size_t Occurrences(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) ++n;
+  return n;
+}
+
+TEST(TerminalDeviceE2eTest, KeyCodeDumpShowsTheKeyboardProtocolInUse) {
+  struct Case {
+    const char* term;
+    bool kitty;
+    const char* says;
+    std::string alt_keypad_65;  // Alt held, keypad 6, keypad 5, Alt released
+    std::string q;
+  } cases[] = {
+      {"xterm-kitty", true, "the kitty keyboard protocol",
+       "\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u\x1b[57443;1:3u",
+       "\x1b[113u"},
+      {"xterm-256color", false, "modifyOtherKeys", "", "q"},
+      {"dumb", false, "plain terminal keys", "", "q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    SessionOptions options;
+    options.kitty_keyboard = c.kitty;
+    options.environment = {"LC_ALL=C.UTF-8", std::string("TERM=") + c.term};
+    TerminalSession session({kKeycodes}, options);
+    ASSERT_TRUE(session.WaitForText(c.says));
+    if (!c.alt_keypad_65.empty()) {
+      session.Type(c.alt_keypad_65);
+      ASSERT_TRUE(session.WaitForText("codes 65"));
+    }
+    session.Type("\x1b[1;3A");  // Alt+Up in xterm's form
+    ASSERT_TRUE(session.WaitForText("codes 8"));
+    session.Type(c.q);
+    auto end = session.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(0));
+    EXPECT_EQ(session.SettingsDifference(), "");
+    if (c.kitty) {
+      EXPECT_EQ(Occurrences(session.output(), "\x1b[>27u"), 1u);
+      EXPECT_EQ(Occurrences(session.output(), "\x1b[<u"), 1u);
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -266,7 +267,9 @@ std::string Describe(const ProcessEnd& end) {
 }
 
 TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions options)
-    : screen_(options.columns, options.rows, options.utf8, options.alternate_screen) {
+    : screen_(options.columns, options.rows, options.utf8, options.alternate_screen),
+      answer_queries_(options.answer_queries),
+      kitty_keyboard_(options.kitty_keyboard) {
   if (argv.empty()) throw std::runtime_error("no program to run");
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.
@@ -345,6 +348,24 @@ void TerminalSession::CloseInput() {
   key_pipe_ = -1;
 }
 
+std::string TerminalSession::KeyboardFlagsAnswers() {
+  // A kitty keyboard protocol query may arrive split: the search starts
+  // where a query could still begin.
+  static constexpr std::string_view kQuery = "\x1b[?u";
+  std::string answers;
+  if (!kitty_keyboard_) return answers;
+  for (;;) {
+    std::size_t at = output_.find(kQuery, kitty_scan_from_);
+    if (at == std::string::npos) break;
+    answers += "\x1b[?0u";  // supported, no flags set yet
+    kitty_scan_from_ = at + kQuery.size();
+  }
+  if (output_.size() >= kQuery.size()) {
+    kitty_scan_from_ = std::max(kitty_scan_from_, output_.size() - kQuery.size() + 1);
+  }
+  return answers;
+}
+
 void TerminalSession::Pump(milliseconds timeout) {
   pollfd fds[2];
   nfds_t n = 0;
@@ -359,8 +380,10 @@ void TerminalSession::Pump(milliseconds timeout) {
     if (got > 0) {
       if (fds[i].fd == master_) {
         output_.append(buf, static_cast<std::size_t>(got));
+        std::string replies = KeyboardFlagsAnswers();
         screen_.Feed(std::string_view(buf, static_cast<std::size_t>(got)));
-        std::string replies = screen_.TakeReplies();
+        replies += screen_.TakeReplies();
+        if (!answer_queries_) replies.clear();
         if (!replies.empty()) WriteAll(master_, replies);
       } else {
         piped_output_.append(buf, static_cast<std::size_t>(got));

@@ -122,6 +122,13 @@ struct SessionOptions {
   bool utf8 = true;
   // Whether the emulated terminal has an alternate screen.
   bool alternate_screen = true;
+  // false: a terminal that answers no query at all (libvterm answers the
+  // device attributes query, as every terminal does).
+  bool answer_queries = true;
+  // The terminal says it has the kitty keyboard protocol: it answers its
+  // query (CSI ? u) with CSI ? 0 u, ahead of the device attributes. The keys
+  // it sends are still what the test types.
+  bool kitty_keyboard = false;
 };
 
 class TerminalSession {
@@ -179,6 +186,8 @@ class TerminalSession {
  private:
   // Takes what is waiting (up to `timeout`) from the terminal and the pipe.
   void Pump(milliseconds timeout);
+  // The answers to kitty keyboard protocol queries in output not yet looked at.
+  std::string KeyboardFlagsAnswers();
 
   VirtualScreen screen_;
   int master_ = -1;
@@ -189,6 +198,9 @@ class TerminalSession {
   termios before_{};
   std::string output_;
   std::string piped_output_;
+  bool answer_queries_ = true;
+  bool kitty_keyboard_ = false;
+  std::size_t kitty_scan_from_ = 0;
 };
 
 // `argv` run from a shell that first printed `lines` on the terminal, as a
