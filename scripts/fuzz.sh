@@ -23,7 +23,7 @@ cmake --build "$build" --target fhk_fuzzers --parallel "$(nproc)" >/dev/null
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(key_decoder_fuzz line_editor_fuzz encoder_fuzz decoder_fuzz)
+  targets=(key_decoder_fuzz key_decoder_reply_fuzz line_editor_fuzz encoder_fuzz decoder_fuzz)
 fi
 
 status=0
