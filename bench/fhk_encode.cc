@@ -1,17 +1,44 @@
 // fhk_encode SRC DST: encodes SRC into DST the way the program does, through
-// its own OpenSource, CreateTarget and EncodeFile, with nothing around them.
-// Ends with status 0, or with the run-time error code (and the program's
-// fatal report) on failure. For benchmarks and checks by hand.
+// its own OpenSource, CreateTarget and EncodeFile, with the progress meter
+// the program runs (its clock and its texts; nothing is shown) and nothing
+// else around them. Ends with status 0, or with the run-time error code (and
+// the program's fatal report) on failure. For benchmarks and checks by hand.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "common/byte_string.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
+#include "driver/encode_progress.h"
 #include "encoding/encoder.h"
 #include "encoding/error_codes.h"
 #include "encoding/file_handle.h"
 #include "encoding/file_stream.h"
+
+namespace {
+
+// ProgressScreen without the console: the same work per report.
+class SilentProgress final : public fhk::EncodeObserver {
+ public:
+  explicit SilentProgress(std::optional<std::uint64_t> size)
+      : meter_(size), start_(std::chrono::steady_clock::now()) {}
+  void Progress(std::uint64_t source_bytes, std::uint64_t) override {
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start_);
+    if (meter_.Update(elapsed, source_bytes)) ++updates_;
+  }
+  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override {
+    if (meter_.Finish(source_bytes, encoded_bytes)) ++updates_;
+  }
+
+ private:
+  fhk::ProgressMeter meter_;
+  std::chrono::steady_clock::time_point start_;
+  int updates_ = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -34,6 +61,7 @@ int main(int argc, char** argv) {
     fhk::EndProcess(code != 0 ? code : fhk::kFileNotFound);
   }
   fhk::CreateTarget(target, fhk::ByteString(argv[2]));
-  fhk::EncodeFile(source, target);
+  SilentProgress progress(fhk::SourceSize(source));
+  fhk::EncodeFile(source, target, progress);
   fhk::EndProcess(0);
 }

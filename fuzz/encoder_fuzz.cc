@@ -1,6 +1,7 @@
 // libFuzzer target: EncodeFile and its streams over the fake handle layer,
 // against the format's model (the .fhk bytes, byte for byte) and against the
-// byte-at-a-time loop (the system calls, in their order).
+// byte-at-a-time loop (the system calls, in their order); what its observer
+// hears only grows, never passes the data, and ends with the true totals.
 //
 // Input: byte 0 picks how the rest becomes the source (as it is, or as
 // pairs of a byte and a count that make long runs cheaply), byte 1 the most
@@ -24,6 +25,26 @@ struct Encoded {
   std::string bytes;
   std::string log;
 };
+
+struct Observer final : fhk::EncodeObserver {
+  std::uint64_t taken = 0, put = 0;
+  bool finished = false;
+  void Progress(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override {
+    if (finished || source_bytes < taken || encoded_bytes < put) std::abort();
+    taken = source_bytes;
+    put = encoded_bytes;
+  }
+  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override {
+    Progress(source_bytes, encoded_bytes);
+    finished = true;
+  }
+};
+Observer g_observer;
+
+void EncodeObserved(fhk::FileStream& source, fhk::FileStream& target) {
+  g_observer = Observer();
+  fhk::EncodeFile(source, target, g_observer);
+}
 
 Encoded Encode(const std::string& source, std::size_t read_chunk,
                void (*encode)(fhk::FileStream&, fhk::FileStream&)) {
@@ -67,8 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       runs ? RunsSource(data, size)
            : std::string(reinterpret_cast<const char*>(data), std::min(size, kMaxSource));
 
-  const Encoded fast = Encode(source, read_chunk, fhk::EncodeFile);
+  const Encoded fast = Encode(source, read_chunk, EncodeObserved);
   if (fast.bytes != fhk::ModelEncoding(source)) std::abort();
+  // The bytes taken are the data's, but for an empty source's made-up 26.
+  const std::uint64_t taken = source.empty() ? 0 : fhk::DataOf(source).size();
+  if (!g_observer.finished || g_observer.taken != taken || g_observer.put != fast.bytes.size()) {
+    std::abort();
+  }
   const Encoded plain = Encode(source, read_chunk, fhk::EncodeByteAtATime);
   if (fast.log != plain.log) std::abort();
   return 0;

@@ -4,6 +4,7 @@
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "console/message_screen.h"
+#include "driver/encode_progress.h"
 #include "driver/handover.h"
 #include "driver/texts.h"
 #include "encoding/encoder.h"
@@ -41,7 +42,9 @@ void RunProgram() {
   // screen shows, before any key is read.
   CreateTarget(EncodedFile, TargetName(FileName));
   ShowMessageScreen(kAfterText, 0);
-  EncodeFile(SourceFile, EncodedFile);
+  // A long encode shows its progress below the after screen's text.
+  ProgressScreen progress(SourceSize(SourceFile));
+  EncodeFile(SourceFile, EncodedFile, progress);
   HandOverToLister(FileName);
 }
 

@@ -6,6 +6,8 @@
 #ifndef FHK_DRIVER_TEXTS_H_
 #define FHK_DRIVER_TEXTS_H_
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/byte_string.h"
@@ -37,6 +39,12 @@ inline constexpr std::string_view kListerNotFoundText =
 inline constexpr std::string_view kListerNotStartedText =
     "A list\xA0z\xA2 program (Vendrako.exe) nem ind\xA1that\xA2 el.";
 
+// Below the after screen's text while a long encode runs, and when it is
+// done: " bájt" after a count of bytes, and byte 26, which the code page
+// shows as an arrow, between the source's and the .fhk file's totals.
+inline constexpr std::string_view kBytesUnit = " b\xA0jt";
+inline constexpr std::string_view kTotalsArrow = " \x1A ";
+
 // The source opened for an empty answer.
 inline constexpr std::string_view DefaultSourceName = "Proba";
 // The companion lister, named without a directory.
@@ -55,6 +63,13 @@ ByteString TargetName(const ByteString& file_name);
 ByteString ConversionText(const ByteString& file_name);
 // `Futamhossz-kódolt fájlt listázó program indítása a "NAME.fhk" fájlhoz`.
 ByteString ListerText(const ByteString& file_name);
+
+// An encode's progress: "44%  483 183 820 / 1 073 741 824 bájt" of a source
+// of known size, "483 183 820 bájt" of one without a size or grown past it.
+// Rounded down, so never over 100 % and 100 % only when all is done.
+ByteString ProgressText(std::uint64_t done, std::optional<std::uint64_t> size);
+// An encode's totals: "1 073 741 824 bájt → 12 632 261 bájt".
+ByteString TotalsText(std::uint64_t source_bytes, std::uint64_t encoded_bytes);
 
 }  // namespace fhk
 

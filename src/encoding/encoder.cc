@@ -1,5 +1,7 @@
 #include "encoding/encoder.h"
 
+#include <cstdint>
+
 #include "encoding/buffered_runs.h"
 #include "encoding/fhk_format.h"
 
@@ -41,19 +43,40 @@ void EmitRun(FileStream& target, std::uint8_t& run_byte, std::int32_t& run_lengt
   }
 }
 
-void EncodeFile(FileStream& source, FileStream& target) {
+namespace {
+
+void Encode(FileStream& source, FileStream& target, EncodeObserver* observer) {
   // No end test before the first read: an empty source gives EndOfDataByte
   // here, and a first byte 26 is data.
   Lookahead = ReadSourceByte(source);
   WriteTargetByte(target, RunMarker);
+  // The observer hears of the bytes read so far once per kProgressStep: one
+  // comparison per buffer or run, nothing per byte.
+  std::uint64_t next_report = observer != nullptr ? kProgressStep : UINT64_MAX;
   while (!SourceAtEnd(source)) {
+    if (source.moved >= next_report) {
+      observer->Progress(BytesTaken(source), BytesPut(target));
+      next_report = source.moved + kProgressStep;
+    }
     if (EncodeBufferedRuns(source, target, Lookahead, RunByte, RunLength)) continue;
     ScanRun(source, RunByte, RunLength);
     EmitRun(target, RunByte, RunLength);
   }
   WriteTargetByte(target, Lookahead);
+  // Counted before the closes, which empty the streams' buffers.
+  const std::uint64_t source_bytes = BytesTaken(source);
+  const std::uint64_t encoded_bytes = BytesPut(target);
   CloseStream(source);
   CloseStream(target);
+  if (observer != nullptr) observer->Finished(source_bytes, encoded_bytes);
+}
+
+}  // namespace
+
+void EncodeFile(FileStream& source, FileStream& target) { Encode(source, target, nullptr); }
+
+void EncodeFile(FileStream& source, FileStream& target, EncodeObserver& observer) {
+  Encode(source, target, &observer);
 }
 
 }  // namespace fhk

@@ -22,9 +22,26 @@ extern std::uint8_t Lookahead;
 extern std::uint8_t RunByte;
 extern std::int32_t RunLength;
 
+// Told how an encode goes, for a progress display: the encoder itself shows
+// nothing. Progress() comes from EncodeFile's loop about every
+// kProgressStep source bytes, never per byte; Finished() once both files are
+// closed. The counts are source bytes taken (the data's bytes) and bytes
+// written to the .fhk file.
+class EncodeObserver {
+ public:
+  virtual void Progress(std::uint64_t source_bytes, std::uint64_t encoded_bytes) = 0;
+  virtual void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) = 0;
+
+ protected:
+  ~EncodeObserver() = default;
+};
+
+inline constexpr std::uint64_t kProgressStep = 16384;
+
 // Encodes all of `source` (open for reading) into `target` (open for
-// writing) and closes both, the source first.
+// writing) and closes both, the source first; `observer` hears how it goes.
 void EncodeFile(FileStream& source, FileStream& target);
+void EncodeFile(FileStream& source, FileStream& target, EncodeObserver& observer);
 
 // Collects the run that begins at Lookahead: `run_length` copies of
 // `run_byte` are consumed and Lookahead holds the byte after them. The final

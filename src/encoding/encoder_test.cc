@@ -89,5 +89,65 @@ TEST(EncoderTest, AgreesWithTheModelAndTheByteAtATimeLoop) {
   }
 }
 
+// What an observer hears: counts that only grow and never pass the data,
+// about one Progress per kProgressStep bytes read, and the totals at the end.
+TEST(EncoderTest, ObserverHearsProgressAndTotals) {
+  struct Recorder : EncodeObserver {
+    std::vector<std::uint64_t> taken;
+    std::uint64_t source_bytes = 0, encoded_bytes = 0;
+    int finished = 0;
+    void Progress(std::uint64_t source, std::uint64_t encoded) override {
+      if (!taken.empty()) {
+        EXPECT_GE(source, taken.back());
+      }
+      EXPECT_LE(encoded, source + 1);
+      taken.push_back(source);
+    }
+    void Finished(std::uint64_t source, std::uint64_t encoded) override {
+      source_bytes = source;
+      encoded_bytes = encoded;
+      ++finished;
+    }
+  };
+  std::string ended = NoRuns(40000);
+  ended[30000] = '\x1A';
+  const struct {
+    std::string source;
+    std::uint64_t data;  // the bytes taken: up to the first later 26
+    std::size_t progress_calls;
+  } cases[] = {
+      {"", 0, 0},
+      {"AB\x1A" "C", 2, 0},
+      {NoRuns(16383), 16383, 0},
+      {NoRuns(16384), 16384, 1},  // reported while its last run is still open
+      {NoRuns(100000), 100000, 6},
+      {A(100000), 100000, 6},
+      {ended, 30000, 1},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t chunk : {256u, 100u}) {
+      FakeFiles().Reset();
+      FakeFiles().files["s"] = c.source;
+      FakeFiles().read_chunk = chunk;
+      FileStream in, out;
+      ASSERT_TRUE(OpenSource(in, "s"));
+      EXPECT_EQ(SourceSize(in), c.source.size());
+      CreateTarget(out, "t");
+      Recorder recorder;
+      EncodeFile(in, out, recorder);
+      SCOPED_TRACE(testing::Message() << c.source.size() << " bytes, reads of " << chunk);
+      EXPECT_EQ(recorder.finished, 1);
+      EXPECT_EQ(recorder.source_bytes, c.data);
+      EXPECT_EQ(recorder.encoded_bytes, FakeFiles().files["t"].size());
+      EXPECT_EQ(recorder.taken.size(), c.progress_calls);
+      for (std::size_t k = 0; k < recorder.taken.size(); ++k) {
+        // Reported with the first run after each step's worth was read.
+        EXPECT_GE(recorder.taken[k] + 2 * StreamBufferSize, (k + 1) * kProgressStep);
+        EXPECT_LE(recorder.taken[k], c.data);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fhk

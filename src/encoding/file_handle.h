@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace fhk {
@@ -29,6 +30,10 @@ std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle);
 // that is in use, read-only, or the same file as one open for reading here
 // is refused and left as it was.
 std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle);
+
+// The size a file opened for reading had when it was opened, where it has
+// one (a regular file); nothing for pipes, terminals and other devices.
+std::optional<std::uint64_t> SizeAtOpen(FileHandle handle);
 
 struct ReadResult {
   std::size_t count;    // bytes read; 0 with error 0 is the end of the data

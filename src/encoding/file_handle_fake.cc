@@ -10,11 +10,13 @@
 
 namespace fhk {
 
-// A handle here is a file's name and how far it has been read.
+// A handle here is a file's name, how far it has been read, and its size
+// when it was opened.
 struct SystemFile {
   std::string name;
   std::size_t offset = 0;
   bool open = false;
+  std::uint64_t size = 0;
 };
 
 namespace {
@@ -25,7 +27,7 @@ int g_reads = 0;
 int g_closes = 0;
 
 FileHandle NewHandle(const std::string& name) {
-  g_open.push_back({name, 0, true});
+  g_open.push_back({name, 0, true, FakeFiles().files[name].size()});
   return &g_open.back();
 }
 
@@ -70,6 +72,11 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
   fs.files[key].clear();
   handle = NewHandle(key);
   return 0;
+}
+
+std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) {
+  if (FakeFiles().unknown_size) return std::nullopt;
+  return handle->size;
 }
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {

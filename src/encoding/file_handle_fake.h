@@ -29,6 +29,8 @@ struct FakeFileSystem {
   std::uint16_t read_error = 0;
   // Bytes that writes may still add in all; a write past it is short.
   std::size_t space = static_cast<std::size_t>(-1);
+  // Files opened have no size (as pipes and devices have none).
+  bool unknown_size = false;
   // The code the close with this number (1 = the first) fails with.
   int failing_close = 0;
   std::uint16_t close_error = 0;

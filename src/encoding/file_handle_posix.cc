@@ -14,9 +14,10 @@
 
 namespace fhk {
 
-// A handle here is the descriptor.
+// A handle here is the descriptor, and a regular file's size at its open.
 struct SystemFile {
   int fd;
+  std::optional<std::uint64_t> size;
 };
 
 int DescriptorOf(FileHandle handle) { return handle->fd; }
@@ -77,8 +78,8 @@ off_t SizeOf(int fd) {
 
 // The handle for the open descriptor `fd`, which it then owns; on failure
 // `fd` is closed and the code returned.
-std::uint16_t Adopt(int fd, FileHandle& handle) {
-  handle = new (std::nothrow) SystemFile{fd};
+std::uint16_t Adopt(int fd, FileHandle& handle, std::optional<std::uint64_t> size = {}) {
+  handle = new (std::nothrow) SystemFile{fd, size};
   if (handle != nullptr) return 0;
   close(fd);
   return kNotEnoughMemory;
@@ -121,7 +122,9 @@ std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle) {
     close(fd);
     return code;
   }
-  if ((code = Adopt(fd, handle)) != 0) return code;
+  std::optional<std::uint64_t> size;
+  if (S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
+  if ((code = Adopt(fd, handle, size)) != 0) return code;
   RememberSource(handle, st);
   return 0;
 }
@@ -180,6 +183,8 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
   }
   return Adopt(fd, handle);
 }
+
+std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) { return handle->size; }
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   ssize_t n;

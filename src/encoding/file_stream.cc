@@ -15,6 +15,7 @@ void Bind(FileStream& stream, const ByteString& name) {
   stream.state = StreamState::kClosed;
   stream.position = 0;
   stream.end = 0;
+  stream.moved = 0;
 }
 
 // The code for a byte operation on a stream in the wrong state.
@@ -36,6 +37,7 @@ bool Fill(FileStream& stream) {
   ReadResult result = ReadFromHandle(stream.handle, stream.buffer.data(), stream.buffer.size());
   stream.position = 0;
   stream.end = static_cast<std::uint16_t>(result.count);
+  stream.moved += result.count;
   if (result.error != 0) {
     IoStatus = result.error;
     stream.end = 0;
@@ -49,6 +51,7 @@ bool Fill(FileStream& stream) {
 void Flush(FileStream& stream) {
   if (stream.position == 0) return;
   if (!WriteToHandle(stream.handle, stream.buffer.data(), stream.position)) IoStatus = kDiskFull;
+  stream.moved += stream.position;
   stream.position = 0;
 }
 
@@ -71,6 +74,11 @@ void BindAndOpen(FileStream& stream, const ByteString& name, Opener open, Stream
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> SourceSize(const FileStream& source) {
+  if (source.state != StreamState::kReading) return std::nullopt;
+  return SizeAtOpen(source.handle);
+}
 
 bool OpenSource(FileStream& stream, const ByteString& name) {
   BindAndOpen(stream, name, OpenHandleForReading, StreamState::kReading);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "common/byte_string.h"
 #include "common/io_status.h"
@@ -31,7 +32,19 @@ struct FileStream {
   // buffer[0, position) waits to be written; end stays 0.
   std::uint16_t position = 0;
   std::uint16_t end = 0;
+  // Bytes read from the system, or handed to it, since the stream was bound.
+  std::uint64_t moved = 0;
 };
+
+// The source bytes read so far, not counting those only looked at.
+inline std::uint64_t BytesTaken(const FileStream& source) {
+  return source.moved - (source.end - source.position);
+}
+// The bytes written to the target so far, those still in the buffer counted.
+inline std::uint64_t BytesPut(const FileStream& target) { return target.moved + target.position; }
+
+// The size of the source file at its open, where it has one.
+std::optional<std::uint64_t> SourceSize(const FileStream& source);
 
 // Binds `stream` to `name` and opens the existing file for reading. Never
 // stops the program: true when it opened, false (stream closed, IoStatus

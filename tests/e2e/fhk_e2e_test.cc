@@ -178,6 +178,8 @@ TEST_F(FhkScenario, TypicalRunWithAnEmptyAnswer) {
   const std::string expected = "\x00" "A" "\x00\x05" "B" "CCCD" "\x00\x06\x00" "E\r\n"s;
   ASSERT_TRUE(Wait(s, [&] { return ReadFile(work_ / "Proba.fhk") == expected; }))
       << Hex(ReadFile(work_ / "Proba.fhk"));
+  // A short encode shows no progress and no totals.
+  EXPECT_EQ(v.RowText(2), "");
 
   s.Type("x");
   const std::string lister = "Futamhossz-kódolt fájlt listázó program indítása a \"Proba.fhk\" fájlhoz";
@@ -386,6 +388,60 @@ TEST_F(FhkScenario, ResizeStormsDuringAKeyWaitAndDuringEncoding) {
       << after_screen(s.screen());
   ASSERT_TRUE(Wait(s, [&] { return fs::file_size(work_ / "Proba.fhk") == source.size() + 1; }));
   EXPECT_TRUE(ReadFile(work_ / "Proba.fhk") == std::string(1, '\0') + source);
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program ind"));
+  s.Signal(SIGTERM);
+  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+// The percent on row 2 ("45%  ..."), or -1 when the row shows none.
+int PercentOnRow2(const VirtualScreen& v) {
+  std::string row = v.RowText(2);
+  std::size_t percent = row.find("%  ");
+  if (percent == std::string::npos || percent == 0 || percent > 3) return -1;
+  return std::atoi(row.substr(0, percent).c_str());
+}
+
+// A 1 GiB source (sparse: zeros that cost no disk) takes seconds to encode:
+// its progress comes below the after screen's text while it runs, never over
+// 100 %, and the totals replace it at the end. How soon the first update
+// came is printed, not asserted: the machine's load decides it.
+TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
+  constexpr std::uintmax_t kSize = 1u << 30;
+  { std::ofstream(work_ / "Proba"); }
+  fs::resize_file(work_ / "Proba", kSize);
+  TerminalSession& s = Start();
+  const VirtualScreen& v = s.screen();
+  ASSERT_TRUE(ReachAfterScreen(s));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& screen) { return PercentOnRow2(screen) >= 0; },
+                          std::chrono::seconds(120)))
+      << v.RowText(2);
+  const auto first = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::printf("first progress update %lld ms after the key\n", static_cast<long long>(first.count()));
+  EXPECT_LT(PercentOnRow2(v), 100) << "shown while the encode still ran";
+  EXPECT_NE(v.RowText(2).find(" / 1 073 741 824 bájt"), std::string::npos) << v.RowText(2);
+  EXPECT_EQ(v.RowText(1), std::string(28, ' ') + kAfter);
+
+  const std::string totals = "1 073 741 824 bájt → 12 632 261 bájt";
+  int last_percent = 0;
+  ASSERT_TRUE(s.WaitUntil(
+      [&](const VirtualScreen& screen) {
+        int percent = PercentOnRow2(screen);
+        if (percent >= 0) {
+          EXPECT_GE(percent, last_percent);
+          EXPECT_LE(percent, 100);
+          last_percent = percent;
+        }
+        return screen.RowText(2) == totals;
+      },
+      std::chrono::seconds(300)))
+      << v.RowText(2);
+  EXPECT_EQ(v.cursor_row(), 2);
+  EXPECT_EQ(v.cursor_column(), 1);
+  EXPECT_EQ(fs::file_size(work_ / "Proba.fhk"), 12632261u);
   s.Type("x");
   ASSERT_TRUE(s.WaitForText("program ind"));
   s.Signal(SIGTERM);
