@@ -1,8 +1,9 @@
 // Terminal modes: raw keyboard mode and the program's screen (the alternate
 // screen with a cursor colour of its own), and the terminal put back as the
-// user had it on every way out (normal end, fatal report, fault, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT, a stop from outside) and around another
-// program, and again raw after a SIGCONT.
+// user had it on every way out (normal end, fatal report, fault, a stop from
+// outside, and every signal whose default action ends the process, which
+// then ends it that way) and around another program, and again raw after a
+// SIGCONT.
 //
 // Process-wide, as signal handlers are: one terminal at a time, entered by
 // the terminal device and left by its destructor. Restoring is idempotent
@@ -20,7 +21,8 @@ namespace fhk {
 
 // `in_fd`'s settings are changed when it is a terminal (`in_tty`); the
 // restoring sequences go to `out_fd` when it is one (`out_tty`). Installs
-// the signal handlers, except for signals the process was told to ignore.
+// the signal handlers, except for ending signals the process ignores or
+// handles otherwise at this point.
 void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty);
 // Restores the terminal and the previous signal handling.
 void LeaveTerminalModes();

@@ -46,15 +46,43 @@ struct ModeState {
 };
 ModeState g_state;
 
-// The signals that end the process: the terminal is restored, then the
-// signal's default action runs. SIGABRT is among them so that an abort
-// (std::terminate, a failed assertion) never leaves the terminal raw.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
-                                   SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
-struct sigaction g_previous[kSignalCount];
-bool g_installed[kSignalCount] = {};
+// Every signal whose default action ends the process, but for the faults
+// (the fault handler reports those) and SIGKILL (which can't be caught):
+// the terminal is restored, then the signal's default action runs. SIGABRT
+// is among them so that an abort (std::terminate, a failed assertion) never
+// leaves the terminal raw; the real-time signals join them at run time
+// (SIGRTMIN is not a constant).
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTRAP, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,  // Linux only, as is SIGPWR
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+enum class Role { kNone, kEnding, kStop, kContinue, kResize };
+
+Role RoleOf(int sig) {
+  switch (sig) {
+    case SIGTSTP: return Role::kStop;
+    case SIGCONT: return Role::kContinue;
+    case SIGWINCH: return Role::kResize;
+    default: break;
+  }
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return Role::kEnding;
+  for (int ending : kEndingSignals) {
+    if (sig == ending) return Role::kEnding;
+  }
+  return Role::kNone;
+}
+
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG] = {};
+// Every signal the handlers take, masked while any of them runs.
+sigset_t g_handled;
 
 void SetTermios(const termios& t) {
   if (g_state.in_fd < 0) return;
@@ -217,16 +245,15 @@ void OnResize(int) {
 
 void InstallHandler(int sig) {
   struct sigaction action {};
-  sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  switch (sig) {
-    case SIGTSTP: action.sa_handler = OnStop; break;
-    case SIGCONT: action.sa_handler = OnContinue; break;
-    case SIGWINCH: action.sa_handler = OnResize; break;
+  switch (RoleOf(sig)) {
+    case Role::kStop: action.sa_handler = OnStop; break;
+    case Role::kContinue: action.sa_handler = OnContinue; break;
+    case Role::kResize: action.sa_handler = OnResize; break;
     default: action.sa_handler = OnEndingSignal; break;
   }
   // While one handler restores or re-applies the terminal, no other may.
-  for (int other : kHandledSignals) sigaddset(&action.sa_mask, other);
+  action.sa_mask = g_handled;
   sigaction(sig, &action, nullptr);
 }
 
@@ -303,17 +330,24 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
   g_state.raw_wanted = 1;
   g_state.active = 1;
 
-  for (int i = 0; i < kSignalCount; ++i) {
-    int sig = kHandledSignals[i];
-    g_installed[i] = false;
-    if (sigaction(sig, nullptr, &g_previous[i]) != 0) continue;
-    bool ending = false;
-    for (int e : kEndingSignals) ending = ending || e == sig;
-    // A signal the process was started ignoring (nohup, a background job)
-    // stays ignored.
-    if (ending && g_previous[i].sa_handler == SIG_IGN) continue;
-    InstallHandler(sig);
-    g_installed[i] = true;
+  sigemptyset(&g_handled);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    g_installed[sig] = false;
+    Role role = RoleOf(sig);
+    if (role == Role::kNone || sigaction(sig, nullptr, &g_previous[sig]) != 0) continue;
+    // A signal that would not end the process as things stand keeps its
+    // handling: one it was started ignoring (nohup, a background job), or
+    // one that something else in the process handles (a profiler's SIGPROF).
+    const struct sigaction& previous = g_previous[sig];
+    if (role == Role::kEnding &&
+        ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)) {
+      continue;
+    }
+    g_installed[sig] = true;
+    sigaddset(&g_handled, sig);
+  }
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_installed[sig]) InstallHandler(sig);
   }
   SetTermios(g_state.raw);
 }
@@ -322,9 +356,9 @@ void LeaveTerminalModes() {
   if (!g_state.active) return;
   RestoreNow(true);
   g_state.active = 0;
-  for (int i = 0; i < kSignalCount; ++i) {
-    if (g_installed[i]) sigaction(kHandledSignals[i], &g_previous[i], nullptr);
-    g_installed[i] = false;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_installed[sig]) sigaction(sig, &g_previous[sig], nullptr);
+    g_installed[sig] = false;
   }
   if (g_state.wake_read >= 0) close(g_state.wake_read);
   if (g_state.wake_write >= 0) close(g_state.wake_write);

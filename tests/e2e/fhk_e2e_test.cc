@@ -3,15 +3,19 @@
 // what it was given.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -952,6 +956,105 @@ TEST_F(FhkScenario, NoKittyProtocolWithoutItsAnswer) {
     EXPECT_EQ(s.SettingsDifference(), "");
     session_.reset();
   }
+}
+
+// Every signal whose default action ends a process ends the program by that
+// signal, with the terminal and the user's screen as they were; the two the
+// program ignores on purpose (failed writes come back as errors) do nothing.
+TEST_F(FhkScenario, EverySignalThatEndsAProcessRestoresTheTerminal) {
+  shell_lines_ = "shell line 1\nshell line 2\n";
+  std::vector<int> ending = {SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP, SIGABRT,    SIGUSR1,
+                             SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,  SIGPROF,
+                             SIGIO,     SIGSYS,  SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (int sig : ending) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession& s = Start();
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    s.Signal(sig);
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, KilledBy(sig)) << Describe(*end);
+    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_TRUE(s.screen().cursor_visible());
+    ExpectShellLinesIntact(s.screen());
+  }
+  for (int sig : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession& s = Start();
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    s.Signal(sig);
+    s.Type("z");
+    ASSERT_TRUE(s.WaitForText(kPrompt + "z"));
+    s.Signal(SIGTERM);
+    ASSERT_TRUE(s.WaitForExit().has_value());
+  }
+}
+
+TEST_F(FhkScenario, CpuTimeLimitEndsTheEncodingWithTheTerminalRestored) {
+  // A large source with nothing on disk: a sparse file, far more than a
+  // second of work.
+  {
+    std::ofstream(work_ / "Proba");
+  }
+  fs::resize_file(work_ / "Proba", std::uintmax_t{512} << 20);
+  SessionOptions options;
+  options.working_directory = work_;
+  options.environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  session_ = std::make_unique<TerminalSession>(
+      AfterShellLines("shell line 1\nshell line 2\n",
+                      {"/bin/sh", "-c", "ulimit -S -t 1; exec \"$0\"", kFhk}),
+      options);
+  TerminalSession& s = *session_;
+  ASSERT_TRUE(ReachAfterScreen(s));
+  auto end = s.WaitForExit(std::chrono::seconds(60));
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, KilledBy(SIGXCPU)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
+  ExpectShellLinesIntact(s.screen());
+}
+
+// Stops reading the terminal (as a frozen emulator or a stalled connection
+// does) and resizes it until the program, drawing, is blocked in a write.
+bool StallTheTerminal(TerminalSession& s) {
+  auto blocked_in = [&s](std::initializer_list<long> calls) {
+    std::optional<long> call = s.BlockedSystemCall();
+    return call && std::find(calls.begin(), calls.end(), *call) != calls.end();
+  };
+  for (int i = 0; i < 1000; ++i) {
+    s.Resize(80 + i % 2, 25);
+    s.WaitWithoutReading([&] { return blocked_in({SYS_write, SYS_poll, SYS_ppoll}); });
+    if (blocked_in({SYS_write})) return true;
+  }
+  return false;
+}
+
+TEST_F(FhkScenario, EndingSignalsEndTheProgramWhenTheTerminalReadsNothing) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    TerminalSession& s = Start();
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    ASSERT_TRUE(StallTheTerminal(s));
+    s.Signal(sig);
+    auto end = s.WaitForExitWithoutReading();
+    ASSERT_TRUE(end.has_value()) << "still blocked";
+    EXPECT_EQ(*end, KilledBy(sig)) << Describe(*end);
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
+}
+
+TEST_F(FhkScenario, FaultReportOnATerminalThatReadsNothingRestoresTheSettingsFirst) {
+  TerminalSession& s = Start();
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  ASSERT_TRUE(StallTheTerminal(s));
+  // A fault while the program waits on the terminal: the settings come back
+  // although the report can't be written, and an ending signal still ends it.
+  s.Signal(SIGSEGV);
+  ASSERT_TRUE(s.WaitWithoutReading([&] { return s.SettingsDifference().empty(); }))
+      << s.SettingsDifference();
+  s.Signal(SIGTERM);
+  auto end = s.WaitForExitWithoutReading();
+  ASSERT_TRUE(end.has_value()) << "still blocked";
+  EXPECT_EQ(*end, KilledBy(SIGTERM)) << Describe(*end);
 }
 
 }  // namespace

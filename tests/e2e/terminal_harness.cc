@@ -412,14 +412,35 @@ bool TerminalSession::WaitUntil(const std::function<bool(const VirtualScreen&)>&
     auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     Pump(std::min(left, milliseconds(50)));
-    if (!end_ && pid_ > 0) {
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        end_ = WIFEXITED(status) ? ExitedWith(WEXITSTATUS(status)) : KilledBy(WTERMSIG(status));
-        Pump(milliseconds(0));
-      }
+    if (!end_) {
+      CheckEnd();
+      if (end_) Pump(milliseconds(0));
     }
   }
+}
+
+void TerminalSession::CheckEnd() {
+  if (end_ || pid_ <= 0) return;
+  int status;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    end_ = WIFEXITED(status) ? ExitedWith(WEXITSTATUS(status)) : KilledBy(WTERMSIG(status));
+  }
+}
+
+bool TerminalSession::WaitWithoutReading(const std::function<bool()>& condition, milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // A short nap between looks: there is nothing to wait on but time.
+    poll(nullptr, 0, 2);
+    CheckEnd();
+  }
+}
+
+std::optional<ProcessEnd> TerminalSession::WaitForExitWithoutReading(milliseconds timeout) {
+  WaitWithoutReading([this] { return end_.has_value(); }, timeout);
+  return end_;
 }
 
 bool TerminalSession::WaitForText(std::string_view text, milliseconds timeout) {

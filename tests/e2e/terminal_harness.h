@@ -164,6 +164,14 @@ class TerminalSession {
   // Reads output until the child ends; nothing when it hasn't by the deadline.
   std::optional<ProcessEnd> WaitForExit(milliseconds timeout = kDefaultTimeout);
 
+  // As a terminal that has stopped reading (a frozen emulator, a stalled
+  // connection): these wait without taking any output, so the program's
+  // writes fill the terminal and then block. Reading starts again with the
+  // next wait above.
+  bool WaitWithoutReading(const std::function<bool()>& condition,
+                          milliseconds timeout = kDefaultTimeout);
+  std::optional<ProcessEnd> WaitForExitWithoutReading(milliseconds timeout = kDefaultTimeout);
+
   // The system call the program (the terminal's foreground job, which leads
   // its process group) is blocked in, as /proc tells; nothing while it runs
   // or when that can't be read.
@@ -188,6 +196,8 @@ class TerminalSession {
   void Pump(milliseconds timeout);
   // The answers to kitty keyboard protocol queries in output not yet looked at.
   std::string KeyboardFlagsAnswers();
+  // Notes the child's end when it has ended.
+  void CheckEnd();
 
   VirtualScreen screen_;
   int master_ = -1;
