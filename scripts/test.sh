@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds fhk with its tests and runs every test:
 # once in a Release build, once with AddressSanitizer and UBSan; then runs
-# each fuzz target briefly.
+# each fuzz target briefly; then builds fhk.exe and the Windows tests with
+# mingw-w64 and runs them under Wine (scripts/windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -29,3 +30,6 @@ cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Relea
 cmake --build "$dir" --target fhk_fuzzers --parallel "$jobs"
 echo "== fuzz runs" >&2
 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
+
+# The Windows build, its tests under Wine.
+"$root/scripts/windows.sh" test

@@ -1,9 +1,10 @@
 // Code locations for the fatal report: executable offsets and the call stack.
 //
 // A location is an address in the running executable less its load address,
-// so `addr2line -e <executable>` names it. Return locations come from the
-// call stack (on POSIX the frame-pointer chain: the build keeps frame
-// pointers). Everything here is async-signal-safe once
+// so `addr2line -e <executable>` names it (on Windows after adding the image
+// base, 0x140000000). Return locations come from the call stack (on POSIX
+// the frame-pointer chain: the build keeps frame pointers; on Windows the
+// system's walk by the unwind tables). Everything here is async-signal-safe once
 // PrepareCodeLocations() has run; the fault handler calls that at install
 // time, the other entry points call it themselves.
 #ifndef FHK_COMMON_CODE_LOCATION_H_

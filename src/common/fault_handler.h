@@ -4,7 +4,8 @@
 // access violation, a division by zero, a stack overflow, ...) runs the
 // closing steps and writes the fatal report with the fault's number, then
 // ends the process with that number. The handler itself is platform code
-// (fault_handler_posix.cc); the numbers are one table here.
+// (fault_handler_posix.cc, fault_handler_windows.cc); the numbers are one
+// table here.
 #ifndef FHK_COMMON_FAULT_HANDLER_H_
 #define FHK_COMMON_FAULT_HANDLER_H_
 

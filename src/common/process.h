@@ -3,7 +3,8 @@
 //
 // StartProcess() runs first thing in main, before anything is shown or
 // opened. The other two are async-signal-safe: the fault handler's report
-// and end use them. One implementation per platform (process_posix.cc).
+// and end use them. One implementation per platform (process_posix.cc,
+// process_windows.cc).
 #ifndef FHK_COMMON_PROCESS_H_
 #define FHK_COMMON_PROCESS_H_
 

@@ -3,8 +3,10 @@
 // Code page 852 names reach the system converted to its charset, with `\` a
 // directory separator like `/`. On POSIX the charset is the locale's (read
 // once, after the program's setlocale call): UTF-8 unless the locale names
-// another, and a C/POSIX locale counts as UTF-8. One implementation per
-// platform (system_charset_posix.cc).
+// another, and a C/POSIX locale counts as UTF-8. On Windows names reach the
+// wide-character calls in UTF-16 (system_charset_windows.h), and UTF-8
+// stands for the system charset here. One implementation per platform
+// (system_charset_posix.cc, system_charset_windows.cc).
 #ifndef FHK_COMMON_SYSTEM_CHARSET_H_
 #define FHK_COMMON_SYSTEM_CHARSET_H_
 

@@ -1,10 +1,13 @@
-// Test helper: runs a piece of code in a forked child and collects what it
+// Test helper: runs a piece of code in a child process and collects what it
 // wrote to standard output and how it ended.
 //
-// The child's file descriptor 1 is one end of a SOCK_SEQPACKET socket pair,
-// so every write(2) the child makes arrives as one message of its own: tests
-// can check that each report line is handed over in one write. The child ends
-// with _exit(0) when `body` returns.
+// Every write the child makes to its standard output arrives as one message
+// of its own, so tests can check that each report line is handed over in one
+// write. The child ends with status 0 when `body` returns. On POSIX the child
+// is forked (test_child_posix.cc: a SOCK_SEQPACKET socket pair). Windows has
+// no fork: the test program runs again, only the current test, up to this
+// call, with the results of the test's earlier calls handed over so it takes
+// the same way there (test_child_windows.cc: a message-mode pipe).
 #ifndef FHK_COMMON_TEST_CHILD_H_
 #define FHK_COMMON_TEST_CHILD_H_
 
@@ -16,9 +19,9 @@ namespace fhk {
 
 struct ChildResult {
   bool exited = false;   // ended by _exit/exit; `status` holds the exit status
-  int status = -1;
-  int signal = 0;        // the signal that ended it otherwise
-  std::vector<std::string> writes;  // each write(2) to fd 1, in order
+  int status = -1;       // on Windows: the exit code, whatever ended it
+  int signal = 0;        // the signal that ended it otherwise (POSIX)
+  std::vector<std::string> writes;  // each write to standard output, in order
 
   std::string Output() const;
 };
@@ -40,8 +43,9 @@ ParsedReport ParseFatalReport(const std::vector<std::string>& writes, std::size_
 // The path of the running test executable, for addr2line.
 std::string SelfExecutable();
 
-// `addr2line -f -C -e SelfExecutable() 0xOFFSET`'s function line, or nothing
-// when addr2line is not installed.
+// addr2line's function line for the code location `offset` of
+// SelfExecutable() (on Windows the cross toolchain's, run by Wine), or
+// nothing when addr2line can't be run.
 std::string FunctionAtOffset(unsigned offset);
 
 }  // namespace fhk

@@ -6,7 +6,7 @@
 // until Present(); the layer calls Present() once at the end of each
 // operation that changes the screen, so each update reaches the screen whole.
 // Implementations: memory_device.h (an in-memory console for tests),
-// terminal_device.h (a POSIX terminal).
+// terminal_device.h (a POSIX terminal), windows_device.h (a Windows console).
 #ifndef FHK_CONSOLE_CONSOLE_DEVICE_H_
 #define FHK_CONSOLE_CONSOLE_DEVICE_H_
 

@@ -6,7 +6,7 @@
 // handed over (ReleaseConsole) for that time and taken back afterwards.
 // It says whether the program could be started; how it ended is not
 // reported. Where the program is looked for and how the argument reaches it
-// is the platform's (process_starter_posix.cc).
+// is the platform's (process_starter_posix.cc, process_starter_windows.cc).
 #ifndef FHK_DRIVER_PROCESS_STARTER_H_
 #define FHK_DRIVER_PROCESS_STARTER_H_
 

@@ -2,8 +2,9 @@
 //
 // Names are the program's code page 852 bytes; the layer converts them for
 // the system. Opening returns 0 or the program's error code (error_codes.h)
-// and never leaves a handle open on failure. The POSIX layer is
-// file_handle_posix.cc; tests link an in-memory fake instead.
+// and never leaves a handle open on failure. The platform layers are
+// file_handle_posix.cc and file_handle_windows.cc; tests link an in-memory
+// fake instead.
 #ifndef FHK_ENCODING_FILE_HANDLE_H_
 #define FHK_ENCODING_FILE_HANDLE_H_
 

@@ -3,7 +3,8 @@
 //
 // Mapped by condition: no such file 2, no such directory 3, permission,
 // read-only, directory or lock conflict 5, no space 101, device errors
-// 150-162. One table per platform: os_error_posix.cc maps errno values.
+// 150-162. One table per platform: os_error_posix.cc maps errno values,
+// os_error_windows.cc the system error numbers (GetLastError).
 #ifndef FHK_ENCODING_OS_ERROR_H_
 #define FHK_ENCODING_OS_ERROR_H_
 

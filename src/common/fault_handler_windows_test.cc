@@ -1,0 +1,153 @@
+#include "common/fault_handler_windows.h"
+
+#include <float.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+
+#include "common/process.h"
+#include "common/run_time_error.h"
+#include "common/test_child.h"
+
+namespace fhk {
+namespace {
+
+#define FHK_FAULT [[gnu::noinline]]
+
+void Mark(const char* text) { (void)WriteStandardOutput(text, std::strlen(text)); }
+void MarkClosed() { Mark("closed"); }
+
+// A leaf function without unwind data: the case mingw's start-up code would
+// otherwise catch first.
+FHK_FAULT void WriteThroughNull() {
+  volatile int* volatile pointer = nullptr;
+  *pointer = 1;
+}
+
+FHK_FAULT void DivideByZero() {
+  volatile int one = 1;
+  volatile int zero = 0;
+  volatile int result = one / zero;
+  (void)result;
+}
+
+volatile int g_depth_limit = -1;
+
+FHK_FAULT int Recurse(int depth) {
+  volatile char pad[256];
+  pad[0] = static_cast<char>(depth);
+  if (depth == g_depth_limit) return 0;
+  return Recurse(depth + 1) + pad[0];
+}
+
+FHK_FAULT void OverflowTheStack() { (void)Recurse(0); }
+
+FHK_FAULT void Halt() { asm volatile("hlt"); }
+
+FHK_FAULT void ExecuteUndefinedInstruction() { asm volatile("ud2"); }
+
+FHK_FAULT void OverflowADouble() {
+  _controlfp(_controlfp(0, 0) & ~static_cast<unsigned>(_EM_OVERFLOW), _MCW_EM);
+  volatile double x = 1e308;
+  x = x * 1e10;
+}
+
+// Exceptions a program raises itself: one of error severity, one of
+// informational severity.
+FHK_FAULT void RaiseAnError() { RaiseException(0xE0000001, 0, 0, nullptr); }
+FHK_FAULT void RaiseANotice() { RaiseException(0x60000001, 0, 0, nullptr); }
+
+struct FaultCase {
+  const char* what;
+  void (*make_fault)();
+  unsigned number;
+  const char* function;  // where the report must place it; null: not checked
+};
+
+TEST(FaultHandlerTest, FaultsEndWithTheirNumberAndTheFatalReport) {
+  const FaultCase cases[] = {
+      {"null write", WriteThroughNull, 216, "WriteThroughNull"},
+      {"integer division by zero", DivideByZero, 200, "DivideByZero"},
+      {"stack overflow", OverflowTheStack, 202, "Recurse"},
+      {"privileged instruction", Halt, 218, "Halt"},
+      {"illegal instruction", ExecuteUndefinedInstruction, 216, "ExecuteUndefinedInstruction"},
+      {"floating-point overflow", OverflowADouble, 205, "OverflowADouble"},
+      {"raised error", RaiseAnError, 217, nullptr},
+      {"raised notice", RaiseANotice, 255, nullptr},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChildResult child = RunInChild([&c] {
+      InstallFaultHandler();
+      RegisterClosingStep(MarkClosed);
+      c.make_fault();
+      Mark("no fault");
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.status, static_cast<int>(c.number));
+    ASSERT_FALSE(child.writes.empty());
+    EXPECT_EQ(child.writes[0], "closed");
+    ParsedReport report = ParseFatalReport(child.writes, 1);
+    ASSERT_EQ(report.error, "");
+    EXPECT_EQ(report.code, c.number);
+    if (c.function == nullptr) continue;
+    // Under Wine the cross toolchain's addr2line names the place; the
+    // number is the one the README tells users to look up.
+    std::string function = FunctionAtOffset(report.location);
+    EXPECT_NE(function.find(c.function), std::string::npos) << function;
+  }
+}
+
+TEST(FaultHandlerTest, StackOverflowReportListsTheRecursion) {
+  ChildResult child = RunInChild([] {
+    InstallFaultHandler();
+    OverflowTheStack();
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 202);
+  ParsedReport report = ParseFatalReport(child.writes);
+  ASSERT_EQ(report.error, "");
+  ASSERT_EQ(report.returns.size(), 9u);
+  for (unsigned offset : report.returns) {
+    EXPECT_NE(FunctionAtOffset(offset).find("Recurse"), std::string::npos) << offset;
+  }
+}
+
+TEST(FaultHandlerTest, RemovedHandlerLeavesFaultsToTheSystem) {
+  ChildResult child = RunInChild([] {
+    // No error box, no debugger: the system just ends the process.
+    SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    InstallFaultHandler();
+    RemoveFaultHandler();
+    DivideByZero();
+    Mark("no fault");
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(static_cast<DWORD>(child.status), static_cast<DWORD>(EXCEPTION_INT_DIVIDE_BY_ZERO));
+  EXPECT_TRUE(child.writes.empty());
+}
+
+// Exceptions this processor does not raise still get their numbers.
+TEST(FaultHandlerTest, NumbersForEveryKindOfException) {
+  struct Case {
+    DWORD code;
+    unsigned number;
+  } cases[] = {
+      {EXCEPTION_INT_DIVIDE_BY_ZERO, 200},   {EXCEPTION_FLT_DIVIDE_BY_ZERO, 200},
+      {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, 201}, {EXCEPTION_STACK_OVERFLOW, 202},
+      {EXCEPTION_FLT_OVERFLOW, 205},         {EXCEPTION_FLT_UNDERFLOW, 206},
+      {EXCEPTION_FLT_DENORMAL_OPERAND, 206}, {EXCEPTION_FLT_INEXACT_RESULT, 207},
+      {EXCEPTION_FLT_INVALID_OPERATION, 207}, {EXCEPTION_FLT_STACK_CHECK, 207},
+      {EXCEPTION_INT_OVERFLOW, 215},         {EXCEPTION_ACCESS_VIOLATION, 216},
+      {EXCEPTION_ILLEGAL_INSTRUCTION, 216},  {EXCEPTION_PRIV_INSTRUCTION, 218},
+      {EXCEPTION_IN_PAGE_ERROR, 217},        {EXCEPTION_DATATYPE_MISALIGNMENT, 255},
+      {EXCEPTION_BREAKPOINT, 255},           {0xE06D7363, 217},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FaultNumber(ClassifyException(c.code)), c.number) << std::hex << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace fhk

@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include "common/fault_handler.h"
+#include "common/process.h"
+
+namespace fhk {
+namespace {
+
+// Ctrl+C and Ctrl+Break end the program at once, as the console's default
+// handling does on Windows, and with its status (STATUS_CONTROL_C_EXIT), so
+// that an interrupted run never reads as a successful one: Wine's default
+// handling ends the process with status 0. Closing the console, logging off
+// and shutting down are left to the default.
+BOOL WINAPI OnControlEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  ExitProcessNow(static_cast<int>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace
+
+void StartProcess() {
+  // A drive without a medium (or a network drive that is gone) fails the
+  // open with an error code instead of stopping everything for a dialog box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  InstallFaultHandler();
+  SetConsoleCtrlHandler(OnControlEvent, TRUE);
+}
+
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(out, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) {
+      return false;
+    }
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+void ExitProcessNow(int status) {
+  // TerminateProcess, not ExitProcess: no library is told of the end, so
+  // nothing can wait for a lock that a faulting thread still holds.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  ExitProcess(static_cast<UINT>(status));
+}
+
+}  // namespace fhk

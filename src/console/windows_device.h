@@ -1,0 +1,24 @@
+// The console device on a Windows console.
+//
+// The caller hands over the console's input and output handles (the program
+// passes its standard handles; tests a console of their own) and keeps them
+// open. Cells hold code page 852 bytes and are written through the
+// wide-character calls as the letters of code page 852, whatever the
+// console's code page; typed characters come back as their code page 852
+// byte. Every call takes effect at once; key waits block on the input handle.
+// When the output is not a console QueryScreen fails and nothing is shown.
+#ifndef FHK_CONSOLE_WINDOWS_DEVICE_H_
+#define FHK_CONSOLE_WINDOWS_DEVICE_H_
+
+#include <memory>
+
+#include "console/console_device.h"
+
+namespace fhk {
+
+// `input` and `output` are HANDLEs.
+std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output);
+
+}  // namespace fhk
+
+#endif  // FHK_CONSOLE_WINDOWS_DEVICE_H_

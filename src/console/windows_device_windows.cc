@@ -1,0 +1,227 @@
+#include <windows.h>
+
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "common/code_page.h"
+#include "common/run_time_error.h"
+#include "console/key_decoder.h"
+#include "console/windows_device.h"
+
+namespace fhk {
+namespace {
+
+COORD ToCoord(std::int32_t column, std::int32_t row) {
+  return COORD{static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1)};
+}
+
+// The letter a cell byte shows. The console's own code page is left alone
+// (switching it would change how other programs in the console show their
+// text), so bytes are shown as code page 852 letters through the
+// wide-character calls; bytes 0-31 and 127 as the PC's graphic characters.
+WCHAR CellChar(std::uint8_t byte) { return static_cast<WCHAR>(Cp852Glyph(byte)); }
+
+// The code page 852 byte of a typed character; 0 ("no character") when the
+// code page lacks it, so that the key counts by its scan code as a key
+// without a character does.
+std::uint8_t TypedByte(WCHAR c) {
+  if (c == 0) return 0;
+  return UnicodeToCp852(static_cast<char32_t>(c)).value_or(0);
+}
+
+class WindowsDevice final : public ConsoleDevice {
+ public:
+  WindowsDevice(HANDLE input, HANDLE output) : input_(input), output_(output) {
+    DWORD mode;
+    input_is_console_ = GetConsoleMode(input_, &mode) != 0;
+  }
+
+  bool QueryScreen(ScreenInfo& info) override {
+    CONSOLE_SCREEN_BUFFER_INFO buffer;
+    if (!GetConsoleScreenBufferInfo(output_, &buffer)) return false;
+    info.width = buffer.dwSize.X;
+    info.height = buffer.dwSize.Y;
+    info.window = {buffer.srWindow.Left + 1, buffer.srWindow.Top + 1, buffer.srWindow.Right + 1,
+                   buffer.srWindow.Bottom + 1};
+    info.cursor = {buffer.dwCursorPosition.X + 1, buffer.dwCursorPosition.Y + 1};
+    info.attributes = static_cast<std::uint8_t>(buffer.wAttributes & 0xFF);
+    return true;
+  }
+
+  // The console layer carries on whatever these calls return: a console
+  // that refuses one has nothing better to offer.
+  void SetCursor(CellPos pos) override {
+    (void)SetConsoleCursorPosition(output_, ToCoord(pos.column, pos.row));
+  }
+
+  void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
+               std::uint8_t attribute) override {
+    if (right < left) return;
+    DWORD done;
+    auto count = static_cast<DWORD>(right - left + 1);
+    (void)FillConsoleOutputAttribute(output_, attribute, count, ToCoord(left, row), &done);
+    (void)FillConsoleOutputCharacterW(output_, CellChar(byte), count, ToCoord(left, row), &done);
+  }
+
+  void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
+    DWORD done;
+    WCHAR c = CellChar(byte);
+    WORD a = attribute;
+    (void)WriteConsoleOutputCharacterW(output_, &c, 1, ToCoord(pos.column, pos.row), &done);
+    (void)WriteConsoleOutputAttribute(output_, &a, 1, ToCoord(pos.column, pos.row), &done);
+  }
+
+  void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override {
+    if (rect.top >= rect.bottom) {
+      // One row: nothing moves, the row is uncovered.
+      FillRow(rect.bottom, rect.left, rect.right, ' ', fill_attribute);
+      return;
+    }
+    // Rows top+1..bottom move to top; the clip keeps everything outside the
+    // rectangle where it is, and the row uncovered at the bottom is filled.
+    SMALL_RECT scroll{static_cast<SHORT>(rect.left - 1), static_cast<SHORT>(rect.top),
+                      static_cast<SHORT>(rect.right - 1), static_cast<SHORT>(rect.bottom - 1)};
+    SMALL_RECT clip{static_cast<SHORT>(rect.left - 1), static_cast<SHORT>(rect.top - 1),
+                    static_cast<SHORT>(rect.right - 1), static_cast<SHORT>(rect.bottom - 1)};
+    CHAR_INFO fill;
+    fill.Char.UnicodeChar = L' ';
+    fill.Attributes = fill_attribute;
+    (void)ScrollConsoleScreenBufferW(output_, &scroll, &clip, ToCoord(rect.left, rect.top), &fill);
+  }
+
+  // Every call above is on the screen when it returns.
+  void Present() override {}
+
+  bool ReadInput(InputEvent& event) override {
+    if (!input_is_console_) return TakePipedKey(event);
+    for (;;) {
+      DWORD waiting = 0;
+      if (!GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) return false;
+      INPUT_RECORD record;
+      DWORD read = 0;
+      if (!ReadConsoleInputW(input_, &record, 1, &read) || read == 0) return false;
+      if (ToEvent(record, event)) return true;
+    }
+  }
+
+  void WaitForInput(int timeout_ms) override {
+    if (!input_is_console_) {
+      WaitForPipedKey();
+      return;
+    }
+    // The console's input handle is signalled while events wait: no polling.
+    (void)WaitForSingleObject(input_, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+  }
+
+  void Sleep(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
+
+ private:
+  // False for a record of a kind the program does not know.
+  static bool ToEvent(const INPUT_RECORD& record, InputEvent& event) {
+    switch (record.EventType) {
+      case KEY_EVENT: {
+        const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+        event.kind = InputKind::kKey;
+        event.key.key_down = k.bKeyDown != 0;
+        event.key.virtual_key = k.wVirtualKeyCode;
+        event.key.scan_code = k.wVirtualScanCode;
+        event.key.character = TypedByte(k.uChar.UnicodeChar);
+        event.key.control_state = k.dwControlKeyState;
+        event.key.repeat_count = k.wRepeatCount;
+        return true;
+      }
+      case MOUSE_EVENT:
+        event.kind = InputKind::kMouse;
+        return true;
+      case FOCUS_EVENT:
+        event.kind = InputKind::kFocus;
+        return true;
+      case MENU_EVENT:
+        event.kind = InputKind::kMenu;
+        return true;
+      case WINDOW_BUFFER_SIZE_EVENT:
+        event.kind = InputKind::kBufferSize;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Standard input that is not a console (a pipe or a file) is read as the
+  // bytes a terminal sends, as on POSIX, so that piped keys can drive the
+  // program.
+  bool TakePipedKey(InputEvent& event) {
+    if (keys_.empty()) return false;
+    event.kind = InputKind::kKey;
+    event.key = keys_.front();
+    keys_.pop_front();
+    return true;
+  }
+
+  void WaitForPipedKey() {
+    while (keys_.empty()) {
+      if (input_ended_) {
+        static constexpr char kMessage[] = "fhk: input ended while waiting for a key\r\n";
+        DWORD done;
+        // Standard error is the only place left to say it; if that fails
+        // too, the status still tells.
+        (void)WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &done,
+                        nullptr);
+        EndProcess(1);
+      }
+      // An ESC with nothing after it is the Esc key once the gap has passed.
+      if (decoder_.Waiting() && !BytesWaiting()) {
+        ::Sleep(KeyDecoder::kEscapeGapMs);
+        if (!BytesWaiting()) {
+          decoder_.Timeout(KeyDecoder::kEscapeGapMs);
+          TakeDecoded();
+          continue;
+        }
+      }
+      // One byte at a time and only until a key is complete: keys typed
+      // ahead stay in the pipe for the lister.
+      char byte;
+      DWORD read = 0;
+      if (!ReadFile(input_, &byte, 1, &read, nullptr) || read == 0) {
+        input_ended_ = true;
+        decoder_.Finish();
+      } else {
+        decoder_.Feed(std::string_view(&byte, 1));
+      }
+      TakeDecoded();
+    }
+  }
+
+  // Whether a read would find a byte at once: a pipe says how much it holds;
+  // a file always has its next byte (or its end) ready.
+  bool BytesWaiting() const {
+    DWORD available = 0;
+    if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr)) return true;
+    return available > 0;
+  }
+
+  void TakeDecoded() {
+    DecodedKey key;
+    while (decoder_.Next(key)) {
+      // Ctrl+C ends the program at once, as the console's Ctrl+C does.
+      if (key.interrupt) ExitProcess(STATUS_CONTROL_C_EXIT);
+      keys_.push_back(key.key);
+    }
+  }
+
+  const HANDLE input_;
+  const HANDLE output_;
+  bool input_is_console_ = false;
+  KeyDecoder decoder_;
+  std::deque<KeyEvent> keys_;
+  bool input_ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output) {
+  return std::make_unique<WindowsDevice>(static_cast<HANDLE>(input), static_cast<HANDLE>(output));
+}
+
+}  // namespace fhk
