@@ -53,6 +53,15 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
   return Open(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
 }
 
+std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) {
+  // Nobody else may write the file while it is open here (reading alone is
+  // shared), so its size now is its size at the open.
+  HANDLE h = Unwrap(handle);
+  LARGE_INTEGER size;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   DWORD count = 0;
   if (ReadFile(Unwrap(handle), buffer, static_cast<DWORD>(size), &count, nullptr)) {
