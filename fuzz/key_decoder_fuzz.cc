@@ -3,9 +3,10 @@
 //
 // Input: byte 0 picks the terminal's family and charset (UTF-8, or a
 // single-byte table made from it), byte 1 the pattern of piece sizes; the
-// rest is what the terminal sent. It is decoded once whole and once in pieces of 1 to 16
-// bytes, with waits shorter than the escape gap and keys taken out between
-// the pieces, as the terminal device does. Any difference aborts.
+// rest is what the terminal sent. It is decoded once whole and once in
+// pieces of 1 to 16 bytes, with waits shorter than the escape gap and keys
+// taken out between the pieces, as the terminal device does. Any difference
+// aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -23,7 +23,10 @@ cmake --build "$build" --target fhk_fuzzers --parallel "$(nproc)" >/dev/null
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(key_decoder_fuzz key_decoder_reply_fuzz line_editor_fuzz encoder_fuzz decoder_fuzz)
+  # Every target in fuzz/: NAME_fuzz.cc builds NAME_fuzz.
+  for source in "$root"/fuzz/*_fuzz.cc; do
+    targets+=("$(basename "$source" .cc)")
+  done
 fi
 
 status=0
