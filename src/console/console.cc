@@ -62,6 +62,8 @@ void ReleaseConsole() { Device().ReleaseForChild(); }
 
 void ReclaimConsole() { Device().ReclaimAfterChild(); }
 
+void CheckForInterrupt() { Device().CheckForInterrupt(); }
+
 bool ConsoleShowsOutput() {
   ScreenInfo info;
   return Device().QueryScreen(info);

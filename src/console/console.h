@@ -68,6 +68,10 @@ std::string_view UnreadInput();
 void ReleaseConsole();
 void ReclaimConsole();
 
+// While the program is busy (encoding): ends it at once when an interrupt
+// key (Ctrl+C) is waiting in the console's input. Keys stay queued.
+void CheckForInterrupt();
+
 // True when the console shows what is written (output reaches a console).
 bool ConsoleShowsOutput();
 

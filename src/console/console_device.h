@@ -91,6 +91,10 @@ class ConsoleDevice {
   // Hands the console to another program in the user's own mode, and takes
   // it back afterwards (the other program may have drawn anything).
   virtual void ReleaseForChild() {}
+  // Looks at keyboard input that is already waiting, without blocking, while
+  // the program is busy: an interrupt key typed meanwhile ends the process
+  // at once; every other key stays queued for the next read.
+  virtual void CheckForInterrupt() {}
   virtual void ReclaimAfterChild() {}
 };
 

@@ -223,6 +223,14 @@ class TerminalDevice final : public ConsoleDevice {
     if (kitty) DrainInput();
   }
 
+  // Only a keyboard protocol needs this: it sends Ctrl+C as a key sequence,
+  // which only the program can read, where the plain terminal turns byte 3
+  // into SIGINT by itself (ISIG). Under a protocol the waiting input is
+  // taken into the queue, and TakeDecoded ends the program on Ctrl+C.
+  void CheckForInterrupt() override {
+    if (in_tty_ && KeyboardProtocolInForce() != KeyboardProtocol::kLegacy) DrainInput();
+  }
+
   void ReclaimAfterChild() override {
     ResumeTerminalModes();
     if (!draws_) return;

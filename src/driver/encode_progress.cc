@@ -30,6 +30,10 @@ void ProgressScreen::Progress(std::uint64_t source_bytes, std::uint64_t /*encode
   // that map it into the process; once per kProgressStep bytes.
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start_);
+  if (elapsed - last_interrupt_check_ >= kInterruptCheckInterval) {
+    last_interrupt_check_ = elapsed;
+    CheckForInterrupt();
+  }
   if (std::optional<ByteString> line = meter_.Update(elapsed, source_bytes)) Show(*line);
 }
 

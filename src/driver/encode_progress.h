@@ -5,7 +5,8 @@
 // encode shows exactly the screens it always did), then a few updates a
 // second, and the totals in place of the progress once any was shown.
 // ProgressScreen hears the encoder (EncodeObserver) and writes what the
-// meter says through the console, one update per line shown.
+// meter says through the console, one update per line shown; it also lets
+// an interrupt key typed during the encode end the program at once.
 #ifndef FHK_DRIVER_ENCODE_PROGRESS_H_
 #define FHK_DRIVER_ENCODE_PROGRESS_H_
 
@@ -50,8 +51,12 @@ class ProgressScreen final : public EncodeObserver {
  private:
   void Show(const ByteString& line);
 
+  // How often the console's input is looked at for Ctrl+C.
+  static constexpr std::chrono::milliseconds kInterruptCheckInterval{50};
+
   ProgressMeter meter_;
   std::chrono::steady_clock::time_point start_;
+  std::chrono::milliseconds last_interrupt_check_{0};
   std::size_t shown_length_ = 0;  // the longest line shown, to be covered
 };
 

@@ -919,6 +919,40 @@ TEST_F(FhkScenario, KeyboardProtocolsAreTurnedOnWithTheFirstScreenAndOffOnEveryW
   }
 }
 
+// Under a keyboard protocol Ctrl+C is a key sequence, not a signal from the
+// terminal: typed during a long encode, it still ends the program at once,
+// by SIGINT, with the terminal as it was found and the protocol off.
+TEST_F(FhkScenario, CtrlCUnderAKeyboardProtocolEndsALongEncode) {
+  struct Case {
+    const char* name;
+    bool kitty;
+    std::string off, ctrl_c;
+  };
+  const Case cases[] = {
+      {"kitty", true, "\x1b[<u", "\x1b[99;5u"},
+      {"modifyOtherKeys", false, "\x1b[>4m", "\x1b[27;5;99~"},
+  };
+  { std::ofstream(work_ / "Proba"); }
+  fs::resize_file(work_ / "Proba", std::uintmax_t{4} << 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionOptions options;
+    options.kitty_keyboard = c.kitty;
+    options.environment.push_back("TERM=xterm-256color");
+    TerminalSession& s = Start(options);
+    ASSERT_TRUE(ReachAfterScreen(s));
+    // The progress line shows once the encode has run for a second.
+    ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& screen) { return PercentOnRow2(screen) >= 0; },
+                            std::chrono::seconds(120)));
+    s.Type(c.ctrl_c);
+    std::optional<ProcessEnd> end = s.WaitForExit(std::chrono::seconds(20));
+    ASSERT_EQ(end, KilledBy(SIGINT));
+    EXPECT_NE(s.output().rfind(c.off), std::string::npos);
+    EXPECT_EQ(s.SettingsDifference(), "");
+    session_.reset();
+  }
+}
+
 TEST_F(FhkScenario, KittyProtocolMakesAltKeypadCompositionWork) {
   WriteFile(work_ / "A", "AAAAAA");
   SessionOptions options;
