@@ -35,6 +35,7 @@ if [ "$(id -u)" -eq 0 ]; then
   home=/var/lib/$user
   as_user=(runuser -u "$user" --)
   lock=/run/lock/fhk-wine-runner.lock
+  [ -d /run/lock ] || lock=/var/lib/fhk-wine-runner.lock
 else
   home=${FHK_WINE_HOME:-$HOME/.fhk-wine}
   as_user=()
