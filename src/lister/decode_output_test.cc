@@ -21,31 +21,41 @@ ListerError Decode(MemorySource& file, Output& out) {
       [&](std::uint8_t* buffer, std::size_t size, ListerError& error) {
         return file.ReadNext(buffer, size, error);
       },
-      [&](const std::uint8_t* data, std::size_t size, ListerError& error) {
+      [&](const OutputPiece* pieces, std::size_t count, ListerError& error) {
         ++out.writes;
-        if (out.bytes.size() + size > out.fail_after) {
-          error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
-          return false;
+        EXPECT_LE(count, kMaxOutputPieces);
+        for (std::size_t i = 0; i < count; ++i) {
+          if (out.bytes.size() + pieces[i].size > out.fail_after) {
+            error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
+            return false;
+          }
+          out.bytes.append(reinterpret_cast<const char*>(pieces[i].data), pieces[i].size);
         }
-        out.bytes.append(reinterpret_cast<const char*>(data), size);
         return true;
       });
 }
 
-TEST(DecodeOutputTest, LargeFilesComeOutWholeInLargeWrites) {
-  // Runs of every length and literals, several buffers' worth each way.
+TEST(DecodeOutputTest, LargeFilesComeOutWholeInFewWrites) {
+  // Runs of every length, short and long stretches of literals, several
+  // buffers' worth each way.
   std::string source;
-  for (int i = 0; source.size() < 3 * kDecodeOutputBuffer; ++i) {
+  for (int i = 0; source.size() < 3 * kDecodeInputBuffer; ++i) {
     source.append(static_cast<std::size_t>(1 + i % 300), static_cast<char>('a' + i % 7));
-    source += NoRuns(static_cast<std::size_t>(i % 50));
+    source += NoRuns(static_cast<std::size_t>(i % 50 == 0 ? 3000 : i % 50));
   }
-  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1000}, std::size_t{3}}) {
-    MemorySource file(ModelEncoding(source));
+  const std::string fhk = ModelEncoding(source);
+  for (std::size_t chunk : {fhk.size(), kDecodeInputBuffer, std::size_t{1000}, std::size_t{3}}) {
+    MemorySource file(fhk);
     file.SetReadChunk(chunk);
     Output out;
     EXPECT_FALSE(Decode(file, out)) << chunk;
-    EXPECT_EQ(out.bytes, DataOf(source)) << chunk;
-    EXPECT_EQ(out.writes, static_cast<int>((out.bytes.size() + kDecodeOutputBuffer - 1) / kDecodeOutputBuffer));
+    ASSERT_EQ(out.bytes, DataOf(source)) << chunk;
+    // One write per read, or per staging buffer or list of pieces filled.
+    const std::size_t reads = (fhk.size() + chunk - 1) / chunk;
+    EXPECT_LE(static_cast<std::size_t>(out.writes), reads + out.bytes.size() / 4096 + 1) << chunk;
+    if (chunk >= kDecodeInputBuffer) {
+      EXPECT_LE(out.writes, 200) << chunk;
+    }
   }
 }
 
@@ -68,15 +78,16 @@ TEST(DecodeOutputTest, FilesThatAreNotFhkFilesWriteNothing) {
 }
 
 TEST(DecodeOutputTest, AFailedWriteOrReadIsAnError) {
-  const std::string fhk = ModelEncoding(NoRuns(1000000));
+  const std::string fhk = ModelEncoding(NoRuns(3000000));
   MemorySource full(fhk);
+  full.SetReadChunk(100000);
   Output out;
-  out.fail_after = 300000;
+  out.fail_after = 250000;
   ListerError error = Decode(full, out);
   EXPECT_EQ(error.problem, ListerProblem::kWriteFailed);
   EXPECT_EQ(error.detail, "No space left on device");
-  // Nothing more is tried after the failure.
-  EXPECT_EQ(out.writes, 2);
+  // Nothing more is tried after the failure: the third write failed.
+  EXPECT_EQ(out.writes, 3);
 
   MemorySource broken(fhk);
   broken.FailFrom(500000);

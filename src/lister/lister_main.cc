@@ -19,9 +19,8 @@ namespace {
 
 [[noreturn]] void PrintAndEnd(std::string_view text) {
   fhk::ListerError error;
-  const bool written =
-      fhk::WriteToStandardOutput(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), error);
-  fhk::EndProcess(written ? 0 : 1);
+  const fhk::OutputPiece piece{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  fhk::EndProcess(fhk::WriteToStandardOutput(&piece, 1, error) ? 0 : 1);
 }
 
 }  // namespace

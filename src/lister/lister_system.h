@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "lister/byte_source.h"
+#include "lister/decode_output.h"
 #include "lister/lister_errors.h"
 
 namespace fhk {
@@ -38,9 +39,10 @@ struct OpenedFile {
 OpenedFile OpenListedFile(std::string_view name);
 
 bool StandardOutputIsTerminal();
-// Hands all `size` bytes to standard output; false with `error` filled in
-// when it refuses them.
-bool WriteToStandardOutput(const std::uint8_t* data, std::size_t size, ListerError& error);
+// Hands all the pieces to standard output, in order, gathered into as few
+// writes as the system allows; false with `error` filled in when it refuses
+// them.
+bool WriteToStandardOutput(const OutputPiece* pieces, std::size_t count, ListerError& error);
 // Best effort: there is nowhere else to report a failure.
 void WriteToStandardError(std::string_view text);
 

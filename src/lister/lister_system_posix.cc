@@ -1,6 +1,10 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -102,16 +106,55 @@ OpenedFile OpenListedFile(std::string_view name) {
     return {nullptr, SystemError(ListerProblem::kDirectory, EISDIR)};
   }
   const bool regular = S_ISREG(st.st_mode);
+  // Read mostly front to back: a hint for the system's read-ahead, and of
+  // no consequence when it is not taken.
+  if (regular) (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   const std::uint64_t size = regular ? static_cast<std::uint64_t>(st.st_size) : 0;
   return {std::make_unique<PosixListedFile>(fd, size, regular), {}};
 }
 
 bool StandardOutputIsTerminal() { return isatty(1) == 1; }
 
-bool WriteToStandardOutput(const std::uint8_t* data, std::size_t size, ListerError& error) {
-  if (WriteFully(1, reinterpret_cast<const char*>(data), size)) return true;
-  error = SystemError(ListerProblem::kWriteFailed, errno);
-  return false;
+bool WriteToStandardOutput(const OutputPiece* pieces, std::size_t count, ListerError& error) {
+  // writev takes at most IOV_MAX pieces (1024 on Linux) a call.
+  constexpr std::size_t kBatch = 1024;
+  iovec vectors[kBatch];
+  while (count > 0) {
+    std::size_t n = std::min(count, kBatch);
+    for (std::size_t i = 0; i < n; ++i) {
+      vectors[i] = {const_cast<std::uint8_t*>(pieces[i].data), pieces[i].size};
+    }
+    iovec* next = vectors;
+    std::size_t left = n;
+    while (left > 0) {
+      ssize_t written = writev(1, next, static_cast<int>(left));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) {
+          // Someone made standard output non-blocking: wait until it takes more.
+          pollfd fd{1, POLLOUT, 0};
+          poll(&fd, 1, -1);
+          continue;
+        }
+        error = SystemError(ListerProblem::kWriteFailed, errno);
+        return false;
+      }
+      // Past the pieces written whole, and into the one written in part.
+      auto done = static_cast<std::size_t>(written);
+      while (left > 0 && done >= next->iov_len) {
+        done -= next->iov_len;
+        ++next;
+        --left;
+      }
+      if (left > 0) {
+        next->iov_base = static_cast<char*>(next->iov_base) + done;
+        next->iov_len -= done;
+      }
+    }
+    pieces += n;
+    count -= n;
+  }
+  return true;
 }
 
 void WriteToStandardError(std::string_view text) {

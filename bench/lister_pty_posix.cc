@@ -1,0 +1,93 @@
+// fhk_lister_pty LISTER FILE FIRST END: runs the lister's viewer on FILE in
+// an 80x25 pseudo-terminal and prints, on standard output,
+//   first_screen_ms N   from the start until the output holds FIRST
+//   end_ms N            from pressing End until the output holds END
+//   peak_rss_kib N      the viewer's peak resident memory, after q
+// The markers are plain ASCII texts of the file's first and last rows. Exits
+// with status 1 when a marker does not come within a minute.
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads the child's output until it holds `marker` (searched from `from`).
+bool ReadUntil(int master, std::string& output, std::size_t from, const char* marker) {
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (output.find(marker, from) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[65536];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: fhk_lister_pty LISTER FILE FIRST END\n");
+    return 2;
+  }
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  int master = -1;
+  const auto start = Clock::now();
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) return 1;
+  if (pid == 0) {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(argv[1], argv[1], argv[2], static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string output;
+  if (!ReadUntil(master, output, 0, argv[3])) return 1;
+  const auto first = Clock::now();
+  std::printf("first_screen_ms %.1f\n", Milliseconds(first - start));
+
+  const std::size_t mark = output.size();
+  const char kEnd[] = "\x1b[F";
+  (void)!write(master, kEnd, sizeof kEnd - 1);
+  const auto end_pressed = Clock::now();
+  if (!ReadUntil(master, output, mark, argv[4])) return 1;
+  std::printf("end_ms %.1f\n", Milliseconds(Clock::now() - end_pressed));
+
+  (void)!write(master, "q", 1);
+  // The terminal keeps being read until the child is gone.
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    pollfd fd{master, POLLIN, 0};
+    if (poll(&fd, 1, 100) > 0) {
+      char buffer[4096];
+      if (read(master, buffer, sizeof buffer) <= 0) {
+        wait4(pid, &status, 0, &usage);
+        break;
+      }
+    }
+  }
+  std::printf("peak_rss_kib %ld\n", usage.ru_maxrss);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
