@@ -190,6 +190,16 @@ TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
               c.command.starts_with("--bogus") ? 80u : std::string::npos)
         << rows;
   }
+  // Root reads any file: the permission case needs an ordinary user.
+  if (geteuid() != 0) {
+    WriteFile(work_ / "locked.fhk", ModelEncoding("x"));
+    fs::permissions(work_ / "locked.fhk", fs::perms::none);
+    auto locked = Shell("set -o pipefail; '"s + kLister + "' locked.fhk | cat");
+    ASSERT_TRUE(locked.has_value());
+    EXPECT_EQ(*locked, ExitedWith(1));
+    EXPECT_EQ(session_->screen().RowText(1),
+              "Vendrako.exe: locked.fhk: cannot open: Permission denied");
+  }
   auto end = Shell("'"s + kLister + "' --version");
   EXPECT_EQ(session_->screen().RowText(1), "Vendrako.exe 1.0");
   EXPECT_EQ(*end, ExitedWith(0));
@@ -217,6 +227,20 @@ TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
     EXPECT_EQ(*end, ExitedWith(1));
     EXPECT_EQ(s.SettingsDifference(), "");
   }
+}
+
+TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(200000)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  fs::resize_file(work_ / "Proba.fhk", 100);
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(s.WaitForText("A fájl megrövidült, miközben látszott."));
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterrupted) {
