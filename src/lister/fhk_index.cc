@@ -78,7 +78,8 @@ void AdvanceFinal(FhkPosition& p, std::uint8_t byte) {
   AddRecordRow(p);
 }
 
-ItemReader::ItemReader(ByteSource& source) : source_(source), window_(kWindowSize) {}
+ItemReader::ItemReader(ByteSource& source, std::size_t window)
+    : source_(source), window_(std::max<std::size_t>(window, 4)) {}
 
 bool ItemReader::Next(ListedItem& item, std::size_t max_literals) {
   assert(max_literals > 0);
@@ -118,7 +119,7 @@ bool ItemReader::Next(ListedItem& item, std::size_t max_literals) {
     // A window that starts at the item always settles it: it holds four
     // bytes from there, or reaches the end of the file.
     const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, file_size - position_.encoded));
+        static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), file_size - position_.encoded));
     status_ = source_.ReadAt(position_.encoded, window_.data(), count);
     if (status_ != ReadStatus::kOk) {
       window_size_ = 0;
@@ -133,7 +134,7 @@ bool ItemReader::Next(ListedItem& item, std::size_t max_literals) {
 
 FhkIndex::FhkIndex(ByteSource& source, IndexLimits limits)
     : source_(source),
-      reader_(source),
+      reader_(source, limits.window),
       max_checkpoints_(std::max<std::size_t>(limits.max_checkpoints, 2)),
       spacing_(std::max<std::uint64_t>(limits.first_spacing, 1)) {
   // All the memory the index will ever take, taken at once.

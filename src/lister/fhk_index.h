@@ -61,7 +61,8 @@ struct ListedItem {
 
 class ItemReader {
  public:
-  explicit ItemReader(ByteSource& source);
+  // `window` (at least 4) is how much one read brings in: smaller in tests.
+  explicit ItemReader(ByteSource& source, std::size_t window = kWindowSize);
 
   // The next Next() reads the item at `at`.
   void Seek(const FhkPosition& at) { position_ = at; }
@@ -82,11 +83,13 @@ class ItemReader {
   ReadStatus status_ = ReadStatus::kOk;
 };
 
-// How many checkpoints the index keeps, and how far apart they start out
-// (smaller in tests, to make thinning happen on small files).
+// How many checkpoints the index keeps, how far apart they start out, and
+// its reads' size (smaller in tests, so that small files thin checkpoints
+// out and cross windows).
 struct IndexLimits {
   std::size_t max_checkpoints = kMaxCheckpoints;
   std::uint64_t first_spacing = kFirstCheckpointSpacing;
+  std::size_t window = kWindowSize;
 };
 
 class FhkIndex {
@@ -142,7 +145,8 @@ FhkPosition FindRecordRow(const FhkIndex& index, ItemReader& reader, std::uint64
 // The data from a place on, a byte at a time.
 class DecodedStream {
  public:
-  explicit DecodedStream(ByteSource& source) : reader_(source) {}
+  explicit DecodedStream(ByteSource& source, std::size_t window = kWindowSize)
+      : reader_(source, window) {}
 
   void Start(const DecodedPlace& place);
   // The next data byte, or -1 at the end of the data or after a failed read.

@@ -53,7 +53,9 @@ TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
     const std::string source = RandomSource(random, length);
     const std::string data = DataOf(source);
     MemorySource file(ModelEncoding(source));
-    FhkIndex index(file, {8, 1 + random() % 512});
+    // Reads of a few bytes now and then: items cross them everywhere.
+    const std::size_t window = round % 3 == 0 ? 4 + random() % 60 : kWindowSize;
+    FhkIndex index(file, {8, 1 + random() % 512, window});
     while (!index.complete()) index.Scan(1 + random() % 5000);
     ASSERT_EQ(index.status(), ReadStatus::kOk);
     EXPECT_LE(index.checkpoint_count(), 8u);
@@ -66,7 +68,7 @@ TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
     const std::vector<RecordRowModel> records = RecordRows(source);
     EXPECT_EQ(end.record_rows, records.size());
 
-    ItemReader reader(file);
+    ItemReader reader(file, window);
     for (int probe = 0; probe < 30; ++probe) {
       std::size_t offset = random() % data.size();
       EXPECT_EQ(ReadFrom(file, FindDecodedOffset(index, reader, offset), 300),

@@ -1,0 +1,132 @@
+// libFuzzer target: the lister's checkpoint index on any file that starts
+// like a .fhk file, against models worked out from a plain reading of the
+// format: the decoded data, where each text row starts, and where each
+// records row starts. Places are looked up with the index half scanned and
+// again fully scanned, with checkpoints few and close so that they thin out.
+//
+// The first input byte picks the checkpoint spacing and the size of the
+// reads (small, so that items cross them); the rest follows the header
+// byte 0. Any difference aborts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lister/fhk_index.h"
+
+namespace {
+
+class Bytes : public fhk::ByteSource {
+ public:
+  explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  fhk::ReadStatus ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
+    if (offset + count > bytes_.size()) std::abort();
+    std::memcpy(buffer, bytes_.data() + offset, count);
+    return fhk::ReadStatus::kOk;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+struct Model {
+  std::string data;
+  std::vector<std::size_t> text_rows;     // where each starts in the data
+  std::vector<std::size_t> record_rows;   // where each starts in the file
+};
+
+// The format read one byte at a time (the file has at least two bytes).
+Model Read(const std::string& f) {
+  Model m;
+  m.record_rows.push_back(0);
+  const std::size_t last = f.size() - 1;
+  std::size_t literals = 0;  // in the records row under way
+  std::size_t i = 1;
+  while (i < last) {
+    const auto b = static_cast<unsigned char>(f[i]);
+    if (b == 0 && i + 2 < last && static_cast<unsigned char>(f[i + 1]) >= 4) {
+      m.record_rows.push_back(i);
+      literals = 0;
+      m.data.append(static_cast<unsigned char>(f[i + 1]), f[i + 2]);
+      i += 3;
+      continue;
+    }
+    if (literals == 0 || literals == fhk::kRecordRowLiterals) {
+      m.record_rows.push_back(i);
+      literals = 0;
+    }
+    ++literals;
+    m.data += f[i++];
+  }
+  m.record_rows.push_back(last);
+  m.data += f[last];
+  std::size_t column = 0;
+  for (std::size_t k = 0; k < m.data.size(); ++k) {
+    if (column == 0) m.text_rows.push_back(k);
+    ++column;
+    if (m.data[k] == '\n' || column == fhk::kTextRowBytes) column = 0;
+  }
+  return m;
+}
+
+std::string Decoded(fhk::DecodedStream& stream, const fhk::DecodedPlace& place,
+                    std::size_t count) {
+  stream.Start(place);
+  std::string out;
+  for (int b; out.size() < count && (b = stream.Get()) >= 0;) out += static_cast<char>(b);
+  return out;
+}
+
+// Places spread over the file: the first few, then at powers of two and
+// their neighbours, and the last.
+bool Probe(std::size_t i, std::size_t count) {
+  return i < 8 || i + 1 == count || ((i & (i - 1)) == 0) || (((i + 1) & i) == 0);
+}
+
+void Check(const fhk::FhkIndex& index, fhk::ItemReader& reader, fhk::DecodedStream& stream,
+           const Model& m) {
+  for (std::size_t offset = 0; offset <= m.data.size(); ++offset) {
+    if (!Probe(offset, m.data.size() + 1)) continue;
+    if (Decoded(stream, fhk::FindDecodedOffset(index, reader, offset), 40) !=
+        m.data.substr(offset, 40)) {
+      std::abort();
+    }
+  }
+  for (std::size_t row = 0; row < m.text_rows.size(); ++row) {
+    if (!Probe(row, m.text_rows.size())) continue;
+    const fhk::DecodedPlace place = fhk::FindTextRow(index, reader, row);
+    if (place.at.decoded + place.skip != m.text_rows[row]) std::abort();
+  }
+  for (std::size_t row = 1; row < m.record_rows.size(); ++row) {
+    if (!Probe(row, m.record_rows.size())) continue;
+    if (fhk::FindRecordRow(index, reader, row).encoded != m.record_rows[row]) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint64_t spacing = 1 + data[0] % 64;
+  const std::size_t window = 4 + data[0] / 16;
+  std::string bytes(1, '\0');
+  bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
+  const Model m = Read(bytes);
+  Bytes file(bytes);
+  fhk::FhkIndex index(file, {8, spacing, window});
+  // One reader and one stream for all the look-ups, as a view has.
+  fhk::ItemReader reader(file, window);
+  fhk::DecodedStream stream(file, window);
+  index.Scan(bytes.size() / 2);
+  Check(index, reader, stream, m);
+  while (!index.complete()) index.Scan(1 + spacing);
+  const fhk::FhkPosition& end = index.frontier();
+  if (end.decoded != m.data.size()) std::abort();
+  if (end.text_rows + (end.text_column > 0 ? 1 : 0) != m.text_rows.size()) std::abort();
+  if (end.record_rows != m.record_rows.size()) std::abort();
+  Check(index, reader, stream, m);
+  return 0;
+}
