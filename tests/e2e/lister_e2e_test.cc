@@ -230,9 +230,13 @@ TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
 }
 
 TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
-  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(200000)));
+  const std::string source = Lines(200000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
   TerminalSession& s = Start({kLister, "Proba.fhk"});
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  // Once the whole file has been read (the decoded size shows), it shrinks;
+  // the end's rows are read again to be shown.
+  ASSERT_TRUE(s.WaitForText(Grouped(source.size()) + " bájt"));
   fs::resize_file(work_ / "Proba.fhk", 100);
   s.Type(keys::kEnd);
   ASSERT_TRUE(s.WaitForText("A fájl megrövidült, miközben látszott."));
