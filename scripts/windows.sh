@@ -2,7 +2,7 @@
 # The Windows build: fhk.exe cross-built with mingw-w64, its tests run under
 # Wine.
 #
-#   windows.sh build   fhk.exe alone, in build/windows/fhk.exe
+#   windows.sh build   fhk.exe and its lister alone, in build/windows/
 #   windows.sh test    fhk.exe and every test program in build/test-windows,
 #                      then every test under Wine (scripts/wine_run.sh)
 #
@@ -20,8 +20,8 @@ mode=${1-test}
 if [ "$mode" = build ]; then
   cmake -S "$root" -B "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$root/build/windows" --parallel "$jobs" --target fhk
-  echo "windows: built $root/build/windows/fhk.exe" >&2
+  cmake --build "$root/build/windows" --parallel "$jobs" --target fhk vendrako
+  echo "windows: built $root/build/windows/fhk.exe and Vendrako.exe" >&2
   exit 0
 fi
 if [ "$mode" != test ]; then

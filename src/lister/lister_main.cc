@@ -27,8 +27,9 @@ namespace {
 
 int main(int argc, char** argv) {
   fhk::StartProcess();
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const fhk::ListerCommand command = fhk::ParseListerCommand(arguments);
+  const std::vector<std::string> given = fhk::ListerArguments(argc, argv);
+  const fhk::ListerCommand command =
+      fhk::ParseListerCommand(std::vector<std::string_view>(given.begin(), given.end()));
   switch (command.kind) {
     case fhk::ListerCommand::Kind::kHelp:
       PrintAndEnd(fhk::kHelp);

@@ -1,17 +1,19 @@
 // The lister's side of the system: the listed file, and the standard
 // output and error streams.
 //
-// The file's name is used as given (it comes in the system's charset). An
+// The file's name is used as the command line gave it (ListerArguments). An
 // open that fails says why in a ListerError; so do reads and writes, with
 // the system's own words. One implementation per platform
-// (lister_system_posix.cc).
+// (lister_system_posix.cc, lister_system_windows.cc).
 #ifndef FHK_LISTER_LISTER_SYSTEM_H_
 #define FHK_LISTER_LISTER_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "lister/byte_source.h"
 #include "lister/decode_output.h"
@@ -34,6 +36,11 @@ struct OpenedFile {
   std::unique_ptr<ListedFile> file;  // null when the open failed
   ListerError error;
 };
+
+// The command line's arguments after the program's name, in the form
+// OpenListedFile takes (on POSIX as given; on Windows in UTF-8, from the
+// wide command line, so that no letter of a name is lost).
+std::vector<std::string> ListerArguments(int argc, char** argv);
 
 // Opens `name` for reading. A directory is refused.
 OpenedFile OpenListedFile(std::string_view name);

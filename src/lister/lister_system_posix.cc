@@ -90,6 +90,10 @@ class PosixListedFile final : public ListedFile {
 
 }  // namespace
 
+std::vector<std::string> ListerArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
 OpenedFile OpenListedFile(std::string_view name) {
   const std::string path(name);
   // O_NOCTTY: a terminal named as the file must not become ours.

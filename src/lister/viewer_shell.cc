@@ -15,21 +15,30 @@ namespace {
 // While the end is being sought, progress is drawn this often.
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
-Frame EmptyFrame(ConsoleDevice& device) {
+// The part of the console's buffer that shows: a terminal's whole buffer, or
+// the window of a Windows console, whose buffer may be thousands of rows.
+CellRect VisibleWindow(ConsoleDevice& device) {
   ScreenInfo info;
   if (!device.QueryScreen(info)) info = ScreenInfo{};
-  return Frame(info.width, info.height, kBodyAttribute);
+  return info.window;
 }
 
+Frame EmptyFrame(ConsoleDevice& device) {
+  const CellRect w = VisibleWindow(device);
+  return Frame(w.right - w.left + 1, w.bottom - w.top + 1, kBodyAttribute);
+}
+
+// Puts the frame on the visible window.
 void Show(ConsoleDevice& device, const Frame& frame) {
+  const CellRect w = VisibleWindow(device);
   for (int row = 1; row <= frame.height(); ++row) {
     for (int column = 1; column <= frame.width(); ++column) {
       const Frame::Cell cell = frame.At(column, row);
-      device.PutCell({column, row}, cell.byte, cell.attribute);
+      device.PutCell({w.left + column - 1, w.top + row - 1}, cell.byte, cell.attribute);
     }
   }
   // The cursor rests in the bottom-right corner, out of the text's way.
-  device.SetCursor({frame.width(), frame.height()});
+  device.SetCursor({w.left + frame.width() - 1, w.top + frame.height() - 1});
   device.Present();
 }
 
