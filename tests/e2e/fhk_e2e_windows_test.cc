@@ -66,7 +66,16 @@ class FhkScenario : public ::testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {
       SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    fs::remove_all(root_);
+    // The program's process may still be going away (under Wine on a busy
+    // machine, for a moment after its end), keeping its working directory
+    // and files open: removal is tried again for a few seconds.
+    std::error_code error;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      fs::remove_all(root_, error);
+      if (!error) return;
+      Sleep(100);
+    }
+    ADD_FAILURE() << "the test's directory can't be removed: " << error.message();
   }
 
   // The stand-in lister on PATH instead of beside fhk.exe.
