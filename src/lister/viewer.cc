@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/number_text.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
 #include "lister/records_view.h"
@@ -16,16 +17,6 @@ constexpr std::uint64_t kSidewaysStep = 8;
 constexpr std::uint64_t kWidestRow = std::uint64_t{kTextRowBytes} * 8;
 
 }  // namespace
-
-std::string GroupedNumber(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-    out += digits[i];
-  }
-  return out;
-}
 
 Viewer::Viewer(FhkIndex& index, std::string name) : index_(index), name_(std::move(name)) {
   views_[0] = std::make_unique<TextView>(index);

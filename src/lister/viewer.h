@@ -71,8 +71,6 @@ class Viewer {
   bool jumping_ = false;
 };
 
-// `n` with a space between groups of three digits: "1 234 567".
-std::string GroupedNumber(std::uint64_t n);
 
 }  // namespace fhk
 
