@@ -212,9 +212,12 @@ TEST(TerminalDeviceE2eTest, ResizesShowTheTopLeftOfTheBufferWithNoStaleCell) {
     session->Resize(step.columns, step.rows);
     const int columns = std::min(step.columns, 80);
     const int rows = std::min(step.rows, 25);
+    // A screen cut down by the terminal alone can already look right (1x1
+    // shows just the grey corner) before the program has seen the resize:
+    // the wait is over only once the repaint has been written, too.
     ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen& s) {
-      return PanelIsExactly(s, columns, rows) && (step.columns < 42 || s.Contains("keys")) &&
-             BlockedInPoll(*session);
+      return session->WriteCalls() >= *writes_before + 2 && PanelIsExactly(s, columns, rows) &&
+             (step.columns < 42 || s.Contains("keys")) && BlockedInPoll(*session);
     }));
     if (step.columns >= 42) {
       EXPECT_EQ(session->screen().RowText(1), std::string(38, ' ') + "keys");
