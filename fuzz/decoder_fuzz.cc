@@ -9,19 +9,9 @@
 #include <string>
 
 #include "encoding/decoder.h"
+#include "encoding/string_output.h"
 
 namespace {
-
-class StringSink : public fhk::DecodedSink {
- public:
-  void Literals(const std::uint8_t* bytes, std::size_t count) override {
-    data.append(reinterpret_cast<const char*>(bytes), count);
-  }
-  void Run(std::uint8_t byte, std::size_t count) override {
-    data.append(count, static_cast<char>(byte));
-  }
-  std::string data;
-};
 
 // The rule, one byte at a time over the whole file: header 0; the last byte
 // is the final literal; before it, 0 COUNT BYTE with COUNT of 4 or more is a
@@ -56,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fhk::FhkError expected_error = Reference(data, size, expected);
 
   fhk::Decoder decoder;
-  StringSink sink;
+  // An output buffer of 1 to 16 bytes, so that the decoded data keeps
+  // crossing its end.
+  fhk::StringOutput out(1 + (seed >> 4));
   // Pieces of 1 to 16 bytes in a pattern taken from the seed, or all at once.
   std::size_t at = 0;
   unsigned step = seed;
@@ -64,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t piece = seed == 0 ? size : 1 + (step & 15);
     step = step * 5 + 1;
     if (piece > size - at) piece = size - at;
-    decoder.Feed(data + at, piece, sink);
+    decoder.Feed(data + at, piece, out);
     at += piece;
   }
-  const fhk::FhkError error = decoder.Finish(sink);
+  const fhk::FhkError error = decoder.Finish(out);
   if (error != expected_error) std::abort();
-  if (error == fhk::FhkError::kNone && sink.data != expected) std::abort();
-  if (error != fhk::FhkError::kNone && !sink.data.empty()) std::abort();
+  if (error == fhk::FhkError::kNone && out.data() != expected) std::abort();
+  if (error != fhk::FhkError::kNone && !out.data().empty()) std::abort();
   return 0;
 }

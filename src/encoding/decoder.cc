@@ -1,6 +1,7 @@
 #include "encoding/decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -9,43 +10,82 @@
 namespace fhk {
 namespace {
 
-// Eight bytes as one word (any alignment).
+static_assert(RunMarker == 0, "the scans below look for zero bytes");
+static_assert(MinEncodedRun == 4, "kCountBits tests for bytes of 4 and up");
+
+// Eight bytes as one word (any alignment), the first byte lowest.
 std::uint64_t Load8(const std::uint8_t* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
+  // Compilers make this one load where the machine is little-endian.
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word |= std::uint64_t{p[i]} << (8 * i);
   return word;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 // The bits that are set in a byte of MinEncodedRun or more.
-constexpr std::uint64_t kCountBits = 0x0101010101010101ull * static_cast<std::uint8_t>(~3u);
-static_assert(MinEncodedRun == 4, "kCountBits tests for bytes of 4 and up");
+constexpr std::uint64_t kCountBits = kOnes * static_cast<std::uint8_t>(~3u);
+
+// The first 0 in [p, end), or end. Stretches of data between run records are
+// mostly short: a few words are looked at here before memchr is called.
+const std::uint8_t* FindZero(const std::uint8_t* p, const std::uint8_t* end) {
+  for (int words = 0; words < 4 && end - p >= 8; ++words, p += 8) {
+    const std::uint64_t word = Load8(p);
+    // The lowest flagged byte is the first zero (higher flags may be false).
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) return p + std::countr_zero(zeros) / 8;
+  }
+  const void* zero = std::memchr(p, RunMarker, static_cast<std::size_t>(end - p));
+  return zero == nullptr ? end : static_cast<const std::uint8_t*>(zero);
+}
+
+// The first place in [p, end) where a run record may begin: a 0 followed by
+// a count, or a 0 that is the last byte given (what follows it decides).
+// Every byte before it is a literal. `end` if there is none.
+const std::uint8_t* NextMarker(const std::uint8_t* p, const std::uint8_t* end) {
+  for (;;) {
+    const std::uint8_t* zero = FindZero(p, end);
+    if (zero == end || end - zero == 1 || zero[1] >= MinEncodedRun) return zero;
+    // A literal 0. A byte is only a marker when a count follows it: eight
+    // bytes at a time go by when none of the eight after them is one (a file
+    // of zeros is all literal zeros).
+    const std::uint8_t* q = zero;
+    while (end - q >= 9 && (Load8(q + 1) & kCountBits) == 0) q += 8;
+    p = q == zero ? zero + 1 : q;
+  }
+}
+
+// Puts the data in[0, size) decodes to, a middle part of the body; returns
+// how many bytes that took. The rest (at most three bytes, from a 0 on) needs
+// the bytes after it.
+std::size_t DecodeBody(const std::uint8_t* in, std::size_t size, DecodedOutput& out) {
+  const std::uint8_t* const end = in + size;
+  const std::uint8_t* p = in;
+  for (;;) {
+    const std::uint8_t* marker = NextMarker(p, end);
+    out.Put(p, static_cast<std::size_t>(marker - p));
+    // A run record, when a byte follows it (the record's byte is not the
+    // file's final byte).
+    if (end - marker <= 3) return static_cast<std::size_t>(marker - in);
+    out.PutRun(marker[2], marker[1]);
+    p = marker + 3;
+  }
+}
 
 // The length of the stretch of literals at in[0, size): bytes up to the
 // first run record, and never the last byte given (it may be the final one).
-// Stops early at a 0 whose meaning the bytes given don't settle.
 std::size_t LiteralStretch(const std::uint8_t* in, std::size_t size, bool at_end) {
-  const std::size_t limit = size - 1;  // in[0, limit) is body, whatever follows
-  std::size_t i = 0;
-  while (i < limit) {
-    if (in[i] != RunMarker) {
-      const void* zero = std::memchr(in + i, RunMarker, limit - i);
-      if (zero == nullptr) return limit;
-      i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - in);
-    }
-    // Any byte followed by one below MinEncodedRun is a literal: eight such
-    // bytes at a time (a file of zeros is all literal zeros).
-    while (i + 9 <= size && (Load8(in + i + 1) & kCountBits) == 0) i += 8;
-    if (i >= limit) return limit;
-    if (in[i] != RunMarker || in[i + 1] < MinEncodedRun) {
-      ++i;
-      continue;
-    }
-    // A marker and a count: a run record when its byte is not the final one.
-    if (i + 3 < size) return i;
-    if (!at_end) return i;  // the bytes to come decide
-    ++i;                    // the record would take the final byte: a literal 0
+  const std::uint8_t* const end = in + size;
+  const std::uint8_t* const limit = end - 1;  // in[0, limit) is body, whatever follows
+  const std::uint8_t* p = in;
+  for (;;) {
+    const std::uint8_t* marker = NextMarker(p, end);
+    if (marker >= limit) return size - 1;
+    // A marker and a count: a run record when its byte is not the final one,
+    // and the bytes to come decide when they are not known.
+    if (end - marker > 3 || !at_end) return static_cast<std::size_t>(marker - in);
+    p = marker + 1;  // the record would take the final byte: a literal 0
   }
-  return limit;
 }
 
 }  // namespace
@@ -77,28 +117,30 @@ FhkItem NextItem(const std::uint8_t* in, std::size_t size, bool at_end) {
   return item;
 }
 
-std::size_t Decoder::DecodeItems(const std::uint8_t* in, std::size_t size, bool at_end,
-                                 DecodedSink& out) {
-  std::size_t p = 0;
-  while (p < size) {
-    FhkItem item = NextItem(in + p, size - p, at_end);
-    switch (item.kind) {
-      case FhkItem::Kind::kNeedMore:
-        return p;
-      case FhkItem::Kind::kLiterals:
-      case FhkItem::Kind::kFinal:
-        out.Literals(in + p, item.size);
-        break;
-      case FhkItem::Kind::kRun:
-        out.Run(item.byte, item.count);
-        break;
-    }
-    p += item.size;
+void DecodedOutput::PutInPieces(const std::uint8_t* bytes, std::size_t count) {
+  for (;;) {
+    const std::size_t part = std::min(count, Room());
+    std::memcpy(at_, bytes, part);
+    at_ += part;
+    bytes += part;
+    count -= part;
+    if (count == 0) return;
+    Drain();
   }
-  return p;
 }
 
-bool Decoder::Feed(const std::uint8_t* in, std::size_t size, DecodedSink& out) {
+void DecodedOutput::PutRunInPieces(std::uint8_t byte, std::size_t count) {
+  for (;;) {
+    const std::size_t part = std::min(count, Room());
+    std::memset(at_, byte, part);
+    at_ += part;
+    count -= part;
+    if (count == 0) return;
+    Drain();
+  }
+}
+
+bool Decoder::Feed(const std::uint8_t* in, std::size_t size, DecodedOutput& out) {
   if (error_ != FhkError::kNone) return false;
   if (size == 0) return true;
   if (fed_ == 0) {
@@ -112,18 +154,17 @@ bool Decoder::Feed(const std::uint8_t* in, std::size_t size, DecodedSink& out) {
     fed_ = 1;
   }
   fed_ += size;
-  if (held_size_ > 0 && size > 0) {
-    // The held bytes and enough new ones to settle their items: an item is
-    // settled once four bytes from its start are known.
+  if (held_size_ > 0) {
+    // The held bytes and enough new ones to settle them: a 0 is settled once
+    // the three bytes after it and one more are known.
     std::uint8_t joined[sizeof held_ + 4];
     const std::size_t take = std::min<std::size_t>(size, 4);
     std::memcpy(joined, held_, held_size_);
     std::memcpy(joined + held_size_, in, take);
     const std::size_t n = held_size_ + take;
-    const std::size_t used = DecodeItems(joined, n, false, out);
+    const std::size_t used = DecodeBody(joined, n, out);
     if (used < held_size_) {
-      // Still unsettled: too few new bytes came (and so fewer than four
-      // bytes are left from the item's start).
+      // Still unsettled: too few new bytes came.
       assert(take == size && n - used <= sizeof held_);
       held_size_ = n - used;
       std::memmove(held_, joined + used, held_size_);
@@ -133,20 +174,20 @@ bool Decoder::Feed(const std::uint8_t* in, std::size_t size, DecodedSink& out) {
     size -= used - held_size_;
     held_size_ = 0;
   }
-  const std::size_t used = DecodeItems(in, size, false, out);
-  // What is left can't settle an item, so it is shorter than four bytes.
+  const std::size_t used = DecodeBody(in, size, out);
   assert(size - used <= sizeof held_);
   held_size_ = size - used;
   std::memcpy(held_, in + used, held_size_);
   return true;
 }
 
-FhkError Decoder::Finish(DecodedSink& out) {
+FhkError Decoder::Finish(DecodedOutput& out) {
   if (error_ != FhkError::kNone) return error_;
   if (fed_ == 0) return FhkError::kEmpty;
   if (fed_ == 1) return FhkError::kHeaderOnly;
-  [[maybe_unused]] std::size_t used = DecodeItems(held_, held_size_, true, out);
-  assert(used == held_size_);
+  // At most three bytes, the last of them the final byte: too few for a run
+  // record with a byte after it, so all of them are literals.
+  out.Put(held_, held_size_);
   held_size_ = 0;
   return FhkError::kNone;
 }

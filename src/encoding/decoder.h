@@ -1,16 +1,18 @@
 // The .fhk decoder: the bytes of a .fhk file in, the data they encode out.
 //
-// NextItem is the pure core: it reads one item of the body (a stretch of
-// literal bytes, a run record, or the final byte) where an item starts.
-// Decoder streams a whole file through it in pieces of any size with
-// constant memory: it holds back at most three bytes, because an item is
-// only known once a byte follows it. A file that is empty, holds only the
+// NextItem is the pure core for readers that jump about (the lister's
+// index): it reads one item of the body (a stretch of literal bytes, a run
+// record, or the final byte) where an item starts. Decoder streams a whole
+// file in pieces of any size into a DecodedOutput with constant memory: it
+// holds back at most three bytes, because a 0 is only known to begin a run
+// record once a byte follows the record. A file that is empty, holds only the
 // header or does not start with RunMarker is refused; nothing is guessed.
 #ifndef FHK_ENCODING_DECODER_H_
 #define FHK_ENCODING_DECODER_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace fhk {
 
@@ -39,35 +41,82 @@ struct FhkItem {
 // literals stops before the first run record and before the last byte given.
 FhkItem NextItem(const std::uint8_t* in, std::size_t size, bool at_end);
 
-// Where decoded bytes go, an item at a time.
-class DecodedSink {
+// Where the decoder puts what it decodes: a buffer it fills a stretch at a
+// time, handed on by Drain() each time it is full. Filling is inline and
+// cheap; only a full buffer costs a call.
+class DecodedOutput {
  public:
-  virtual ~DecodedSink() = default;
-  virtual void Literals(const std::uint8_t* bytes, std::size_t count) = 0;
-  virtual void Run(std::uint8_t byte, std::size_t count) = 0;
+  virtual ~DecodedOutput() = default;
+
+  void Put(const std::uint8_t* bytes, std::size_t count) {
+    if (count <= Room()) {
+      std::memcpy(at_, bytes, count);
+      at_ += count;
+    } else {
+      PutInPieces(bytes, count);
+    }
+  }
+  void PutRun(std::uint8_t byte, std::size_t count) {
+    if (count + kRunSlack <= Room()) {
+      // Sixteen bytes a store, up to kRunSlack of them past the run (the
+      // next bytes put overwrite them). For runs this short, faster than the
+      // string instruction compilers put in place of memset.
+      std::uint8_t pattern[16];
+      std::memset(pattern, byte, sizeof pattern);
+      for (std::size_t i = 0; i < count; i += sizeof pattern) {
+        std::memcpy(at_ + i, pattern, sizeof pattern);
+      }
+      at_ += count;
+    } else {
+      PutRunInPieces(byte, count);
+    }
+  }
+  // Hands on what has been put and not yet drained.
+  void Flush() {
+    if (at_ != begin_) Drain();
+  }
+
+ protected:
+  // The buffer to fill next; the derived class sets it before the first Put
+  // and in each Drain.
+  void SetBuffer(std::uint8_t* begin, std::size_t size) {
+    begin_ = at_ = begin;
+    end_ = begin + size;
+  }
+  const std::uint8_t* filled() const { return begin_; }
+  std::size_t filled_size() const { return static_cast<std::size_t>(at_ - begin_); }
+  // Takes filled()[0, filled_size()) and calls SetBuffer with room to fill
+  // (the same buffer or another one).
+  virtual void Drain() = 0;
+
+ private:
+  static constexpr std::size_t kRunSlack = 15;
+  std::size_t Room() const { return static_cast<std::size_t>(end_ - at_); }
+  void PutInPieces(const std::uint8_t* bytes, std::size_t count);
+  void PutRunInPieces(std::uint8_t byte, std::size_t count);
+
+  std::uint8_t* begin_ = nullptr;
+  std::uint8_t* at_ = nullptr;
+  std::uint8_t* end_ = nullptr;
 };
 
 class Decoder {
  public:
-  // Takes the next `size` bytes of the file and hands `out` what they
-  // decode to. False once the file is known not to be a .fhk file (its first
+  // Takes the next `size` bytes of the file and puts what they decode to in
+  // `out`. False once the file is known not to be a .fhk file (its first
   // byte is wrong); later calls then do nothing.
-  bool Feed(const std::uint8_t* in, std::size_t size, DecodedSink& out);
-  // The file has ended: hands `out` the last items, and says whether the
-  // file was a .fhk file. Call once, after the last Feed.
-  FhkError Finish(DecodedSink& out);
+  bool Feed(const std::uint8_t* in, std::size_t size, DecodedOutput& out);
+  // The file has ended: puts the last bytes in `out` (without flushing it),
+  // and says whether the file was a .fhk file. Call once, after the last Feed.
+  FhkError Finish(DecodedOutput& out);
 
   std::uint64_t bytes_fed() const { return fed_; }
 
  private:
-  // Decodes the items in[0, size) begins with; returns how many bytes they
-  // took (the rest is too short to settle and must wait).
-  std::size_t DecodeItems(const std::uint8_t* in, std::size_t size, bool at_end,
-                          DecodedSink& out);
-
   std::uint64_t fed_ = 0;
   FhkError error_ = FhkError::kNone;
-  // held_[0, held_size_): the start of an item that the next bytes settle.
+  // held_[0, held_size_): a 0 and the bytes after it, which the next bytes
+  // settle.
   std::uint8_t held_[3] = {};
   std::size_t held_size_ = 0;
 };

@@ -9,38 +9,29 @@
 #include "encoding/encoder.h"
 #include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
+#include "encoding/string_output.h"
 #include "encoding/test_sources.h"
 
 namespace fhk {
 namespace {
-
-class StringSink : public DecodedSink {
- public:
-  void Literals(const std::uint8_t* bytes, std::size_t count) override {
-    data.append(reinterpret_cast<const char*>(bytes), count);
-  }
-  void Run(std::uint8_t byte, std::size_t count) override {
-    data.append(count, static_cast<char>(byte));
-  }
-  std::string data;
-};
 
 struct Decoded {
   std::string data;
   FhkError error;
 };
 
-// Feeds `fhk` in pieces of `piece` bytes (0: all at once).
-Decoded Decode(const std::string& fhk, std::size_t piece = 0) {
+// Feeds `fhk` in pieces of `piece` bytes (0: all at once), into an output
+// buffer of `buffer` bytes.
+Decoded Decode(const std::string& fhk, std::size_t piece = 0, std::size_t buffer = 7) {
   Decoder decoder;
-  StringSink sink;
+  StringOutput out(buffer);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(fhk.data());
   if (piece == 0) piece = fhk.size() + 1;
   for (std::size_t at = 0; at < fhk.size(); at += piece) {
-    decoder.Feed(bytes + at, std::min(piece, fhk.size() - at), sink);
+    decoder.Feed(bytes + at, std::min(piece, fhk.size() - at), out);
   }
-  FhkError error = decoder.Finish(sink);
-  return {sink.data, error};
+  FhkError error = decoder.Finish(out);
+  return {out.data(), error};
 }
 
 // The .fhk file the program's own encoder writes for `source`.
@@ -94,9 +85,12 @@ TEST(DecoderTest, RandomSourcesRoundTrip) {
     }
     const std::string fhk = EncodeWithTheEncoder(source);
     std::size_t piece = round % 4 == 0 ? 0 : 1 + random() % 300;
-    Decoded d = Decode(fhk, piece);
+    // Output buffers from one byte up: runs and stretches cross their ends.
+    std::size_t buffer = 1 + random() % 300;
+    Decoded d = Decode(fhk, piece, buffer);
     ASSERT_EQ(d.error, FhkError::kNone) << "round " << round;
-    ASSERT_EQ(d.data, DataOf(source)) << "round " << round << ", pieces of " << piece;
+    ASSERT_EQ(d.data, DataOf(source)) << "round " << round << ", pieces of " << piece
+                                      << ", buffer " << buffer;
   }
 }
 

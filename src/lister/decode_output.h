@@ -1,11 +1,8 @@
 // Decoding a whole .fhk file to an output: what the lister does when its
 // standard output is not a terminal.
 //
-// Reads the file in order through the Decoder and hands the output the
-// decoded data as a list of pieces for one gathered write per input buffer
-// (or per kMaxOutputPieces): long stretches of literals straight from the
-// input buffer, runs and short stretches copied together into a staging
-// buffer. Long stretches thus go out with no copy of their own. Memory is the buffers, whatever
+// Reads the file in order through the Decoder into output buffers, and
+// writes each buffer whole when it is full. Memory is the buffers, whatever
 // the file's size. Nothing is written for a file that is not a .fhk file;
 // the first failure (a read, a write, the format) ends it and is returned.
 #ifndef FHK_LISTER_DECODE_OUTPUT_H_
@@ -19,20 +16,13 @@
 
 namespace fhk {
 
-inline constexpr std::size_t kDecodeInputBuffer = 1024 * 1024;
-inline constexpr std::size_t kStagingBuffer = 256 * 1024;
-inline constexpr std::size_t kMaxOutputPieces = 1024;
-
-struct OutputPiece {
-  const std::uint8_t* data;
-  std::size_t size;
-};
+inline constexpr std::size_t kDecodeInputBuffer = 256 * 1024;
+inline constexpr std::size_t kDecodeOutputBuffer = 1024 * 1024;
 
 // Reads up to `size` bytes: how many (0 at the end), or -1 with the error.
 using ReadFunction = std::function<long(std::uint8_t* buffer, std::size_t size, ListerError&)>;
-// Writes all the pieces, in order; false with the error.
-using WriteFunction =
-    std::function<bool(const OutputPiece* pieces, std::size_t count, ListerError&)>;
+// Writes all of bytes[0, size); false with the error.
+using WriteFunction = std::function<bool(const std::uint8_t* bytes, std::size_t size, ListerError&)>;
 
 ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write);
 

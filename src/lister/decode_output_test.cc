@@ -21,16 +21,13 @@ ListerError Decode(MemorySource& file, Output& out) {
       [&](std::uint8_t* buffer, std::size_t size, ListerError& error) {
         return file.ReadNext(buffer, size, error);
       },
-      [&](const OutputPiece* pieces, std::size_t count, ListerError& error) {
+      [&](const std::uint8_t* bytes, std::size_t size, ListerError& error) {
         ++out.writes;
-        EXPECT_LE(count, kMaxOutputPieces);
-        for (std::size_t i = 0; i < count; ++i) {
-          if (out.bytes.size() + pieces[i].size > out.fail_after) {
-            error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
-            return false;
-          }
-          out.bytes.append(reinterpret_cast<const char*>(pieces[i].data), pieces[i].size);
+        if (out.bytes.size() + size > out.fail_after) {
+          error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
+          return false;
         }
+        out.bytes.append(reinterpret_cast<const char*>(bytes), size);
         return true;
       });
 }
@@ -39,7 +36,7 @@ TEST(DecodeOutputTest, LargeFilesComeOutWholeInFewWrites) {
   // Runs of every length, short and long stretches of literals, several
   // buffers' worth each way.
   std::string source;
-  for (int i = 0; source.size() < 3 * kDecodeInputBuffer; ++i) {
+  for (int i = 0; source.size() < 3 * kDecodeOutputBuffer; ++i) {
     source.append(static_cast<std::size_t>(1 + i % 300), static_cast<char>('a' + i % 7));
     source += NoRuns(static_cast<std::size_t>(i % 50 == 0 ? 3000 : i % 50));
   }
@@ -50,12 +47,10 @@ TEST(DecodeOutputTest, LargeFilesComeOutWholeInFewWrites) {
     Output out;
     EXPECT_FALSE(Decode(file, out)) << chunk;
     ASSERT_EQ(out.bytes, DataOf(source)) << chunk;
-    // One write per read, or per staging buffer or list of pieces filled.
-    const std::size_t reads = (fhk.size() + chunk - 1) / chunk;
-    EXPECT_LE(static_cast<std::size_t>(out.writes), reads + out.bytes.size() / 4096 + 1) << chunk;
-    if (chunk >= kDecodeInputBuffer) {
-      EXPECT_LE(out.writes, 200) << chunk;
-    }
+    // One write per output buffer filled, whatever the reads.
+    EXPECT_EQ(static_cast<std::size_t>(out.writes),
+              (out.bytes.size() + kDecodeOutputBuffer - 1) / kDecodeOutputBuffer)
+        << chunk;
   }
 }
 
@@ -82,12 +77,12 @@ TEST(DecodeOutputTest, AFailedWriteOrReadIsAnError) {
   MemorySource full(fhk);
   full.SetReadChunk(100000);
   Output out;
-  out.fail_after = 250000;
+  out.fail_after = kDecodeOutputBuffer + 1;
   ListerError error = Decode(full, out);
   EXPECT_EQ(error.problem, ListerProblem::kWriteFailed);
   EXPECT_EQ(error.detail, "No space left on device");
-  // Nothing more is tried after the failure: the third write failed.
-  EXPECT_EQ(out.writes, 3);
+  // Nothing more is tried after the failure: the second write failed.
+  EXPECT_EQ(out.writes, 2);
 
   MemorySource broken(fhk);
   broken.FailFrom(500000);

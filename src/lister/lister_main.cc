@@ -19,8 +19,8 @@ namespace {
 
 [[noreturn]] void PrintAndEnd(std::string_view text) {
   fhk::ListerError error;
-  const fhk::OutputPiece piece{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  fhk::EndProcess(fhk::WriteToStandardOutput(&piece, 1, error) ? 0 : 1);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  fhk::EndProcess(fhk::WriteToStandardOutput(bytes, text.size(), error) ? 0 : 1);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "lister/byte_source.h"
-#include "lister/decode_output.h"
 #include "lister/lister_errors.h"
 
 namespace fhk {
@@ -46,10 +45,9 @@ std::vector<std::string> ListerArguments(int argc, char** argv);
 OpenedFile OpenListedFile(std::string_view name);
 
 bool StandardOutputIsTerminal();
-// Hands all the pieces to standard output, in order, gathered into as few
-// writes as the system allows; false with `error` filled in when it refuses
-// them.
-bool WriteToStandardOutput(const OutputPiece* pieces, std::size_t count, ListerError& error);
+// Writes all of bytes[0, size) to standard output; false with `error` filled
+// in when it refuses them.
+bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error);
 // Best effort: there is nowhere else to report a failure.
 void WriteToStandardError(std::string_view text);
 

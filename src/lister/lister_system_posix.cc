@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,44 +118,22 @@ OpenedFile OpenListedFile(std::string_view name) {
 
 bool StandardOutputIsTerminal() { return isatty(1) == 1; }
 
-bool WriteToStandardOutput(const OutputPiece* pieces, std::size_t count, ListerError& error) {
-  // writev takes at most IOV_MAX pieces (1024 on Linux) a call.
-  constexpr std::size_t kBatch = 1024;
-  iovec vectors[kBatch];
-  while (count > 0) {
-    std::size_t n = std::min(count, kBatch);
-    for (std::size_t i = 0; i < n; ++i) {
-      vectors[i] = {const_cast<std::uint8_t*>(pieces[i].data), pieces[i].size};
+bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {
+  while (size > 0) {
+    const ssize_t written = write(1, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        // Someone made standard output non-blocking: wait until it takes more.
+        pollfd fd{1, POLLOUT, 0};
+        poll(&fd, 1, -1);
+        continue;
+      }
+      error = SystemError(ListerProblem::kWriteFailed, errno);
+      return false;
     }
-    iovec* next = vectors;
-    std::size_t left = n;
-    while (left > 0) {
-      ssize_t written = writev(1, next, static_cast<int>(left));
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN) {
-          // Someone made standard output non-blocking: wait until it takes more.
-          pollfd fd{1, POLLOUT, 0};
-          poll(&fd, 1, -1);
-          continue;
-        }
-        error = SystemError(ListerProblem::kWriteFailed, errno);
-        return false;
-      }
-      // Past the pieces written whole, and into the one written in part.
-      auto done = static_cast<std::size_t>(written);
-      while (left > 0 && done >= next->iov_len) {
-        done -= next->iov_len;
-        ++next;
-        --left;
-      }
-      if (left > 0) {
-        next->iov_base = static_cast<char*>(next->iov_base) + done;
-        next->iov_len -= done;
-      }
-    }
-    pieces += n;
-    count -= n;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
   }
   return true;
 }

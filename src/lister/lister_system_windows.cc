@@ -186,15 +186,10 @@ bool StandardOutputIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-bool WriteToStandardOutput(const OutputPiece* pieces, std::size_t count, ListerError& error) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!WriteAll(out, pieces[i].data, pieces[i].size)) {
-      error = SystemError(ListerProblem::kWriteFailed, GetLastError());
-      return false;
-    }
-  }
-  return true;
+bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {
+  if (WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size)) return true;
+  error = SystemError(ListerProblem::kWriteFailed, GetLastError());
+  return false;
 }
 
 void WriteToStandardError(std::string_view text) {
