@@ -84,10 +84,13 @@ TEST(DecodeOutputTest, AFailedWriteOrReadIsAnError) {
   // Nothing more is tried after the failure: the second write failed.
   EXPECT_EQ(out.writes, 2);
 
+  // What was read before a read failed still goes out.
   MemorySource broken(fhk);
-  broken.FailFrom(500000);
+  broken.FailFrom(kDecodeInputBuffer + 1);
   Output out2;
   EXPECT_EQ(Decode(broken, out2).problem, ListerProblem::kReadFailed);
+  EXPECT_GE(out2.bytes.size(), kDecodeInputBuffer - 4);
+  EXPECT_EQ(out2.bytes, DataOf(NoRuns(3000000)).substr(0, out2.bytes.size()));
 }
 
 }  // namespace
