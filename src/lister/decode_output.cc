@@ -122,7 +122,9 @@ class WritingOutput final : public DecodedOutput {
   }
 
   const WriteFunction& write_;
-  std::unique_ptr<std::uint8_t[]> buffers_[3];
+  // Enough that neither side waits for the other over a hiccup of the
+  // scheduler on a busy machine.
+  std::unique_ptr<std::uint8_t[]> buffers_[8];
   bool finishing_ = false;
   bool writer_failed_to_start_ = false;
   std::thread writer_;
