@@ -5,7 +5,9 @@
 // open. Cells hold code page 852 bytes and are written through the
 // wide-character calls as the letters of code page 852, whatever the
 // console's code page; typed characters come back as their code page 852
-// byte. Every call takes effect at once; key waits block on the input handle.
+// byte. Cells put along a row are written together, at the latest by
+// Present(); every other call takes effect at once. Key waits block on the
+// input handle.
 // When the output is not a console QueryScreen fails and nothing is shown.
 #ifndef FHK_CONSOLE_WINDOWS_DEVICE_H_
 #define FHK_CONSOLE_WINDOWS_DEVICE_H_

@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "common/code_page.h"
 #include "common/run_time_error.h"
@@ -36,8 +37,10 @@ class WindowsDevice final : public ConsoleDevice {
     DWORD mode;
     input_is_console_ = GetConsoleMode(input_, &mode) != 0;
   }
+  ~WindowsDevice() override { WritePending(); }
 
   bool QueryScreen(ScreenInfo& info) override {
+    WritePending();
     CONSOLE_SCREEN_BUFFER_INFO buffer;
     if (!GetConsoleScreenBufferInfo(output_, &buffer)) return false;
     info.width = buffer.dwSize.X;
@@ -52,11 +55,13 @@ class WindowsDevice final : public ConsoleDevice {
   // The console layer carries on whatever these calls return: a console
   // that refuses one has nothing better to offer.
   void SetCursor(CellPos pos) override {
+    WritePending();
     (void)SetConsoleCursorPosition(output_, ToCoord(pos.column, pos.row));
   }
 
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                std::uint8_t attribute) override {
+    WritePending();
     if (right < left) return;
     DWORD done;
     auto count = static_cast<DWORD>(right - left + 1);
@@ -64,15 +69,24 @@ class WindowsDevice final : public ConsoleDevice {
     (void)FillConsoleOutputCharacterW(output_, CellChar(byte), count, ToCoord(left, row), &done);
   }
 
+  // Cells put one after another along a row wait and go out together, in
+  // one call: each console call is a round trip to the console's host, and
+  // two calls a cell made a full screen take seconds under Wine (tenths of a
+  // second on Windows), so keys lagged behind the screen.
   void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
-    DWORD done;
-    WCHAR c = CellChar(byte);
-    WORD a = attribute;
-    (void)WriteConsoleOutputCharacterW(output_, &c, 1, ToCoord(pos.column, pos.row), &done);
-    (void)WriteConsoleOutputAttribute(output_, &a, 1, ToCoord(pos.column, pos.row), &done);
+    const bool follows = !pending_.empty() && pos.row == pending_start_.row &&
+                         pos.column == pending_start_.column +
+                                           static_cast<std::int32_t>(pending_.size());
+    if (!follows || pending_.size() == kMaxPendingCells) WritePending();
+    if (pending_.empty()) pending_start_ = pos;
+    CHAR_INFO cell;
+    cell.Char.UnicodeChar = CellChar(byte);
+    cell.Attributes = attribute;
+    pending_.push_back(cell);
   }
 
   void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override {
+    WritePending();
     if (rect.top >= rect.bottom) {
       // One row: nothing moves, the row is uncovered.
       FillRow(rect.bottom, rect.left, rect.right, ' ', fill_attribute);
@@ -90,8 +104,11 @@ class WindowsDevice final : public ConsoleDevice {
     (void)ScrollConsoleScreenBufferW(output_, &scroll, &clip, ToCoord(rect.left, rect.top), &fill);
   }
 
-  // Every call above is on the screen when it returns.
-  void Present() override {}
+  // Every call but PutCell is on the screen when it returns; the cells
+  // waiting go out here at the latest.
+  void Present() override { WritePending(); }
+  // The other program's output comes after everything of ours.
+  void ReleaseForChild() override { WritePending(); }
 
   bool ReadInput(InputEvent& event) override {
     if (!input_is_console_) return TakePipedKey(event);
@@ -117,6 +134,21 @@ class WindowsDevice final : public ConsoleDevice {
   void Sleep(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
  private:
+  // At most this many cells in one call: older consoles refuse a call whose
+  // cells take more than 64 KiB.
+  static constexpr std::size_t kMaxPendingCells = 4096;
+
+  void WritePending() {
+    if (pending_.empty()) return;
+    const auto count = static_cast<SHORT>(pending_.size());
+    const COORD at = ToCoord(pending_start_.column, pending_start_.row);
+    SMALL_RECT rect{at.X, at.Y, static_cast<SHORT>(at.X + count - 1), at.Y};
+    // As for the other output calls: a console that refuses has nothing
+    // better to offer. Cells outside the buffer are clipped by the console.
+    (void)WriteConsoleOutputW(output_, pending_.data(), COORD{count, 1}, COORD{0, 0}, &rect);
+    pending_.clear();
+  }
+
   // False for a record of a kind the program does not know.
   static bool ToEvent(const INPUT_RECORD& record, InputEvent& event) {
     switch (record.EventType) {
@@ -213,6 +245,10 @@ class WindowsDevice final : public ConsoleDevice {
   const HANDLE input_;
   const HANDLE output_;
   bool input_is_console_ = false;
+  // pending_[i] is the cell for column pending_start_.column + i of
+  // pending_start_.row, not yet written.
+  std::vector<CHAR_INFO> pending_;
+  CellPos pending_start_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   bool input_ended_ = false;

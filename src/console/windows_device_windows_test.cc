@@ -161,6 +161,37 @@ TEST_F(WindowsDeviceTest, ScrollMovesRowsUpInsideTheRectangleAndFillsTheLast) {
   EXPECT_EQ(Cell(5, 6).second, 6);
 }
 
+TEST_F(WindowsDeviceTest, CellsPutAlongARowLandInOrderWithTheOtherCalls) {
+  // Cells waiting to be written, then calls that must come after them: a
+  // fill over part of a row, and a scroll that moves two cells away.
+  for (int c = 1; c <= 10; ++c) {
+    device_->PutCell({c, 2}, static_cast<std::uint8_t>('0' + c % 10), 0x1F);
+  }
+  device_->FillRow(2, 8, 9, '-', 0x30);
+  device_->PutCell({4, 3}, 'x', 0x2F);
+  device_->PutCell({3, 3}, 'y', 0x2F);  // leftwards: a run of its own
+  device_->ScrollUp({1, 3, 6, 4}, 0x07);
+  device_->PutCell({1, 5}, 'z', 0x4F);
+  device_->Present();
+  EXPECT_EQ(Row(2, 1, 10), L"1234567--0");
+  EXPECT_EQ(Cell(1, 2).second, 0x1F);
+  EXPECT_EQ(Cell(8, 2).second, 0x30);
+  EXPECT_EQ(Row(3, 1, 6), L"      ");
+  EXPECT_EQ(Cell(1, 5), std::make_pair(L'z', WORD{0x4F}));
+}
+
+TEST_F(WindowsDeviceTest, ARowLongerThanOneWriteTakesLandsWhole) {
+  CONSOLE_SCREEN_BUFFER_INFO before;
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &before));
+  ASSERT_TRUE(SetConsoleScreenBufferSize(output_, COORD{9000, before.dwSize.Y}));
+  for (int c = 1; c <= 9000; ++c) device_->PutCell({c, 1}, c % 2 == 0 ? 'e' : 'o', 0x1E);
+  device_->Present();
+  for (int c : {1, 2, 4096, 4097, 8192, 8193, 9000}) {
+    EXPECT_EQ(Cell(c, 1), std::make_pair(c % 2 == 0 ? L'e' : L'o', WORD{0x1E})) << c;
+  }
+  EXPECT_TRUE(SetConsoleScreenBufferSize(output_, before.dwSize));
+}
+
 TEST_F(WindowsDeviceTest, InputRecordsBecomeEventsOfTheirKind) {
   Inject({
       Key(true, 'A', 30, L'a'),
