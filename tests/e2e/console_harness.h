@@ -4,10 +4,11 @@
 //
 // ConsoleSession owns the child and, while it lives, this process is attached
 // to the child's console (a process has one console at a time, so sessions
-// run one after another). Its destructor ends a child still running. Waits
-// take a deadline and look again every few milliseconds; a condition not met
-// in time gives false, so tests fail instead of hanging. A child that can't be
-// started throws std::runtime_error.
+// run one after another). Its destructor ends the child and every process the
+// child started, those still running. Waits take a deadline and look again
+// every few milliseconds; a condition not met in time gives false, so tests
+// fail instead of hanging. A child that can't be started throws
+// std::runtime_error.
 #ifndef FHK_TESTS_E2E_CONSOLE_HARNESS_H_
 #define FHK_TESTS_E2E_CONSOLE_HARNESS_H_
 
@@ -76,11 +77,14 @@ class ConsoleScreen {
   bool Contains(std::string_view text) const;
   int cursor_column() const { return cursor_column_; }
   int cursor_row() const { return cursor_row_; }
+  // The part of the buffer the console's window shows.
+  const CellRect& window() const { return window_; }
 
  private:
   friend class ConsoleSession;
   int width_ = 0, height_ = 0;
   int cursor_column_ = 1, cursor_row_ = 1;
+  CellRect window_;
   std::vector<std::u16string> chars_;  // one string per row
   std::vector<std::vector<std::uint16_t>> attributes_;
 };
@@ -119,8 +123,13 @@ class ConsoleSession {
   std::optional<std::uint32_t> WaitForExit(milliseconds timeout = kConsoleTimeout);
   // How many input records wait unread in the console.
   int PendingInput() const;
+  // Makes the console's visible window the buffer's cells `window`, as a
+  // user's console window shows part of a taller buffer; false when the
+  // console refuses.
+  bool SetWindow(const CellRect& window);
 
  private:
+  void* job_ = nullptr;
   void* process_ = nullptr;
   void* input_ = nullptr;
   void* output_ = nullptr;

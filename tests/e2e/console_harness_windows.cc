@@ -179,15 +179,37 @@ ConsoleSession::ConsoleSession(const std::string& program, const std::string& co
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  // CREATE_NO_WINDOW: a console of its own, made without a window (and so
-  // without a display under Wine).
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                      directory.empty() ? nullptr : directory.c_str(), &startup, &info)) {
-    throw Failure("starting " + program);
+  // The child and every process it starts (fhk.exe's lister) go in a job
+  // that ends them all when the session ends, so a test that fails halfway
+  // leaves no program waiting for a key in a console nobody types into.
+  job_ = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job_ == nullptr || !SetInformationJobObject(job_, JobObjectExtendedLimitInformation,
+                                                  &limits, sizeof limits)) {
+    std::runtime_error failure = Failure("making a job for " + program);
+    if (job_ != nullptr) CloseHandle(job_);
+    throw failure;
   }
-  CloseHandle(info.hThread);
+  // CREATE_NO_WINDOW: a console of its own, made without a window (and so
+  // without a display under Wine). Suspended until it is in the job.
+  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
+                      CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
+                      environment.data(), directory.empty() ? nullptr : directory.c_str(),
+                      &startup, &info)) {
+    std::runtime_error failure = Failure("starting " + program);
+    CloseHandle(job_);
+    throw failure;
+  }
+  if (!AssignProcessToJobObject(job_, info.hProcess)) {
+    std::runtime_error failure = Failure("putting " + program + " in its job");
+    TerminateProcess(info.hProcess, 1);
+    for (HANDLE h : {info.hThread, info.hProcess, static_cast<HANDLE>(job_)}) CloseHandle(h);
+    throw failure;
+  }
   process_ = info.hProcess;
+  ResumeThread(info.hThread);
+  CloseHandle(info.hThread);
 
   // The child makes its console as it starts; attach once it is there.
   auto deadline = std::chrono::steady_clock::now() + kConsoleTimeout;
@@ -208,14 +230,20 @@ ConsoleSession::ConsoleSession(const std::string& program, const std::string& co
 }
 
 ConsoleSession::~ConsoleSession() {
-  if (process_ != nullptr && WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) {
-    TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, INFINITE);
-  }
+  // Off the console first: its host may be one of the job's processes (under
+  // Wine the child starts it), and a console that goes away ends the
+  // processes still attached to it.
   if (input_ != nullptr && input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
   if (output_ != nullptr && output_ != INVALID_HANDLE_VALUE) CloseHandle(output_);
   FreeConsole();
-  if (process_ != nullptr) CloseHandle(process_);
+  if (job_ != nullptr) {
+    TerminateJobObject(job_, 1);
+    CloseHandle(job_);
+  }
+  if (process_ != nullptr) {
+    WaitForSingleObject(process_, INFINITE);
+    CloseHandle(process_);
+  }
 }
 
 void ConsoleSession::Send(const std::vector<ConsoleInput>& records) {
@@ -277,6 +305,8 @@ ConsoleScreen ConsoleSession::Screen() const {
   s.height_ = info.dwSize.Y;
   s.cursor_column_ = info.dwCursorPosition.X + 1;
   s.cursor_row_ = info.dwCursorPosition.Y + 1;
+  s.window_ = {info.srWindow.Left + 1, info.srWindow.Top + 1, info.srWindow.Right + 1,
+               info.srWindow.Bottom + 1};
   // A few rows per call: the console limits how much one call may read.
   constexpr int kRowsPerRead = 25;
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(s.width_ * kRowsPerRead));
@@ -331,6 +361,12 @@ int ConsoleSession::PendingInput() const {
   DWORD count = 0;
   if (input_ == nullptr || !GetNumberOfConsoleInputEvents(input_, &count)) return 0;
   return static_cast<int>(count);
+}
+
+bool ConsoleSession::SetWindow(const CellRect& window) {
+  auto at = [](std::int32_t n) { return static_cast<SHORT>(n - 1); };
+  const SMALL_RECT rect{at(window.left), at(window.top), at(window.right), at(window.bottom)};
+  return output_ != nullptr && SetConsoleWindowInfo(output_, TRUE, &rect) != 0;
 }
 
 }  // namespace fhk::e2e

@@ -5,14 +5,13 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "console_harness.h"
 #include "hex.h"
+#include "scenario_files.h"
 
 namespace fhk::e2e {
 namespace {
@@ -27,30 +26,10 @@ const std::string kAfter = "Futamhossz-kódolás után";
 const std::string kListerScreen = "Futamhossz-kódolt fájlt listázó program indítása a \"";
 constexpr std::uint16_t kMessageColours = 0x70;  // black on light grey
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The programs of the build lie side by side (scripts/wine_run.sh).
-fs::path Beside(const char* name) {
-  wchar_t self[MAX_PATH + 1];
-  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  return fs::path(self).parent_path() / name;
-}
-
 class FhkScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH + 1];
-    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    static int serial = 0;
-    root_ = fs::path(temp) /
-            ("fhk_e2e_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++serial));
+    root_ = MakeScenarioDirectory("fhk_e2e_");
     work_ = root_ / "work";
     bin_ = root_ / "bin";
     path_ = root_ / "path";
@@ -63,19 +42,7 @@ class FhkScenario : public ::testing::Test {
   }
   void TearDown() override {
     session_.reset();
-    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    // The program's process may still be going away (under Wine on a busy
-    // machine, for a moment after its end), keeping its working directory
-    // and files open: removal is tried again for a few seconds.
-    std::error_code error;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      fs::remove_all(root_, error);
-      if (!error) return;
-      Sleep(100);
-    }
-    ADD_FAILURE() << "the test's directory can't be removed: " << error.message();
+    EXPECT_EQ(RemoveScenarioDirectory(root_), "") << "the test's directory can't be removed";
   }
 
   // The stand-in lister on PATH instead of beside fhk.exe.

@@ -1,0 +1,293 @@
+// The real lister Vendrako.exe on a Windows console: started by a real
+// fhk.exe run as users meet it, on its own with files that are and are not
+// .fhk files, and with its output redirected to a file by cmd.exe.
+//
+// The viewer fills the console's visible window, so rows are counted from
+// the window's top. (Wine's console made without a window shows its whole
+// buffer, 80 x 150.)
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "console_harness.h"
+#include "encoding/test_sources.h"
+#include "scenario_files.h"
+
+namespace fhk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+namespace keys = console_keys;
+
+constexpr std::uint16_t kBarColours = 0x30;      // black on cyan
+constexpr std::uint16_t kBodyColours = 0x70;     // black on light grey
+constexpr std::uint16_t kBarKeyColours = 0x0F;   // white on black
+const std::string kAnyKeyExits = "Egy billentyű: kilépés";
+
+// 1234567 as "1 234 567".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Lines(int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+class ListerScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = MakeScenarioDirectory("lister_e2e_");
+    work_ = root_ / "work";
+    bin_ = root_ / "bin";
+    for (const fs::path& dir : {work_, bin_}) fs::create_directories(dir);
+    // Side by side, as the build puts them and the hand-over finds them.
+    fs::copy_file(Beside("fhk.exe"), bin_ / "fhk.exe");
+    fs::copy_file(Beside("Vendrako.exe"), bin_ / "Vendrako.exe");
+  }
+  void TearDown() override {
+    session_.reset();
+    EXPECT_EQ(RemoveScenarioDirectory(root_), "") << "the test's directory can't be removed";
+  }
+
+  // Starts `program` of bin with `arguments` in the work directory, with bin
+  // on PATH (where cmd.exe finds the lister).
+  ConsoleSession& Start(const fs::path& program, const std::string& arguments) {
+    ConsoleOptions options;
+    options.working_directory = work_.string();
+    options.environment = {"PATH=" + bin_.string() + ";C:\\windows\\system32;C:\\windows"};
+    session_ = std::make_unique<ConsoleSession>(
+        program.string(), "\"" + program.filename().string() + "\" " + arguments, options);
+    return *session_;
+  }
+  ConsoleSession& StartLister(const std::string& arguments) {
+    return Start(bin_ / "Vendrako.exe", arguments);
+  }
+  // A command line of cmd.exe, as a user types it.
+  ConsoleSession& StartCommand(const std::string& command) {
+    return Start("C:\\windows\\system32\\cmd.exe", "/c " + command);
+  }
+
+  // Row `row` of the visible window.
+  static int Row(const ConsoleScreen& v, int row) { return v.window().top + row - 1; }
+  static int LastRow(const ConsoleScreen& v) { return v.window().bottom; }
+
+  // Waits until the window's row `row` (counted from its end when below 1:
+  // 0 is the last row) reads `text`.
+  bool RowIs(ConsoleSession& s, int row, const std::string& text) {
+    return s.WaitUntil([&](const ConsoleScreen& v) {
+      return v.RowText(row >= 1 ? Row(v, row) : LastRow(v) + row) == text;
+    });
+  }
+
+  fs::path root_, work_, bin_;
+  std::unique_ptr<ConsoleSession> session_;
+};
+
+TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
+  const std::string source = Lines(1000);
+  WriteFile(work_ / "Proba", source);
+  ConsoleSession& s = Start(bin_ / "fhk.exe", "");
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Send(keys::Enter());
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  s.Type("x");
+
+  // fhk.exe finds the lister beside itself; its first screen is the text,
+  // across the whole window.
+  ASSERT_TRUE(RowIs(s, 2, "line 1")) << s.last_screen().RowText(2);
+  ASSERT_TRUE(RowIs(s, 3, "line 2"));
+  const ConsoleScreen& v = s.last_screen();
+  const int body_rows = LastRow(v) - Row(v, 1) - 1;
+  ASSERT_GE(body_rows, 23);
+  ASSERT_TRUE(RowIs(s, -1, "line " + std::to_string(body_rows)));
+  EXPECT_EQ(v.Cell(1, Row(v, 2)).attribute, kBodyColours);
+  EXPECT_EQ(v.Cell(v.window().right, LastRow(v) - 1).attribute, kBodyColours);
+  // The whole file is read while no key comes: the sizes and the rows.
+  const std::string sizes = " Proba.fhk  " + Grouped(ModelEncoding(source).size()) + " → " +
+                            Grouped(source.size()) + " bájt";
+  ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& screen) {
+    const std::string top = screen.RowText(Row(screen, 1));
+    return top.starts_with(sizes) && top.ends_with("Szöveg  1/1 000");
+  })) << v.RowText(Row(v, 1));
+  EXPECT_EQ(v.Cell(1, Row(v, 1)).attribute, kBarColours);
+  EXPECT_EQ(v.Cell(v.window().right, Row(v, 1)).attribute, kBarColours);
+  const std::string keys_bar = v.RowText(LastRow(v));
+  EXPECT_TRUE(keys_bar.starts_with("Tab Nézet  ↑↓ PgUp PgDn Lapozás  Home End Eleje, vége"))
+      << keys_bar;
+  EXPECT_TRUE(keys_bar.ends_with("Esc Kilépés")) << keys_bar;
+  EXPECT_EQ(v.Cell(1, LastRow(v)).attribute, kBarKeyColours);
+  EXPECT_EQ(v.Cell(4, LastRow(v)).attribute, kBarColours);
+
+  const std::string first_bytes =
+      "00000000  6C 69 6E 65 20 31 0D 0A  6C 69 6E 65 20 32 0D 0A  line 1♪◙line 2♪◙";
+  s.Type("\t");
+  ASSERT_TRUE(RowIs(s, 2, first_bytes)) << v.RowText(Row(v, 2));
+  EXPECT_TRUE(v.RowText(Row(v, 1)).ends_with("Hexa  1/" + Grouped((source.size() + 15) / 16)));
+  s.Type("\t");
+  ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"))
+      << v.RowText(Row(v, 2));
+  ASSERT_TRUE(RowIs(s, 3, "00000001" + first_bytes.substr(8)));
+  EXPECT_TRUE(v.RowText(Row(v, 1)).find("Rekordok  1/") != std::string::npos);
+  s.Type("\t");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+
+  // Paging to the end: a page is the body's rows, and the last page ends
+  // the file.
+  for (int page = 0; page < 1000 / body_rows + 2; ++page) {
+    s.Send(keys::Stroke(NamedKey::kPageDown));
+  }
+  ASSERT_TRUE(RowIs(s, -1, "line 1000")) << v.RowText(LastRow(v) - 1);
+  EXPECT_EQ(v.RowText(Row(v, 2)), "line " + std::to_string(1000 - body_rows + 1));
+  s.Send(keys::Stroke(NamedKey::kHome));
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Send(keys::Stroke(NamedKey::kEnd));
+  ASSERT_TRUE(RowIs(s, -1, "line 1000"));
+
+  // Esc ends the lister; fhk.exe waits for its last key with the lister's
+  // screen left as it was.
+  s.Send(keys::Escape());
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(500)).has_value());
+  EXPECT_EQ(s.Screen().RowText(LastRow(v) - 1), "line 1000");
+  s.Type("x");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
+TEST_F(ListerScenario, AWindowOverATallerBufferGetsTheViewerAndNothingElseDoes) {
+  // A console window of 80 x 25 scrolled down a taller buffer, as a user's
+  // console shows the end of what was written before.
+  WriteFile(work_ / "Proba", Lines(100));
+  ConsoleSession& s = Start(bin_ / "fhk.exe", "");
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Send(keys::Enter());
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  const CellRect window{1, 41, 80, 65};
+  ASSERT_GE(s.Screen().height(), 66);
+  ASSERT_TRUE(s.SetWindow(window));
+  s.Type("x");
+
+  // The frame's rows go out from the top: its last row shows it whole.
+  ASSERT_TRUE(s.WaitUntil(
+      [](const ConsoleScreen& v) { return v.RowText(65).starts_with("Tab Nézet"); }))
+      << s.last_screen().RowText(65);
+  const ConsoleScreen& v = s.last_screen();
+  ASSERT_EQ(v.window(), window);
+  EXPECT_TRUE(v.RowText(41).starts_with(" Proba.fhk  ")) << v.RowText(41);
+  EXPECT_EQ(v.RowText(42), "line 1");
+  EXPECT_EQ(v.RowText(64), "line 23");
+  // The rows around the window keep what they had: nothing, in the
+  // console's own colours.
+  for (int row : {40, 66}) {
+    EXPECT_EQ(v.RowText(row), "") << row;
+    EXPECT_EQ(v.Cell(1, row).attribute, v.Cell(1, 100).attribute) << row;
+  }
+  s.Send(keys::Stroke(NamedKey::kPageDown));
+  ASSERT_TRUE(RowIs(s, 2, "line 24"));
+  s.Send(keys::Escape());
+  s.Type("x");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
+TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
+  WriteFile(work_ / L"a n\u00E9v.txt", "hello");
+  WriteFile(work_ / "empty.fhk", "");
+  fs::create_directory(work_ / "adir");
+  const std::string cannot_open = "A fájl nem nyitható meg.";
+  const struct {
+    std::string argument;
+    std::string top;
+    std::string line1, line2;
+  } cases[] = {
+      {"nincs.fhk", "nincs.fhk", cannot_open, "Nincs ilyen fájl."},
+      {"nodir\\x.fhk", "nodir\\x.fhk", cannot_open, "Nincs ilyen fájl."},
+      {"adir", "adir", cannot_open, "Ez egy könyvtár, nem fájl."},
+      {"NUL", "NUL", "Nem közönséges fájl: csak fájl listázható.", ""},
+      {"\"a név.txt\"", "a név.txt", "Nem .fhk fájl: az első bájtja nem 0.", ""},
+      {"empty.fhk", "empty.fhk", "Nem .fhk fájl: üres.", ""},
+  };
+  for (const auto& c : cases) {
+    ConsoleSession& s = StartLister(c.argument);
+    ASSERT_TRUE(RowIs(s, 0, " " + kAnyKeyExits)) << c.argument;
+    const ConsoleScreen& v = s.last_screen();
+    EXPECT_EQ(v.RowText(Row(v, 1)), " " + c.top);
+    EXPECT_EQ(v.RowText(Row(v, 3)), "  " + c.line1) << c.argument;
+    EXPECT_EQ(v.RowText(Row(v, 4)), c.line2.empty() ? "" : "  " + c.line2) << c.argument;
+    EXPECT_EQ(v.Cell(1, Row(v, 1)).attribute, kBarColours);
+    EXPECT_EQ(v.Cell(3, Row(v, 3)).attribute, kBodyColours);
+    EXPECT_EQ(v.Cell(1, LastRow(v)).attribute, kBarColours);
+    EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value()) << c.argument;
+    s.Type("x");
+    EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(1)) << c.argument;
+  }
+}
+
+TEST_F(ListerScenario, RecordsThatAreNoKeysChangeNothingAndCtrlCEndsTheViewer) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(300)));
+  ConsoleSession& s = StartLister("Proba.fhk");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  // A click, the window getting the focus, a menu, a buffer resize, and the
+  // releases of keys pressed before the viewer started: then Down.
+  std::vector<ConsoleInput> records;
+  for (auto kind : {ConsoleInput::Kind::kMouse, ConsoleInput::Kind::kFocus,
+                    ConsoleInput::Kind::kMenu, ConsoleInput::Kind::kBufferSize}) {
+    records.push_back({.kind = kind});
+  }
+  for (ConsoleInput key : keys::Text("q\x1b")) {
+    if (!key.key_down) records.push_back(key);
+  }
+  for (const ConsoleInput& key : keys::Stroke(NamedKey::kDown)) records.push_back(key);
+  s.Send(records);
+  ASSERT_TRUE(RowIs(s, 2, "line 2"));
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
+  s.Send(keys::CtrlC());
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(STATUS_CONTROL_C_EXIT));
+}
+
+TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
+  // Every byte value, line ends, runs long and short, zeros, and an end of
+  // file mark that ends the data.
+  std::string source;
+  for (int b = 0; b < 256; ++b) source += static_cast<char>(b == 0x1A ? 'Z' : b);
+  source += "AB" + std::string(1000, 'C') + "\r\n" + std::string(5, '\0') + "D" + NoRuns(70000) +
+            "\x1A" "after the mark";
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  WriteFile(work_ / "text", "hello");
+
+  ConsoleSession& s = StartCommand("Vendrako.exe Proba.fhk > out.bin");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+  EXPECT_TRUE(ReadFile(work_ / "out.bin") == DataOf(source))
+      << ReadFile(work_ / "out.bin").size() << " bytes, not " << DataOf(source).size();
+  // Nothing reached the console: no viewer, no message.
+  for (int row = 1; row <= s.last_screen().height(); ++row) {
+    EXPECT_EQ(s.last_screen().RowText(row), "") << row;
+  }
+
+  // An error goes to standard error, the console here, as one line.
+  ConsoleSession& e = StartCommand("Vendrako.exe text > out2.bin");
+  EXPECT_EQ(e.WaitForExit(), std::optional<std::uint32_t>(1));
+  EXPECT_EQ(e.last_screen().RowText(1),
+            "Vendrako.exe: text: not a .fhk file: its first byte is not 0");
+  EXPECT_EQ(e.last_screen().RowText(2), "");
+  EXPECT_EQ(ReadFile(work_ / "out2.bin"), "");
+}
+
+}  // namespace
+}  // namespace fhk::e2e
