@@ -55,6 +55,17 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// How a console's buffer meets a window (a terminal) that changes size.
+enum class BufferSizing : std::uint8_t {
+  // The buffer keeps its size for the whole run, as a Windows console's
+  // buffer does whatever its window does; the window shows what fits.
+  kFixed,
+  // The buffer takes the window's size at each resize, with every cell to
+  // be drawn anew, and a wait for input returns so that the program can
+  // draw again at the new size (a full-screen viewer).
+  kFollowWindow,
+};
+
 enum class InputKind : std::uint8_t { kKey, kMouse, kFocus, kMenu, kBufferSize };
 
 struct InputEvent {

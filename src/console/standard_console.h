@@ -1,7 +1,10 @@
 // The console of the process: the platform's device on the standard handles
 // (on POSIX the terminal on descriptors 0 and 1, on Windows the console on
 // the standard handles). Opened once, at start-up,
-// and alive until the process ends.
+// and alive until the process ends. `sizing` says whether the buffer keeps
+// its start-up size (fhk) or follows a terminal's resizes (the lister); a
+// Windows console keeps its own buffer either way and reports a resize as
+// an InputKind::kBufferSize event.
 #ifndef FHK_CONSOLE_STANDARD_CONSOLE_H_
 #define FHK_CONSOLE_STANDARD_CONSOLE_H_
 
@@ -11,7 +14,7 @@
 
 namespace fhk {
 
-std::unique_ptr<ConsoleDevice> OpenStandardConsole();
+std::unique_ptr<ConsoleDevice> OpenStandardConsole(BufferSizing sizing = BufferSizing::kFixed);
 
 }  // namespace fhk
 

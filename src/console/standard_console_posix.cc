@@ -4,6 +4,8 @@
 
 namespace fhk {
 
-std::unique_ptr<ConsoleDevice> OpenStandardConsole() { return OpenTerminalConsole(0, 1); }
+std::unique_ptr<ConsoleDevice> OpenStandardConsole(BufferSizing sizing) {
+  return OpenTerminalConsole(0, 1, sizing);
+}
 
 }  // namespace fhk

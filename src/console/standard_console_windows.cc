@@ -5,7 +5,9 @@
 
 namespace fhk {
 
-std::unique_ptr<ConsoleDevice> OpenStandardConsole() {
+// The console's buffer is the console's own: the viewer draws on its visible
+// window, and a resize comes as a buffer-size event.
+std::unique_ptr<ConsoleDevice> OpenStandardConsole(BufferSizing /*sizing*/) {
   return OpenWindowsConsole(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE));
 }
 

@@ -13,6 +13,12 @@
 // for the keyboard protocols it has (the kitty keyboard protocol, xterm's
 // modifyOtherKeys), reads the answers during the pause before the first
 // screen, and turns the best one on with that screen, off on every way out.
+//
+// The buffer keeps the terminal's start-up size (kFixed: on a resize the
+// device repaints the view from its shadow by itself) or takes the
+// terminal's size at each resize (kFollowWindow: every cell becomes unknown,
+// the device draws nothing itself, and WaitForInput returns so that the
+// program draws its next frame at the new size).
 #ifndef FHK_CONSOLE_TERMINAL_DEVICE_H_
 #define FHK_CONSOLE_TERMINAL_DEVICE_H_
 
@@ -22,7 +28,8 @@
 
 namespace fhk {
 
-std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd);
+std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd,
+                                                   BufferSizing sizing = BufferSizing::kFixed);
 
 // A device that reads the keyboard only and never draws (its screen calls do
 // nothing): it waits up to 100 ms for the terminal's answers and turns the

@@ -108,8 +108,8 @@ class TerminalDevice final : public ConsoleDevice {
  public:
   // `draws`: false for a device that only reads the keyboard (and asks the
   // terminal for its keyboard protocol at once).
-  TerminalDevice(int in_fd, int out_fd, bool draws)
-      : TerminalDevice(in_fd, out_fd, draws, StartSize(out_fd)) {}
+  TerminalDevice(int in_fd, int out_fd, bool draws, BufferSizing sizing)
+      : TerminalDevice(in_fd, out_fd, draws, sizing, StartSize(out_fd)) {}
 
   ~TerminalDevice() override {
     if (in_tty_ || out_tty_) LeaveTerminalModes();
@@ -174,7 +174,7 @@ class TerminalDevice final : public ConsoleDevice {
     const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
     for (;;) {
       if (keys_.empty()) Pump();
-      if (!keys_.empty()) return;
+      if (!keys_.empty() || TakeResized()) return;
       if (input_ended_) {
         static constexpr char kMessage[] = "fhk: input ended while waiting for a key\n";
         // Said on the user's own screen, where it stays: the terminal is put
@@ -240,14 +240,15 @@ class TerminalDevice final : public ConsoleDevice {
   }
 
  private:
-  // The buffer keeps the terminal's size at start-up for the whole run:
-  // nothing the console layer computes changes with a resize.
-  TerminalDevice(int in_fd, int out_fd, bool draws, std::pair<int, int> size)
+  // The buffer starts at the terminal's size. kFixed keeps it for the whole
+  // run: nothing the console layer computes changes with a resize.
+  TerminalDevice(int in_fd, int out_fd, bool draws, BufferSizing sizing, std::pair<int, int> size)
       : in_fd_(in_fd),
         out_fd_(out_fd),
         in_tty_(isatty(in_fd) == 1),
         out_tty_(isatty(out_fd) == 1),
         draws_(draws && out_tty_),
+        follows_window_(sizing == BufferSizing::kFollowWindow),
         screen_(MakeGlyphTable(SystemCharsetIsUtf8()), size.first, size.second),
         decoder_(MakeDecoder(FamilyOfTerm(TermVariable()))) {
     if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
@@ -270,11 +271,24 @@ class TerminalDevice final : public ConsoleDevice {
     if (TakeRedrawRequest() && draws_) ReadTerminalSize();
   }
 
+  // A buffer that follows the terminal takes its new size empty, and the
+  // program draws it anew: painting the old cells first would only show a
+  // frame that the program's own replaces at once. At an unchanged size
+  // (a resize there and back, a continue) the shadow still fits and is
+  // repainted as a fixed buffer's is.
   void ReadTerminalSize() {
     int width, height;
     TerminalSize(out_fd_, width, height);
-    screen_.SetTerminalSize(width, height);
+    if (follows_window_ && (width != screen_.width() || height != screen_.height())) {
+      screen_.Resize(width, height);
+      resized_ = true;
+    } else {
+      screen_.SetTerminalSize(width, height);
+    }
   }
+
+  // True once after the buffer took a new size.
+  bool TakeResized() { return std::exchange(resized_, false); }
 
   // Blocks up to `timeout_ms` (-1: no limit) for a resize or, when
   // `with_input`, for keys, and handles what came.
@@ -397,6 +411,7 @@ class TerminalDevice final : public ConsoleDevice {
   const bool in_tty_;
   const bool out_tty_;
   const bool draws_;
+  const bool follows_window_;
   TerminalScreen screen_;
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
@@ -405,17 +420,19 @@ class TerminalDevice final : public ConsoleDevice {
   // The start-up queries are out and DA1's answer has not come yet.
   bool query_open_ = false;
   bool keyboard_chosen_ = false;
+  // The buffer took a new size that the program has not been woken for.
+  bool resized_ = false;
   std::string frame_;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd) {
-  return std::make_unique<TerminalDevice>(in_fd, out_fd, true);
+std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd, BufferSizing sizing) {
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, true, sizing);
 }
 
 std::unique_ptr<ConsoleDevice> OpenTerminalKeyboard(int in_fd, int out_fd) {
-  return std::make_unique<TerminalDevice>(in_fd, out_fd, false);
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, false, BufferSizing::kFixed);
 }
 
 }  // namespace fhk

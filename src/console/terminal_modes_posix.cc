@@ -418,13 +418,16 @@ KeyboardProtocol KeyboardProtocolInForce() {
 int TerminalWakeFd() { return g_state.wake_read; }
 
 bool TakeRedrawRequest() {
-  if (!g_state.redraw) return false;
-  g_state.redraw = 0;
+  // The pipe is emptied before the flag is taken: a signal that comes in
+  // between leaves its byte for the next poll (one spare wake-up), where
+  // the other order could leave its flag set with nothing to wake the poll.
   if (g_state.wake_read >= 0) {
     char buf[64];
     while (read(g_state.wake_read, buf, sizeof buf) > 0) {
     }
   }
+  if (!g_state.redraw) return false;
+  g_state.redraw = 0;
   return true;
 }
 

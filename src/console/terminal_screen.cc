@@ -155,8 +155,26 @@ void TerminalScreen::SetTerminalSize(int columns, int rows) {
   columns_ = std::max(columns, 1);
   rows_ = std::max(rows, 1);
   // Only the program's own screen is repainted; before the first cell, or
-  // after another program drew, the terminal is left as it is.
-  repaint_ = has_content_;
+  // after another program drew, the terminal is left as it is. A repaint
+  // still owed from a Resize stays owed.
+  repaint_ = repaint_ || has_content_;
+  ResetBody();
+}
+
+void TerminalScreen::Resize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  cells_.assign(static_cast<std::size_t>(width_) * height_, Cell{});
+  row_dirty_.assign(static_cast<std::size_t>(height_), false);
+  has_content_ = false;
+  columns_ = width_;
+  rows_ = height_;
+  view_top_ = 1;
+  cursor_ = {std::clamp(cursor_.column, 1, width_), std::clamp(cursor_.row, 1, height_)};
+  // The terminal still shows the old frame as it saw fit to keep it (cut,
+  // reflowed): the next frame erases it first, so no stale cell is left
+  // where the program draws nothing.
+  repaint_ = true;
   ResetBody();
 }
 

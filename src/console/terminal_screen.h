@@ -4,9 +4,10 @@
 //
 // Pure: the terminal device feeds it cell changes and the terminal's size and
 // takes one frame of bytes per update; it never touches a descriptor or a
-// clock. The buffer keeps the size it was made with; the terminal shows its
-// top-left part that fits, scrolled down just enough to show the cursor's
-// row, and everything else in the terminal's own colours. Cells the program
+// clock. The buffer keeps the size it was made with unless told to take a
+// new one (Resize); the terminal shows its top-left part that fits,
+// scrolled down just enough to show the cursor's row, and everything else
+// in the terminal's own colours. Cells the program
 // never wrote, or that another program may have drawn over, are unknown: an
 // update never draws them, a repaint shows them blank. While no cell is known
 // there is no frame at all. Each frame hides the cursor while drawing, turns
@@ -63,6 +64,11 @@ class TerminalScreen {
   // (it resized, or continued after a stop): the next frame erases it and
   // paints the whole view from the shadow.
   void SetTerminalSize(int columns, int rows);
+  // The buffer becomes `width` x `height` cells, shown on a terminal of that
+  // size that may show anything: every cell is unknown (so nothing at all
+  // is sent until the program draws again), and the first frame after it
+  // erases the terminal before it paints. The cursor stays within the buffer.
+  void Resize(int width, int height);
   // The terminal shows a fresh, blank screen: the next frame draws every
   // known cell again.
   void RedrawKnown();
@@ -105,8 +111,8 @@ class TerminalScreen {
   void ResetBody();
 
   GlyphTable glyphs_;
-  const int width_;
-  const int height_;
+  int width_;
+  int height_;
   std::vector<Cell> cells_;  // row-major, width_ * height_
   std::vector<bool> row_dirty_;
   bool has_content_ = false;

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
 
   fhk::OpenedFile opened = fhk::OpenListedFile(command.file);
   if (fhk::StandardOutputIsTerminal()) {
-    std::unique_ptr<fhk::ConsoleDevice> console = fhk::OpenStandardConsole();
+    // The viewer fills the terminal at whatever size the user gives it.
+    std::unique_ptr<fhk::ConsoleDevice> console =
+        fhk::OpenStandardConsole(fhk::BufferSizing::kFollowWindow);
     const int status =
         fhk::RunViewer(*console, fhk::NameForScreen(command.file), opened.file.get(), opened.error);
     console.reset();  // the terminal as the user had it

@@ -1,6 +1,7 @@
 #include "lister/viewer_shell.h"
 
 #include <chrono>
+#include <utility>
 
 #include "console/key_reader.h"
 #include "encoding/fhk_format.h"
@@ -26,6 +27,13 @@ CellRect VisibleWindow(ConsoleDevice& device) {
 Frame EmptyFrame(ConsoleDevice& device) {
   const CellRect w = VisibleWindow(device);
   return Frame(w.right - w.left + 1, w.bottom - w.top + 1, kBodyAttribute);
+}
+
+// True when the visible window no longer has the size of the frame last
+// shown: the terminal or the console window was resized.
+bool WindowResized(ConsoleDevice& device, const Frame& shown) {
+  const CellRect w = VisibleWindow(device);
+  return w.right - w.left + 1 != shown.width() || w.bottom - w.top + 1 != shown.height();
 }
 
 // Puts the frame on the visible window.
@@ -54,23 +62,30 @@ bool TakeKey(ConsoleDevice& device, KeyReader& keys, std::uint8_t& code, bool& e
   return true;
 }
 
-void WaitForAnyKey(ConsoleDevice& device, KeyReader& keys) {
+int ShowError(ConsoleDevice& device, const std::string& name, const ListerError& error) {
+  auto draw = [&] {
+    Frame frame = EmptyFrame(device);
+    frame.Fill(1, 1, frame.width(), ' ', kBarAttribute);
+    frame.Text(2, 1, name, kBarAttribute);
+    int row = 3;
+    for (const std::string& line : ScreenMessage(error)) frame.Text(3, row++, line, kBodyAttribute);
+    frame.Fill(frame.height(), 1, frame.width(), ' ', kBarAttribute);
+    frame.Text(2, frame.height(), kAnyKeyExits, kBarAttribute);
+    Show(device, frame);
+    return frame;
+  };
+  Frame shown = draw();
+  KeyReader keys;
   std::uint8_t code;
   bool extended;
-  while (!TakeKey(device, keys, code, extended)) device.WaitForInput(-1);
-}
-
-int ShowError(ConsoleDevice& device, const std::string& name, const ListerError& error) {
-  Frame frame = EmptyFrame(device);
-  frame.Fill(1, 1, frame.width(), ' ', kBarAttribute);
-  frame.Text(2, 1, name, kBarAttribute);
-  int row = 3;
-  for (const std::string& line : ScreenMessage(error)) frame.Text(3, row++, line, kBodyAttribute);
-  frame.Fill(frame.height(), 1, frame.width(), ' ', kBarAttribute);
-  frame.Text(2, frame.height(), kAnyKeyExits, kBarAttribute);
-  Show(device, frame);
-  KeyReader keys;
-  WaitForAnyKey(device, keys);
+  while (!TakeKey(device, keys, code, extended)) {
+    // A wake without a key may be a resize: the message is drawn to fit.
+    if (WindowResized(device, shown)) {
+      shown = draw();
+    } else {
+      device.WaitForInput(-1);
+    }
+  }
   return 1;
 }
 
@@ -101,11 +116,15 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
   Viewer viewer(index, name);
   KeyReader keys;
   auto last_drawn = std::chrono::steady_clock::now();
+  Frame shown(0, 0, kBodyAttribute);
+  // The viewer keeps its place (the top row) at any size; only the body's
+  // rows and the bars' width follow the window.
   auto draw = [&] {
     Frame frame = EmptyFrame(device);
     viewer.SetSize(frame.width(), frame.height());
     viewer.Draw(frame);
     Show(device, frame);
+    shown = std::move(frame);
     last_drawn = std::chrono::steady_clock::now();
   };
 
@@ -121,6 +140,10 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
       draw();
       continue;
     }
+    // A wake without a key: a terminal that changed size wakes the wait,
+    // and a Windows console's buffer-size event has just been read (and
+    // dropped by the key reader). Either way the window's size tells.
+    if (WindowResized(device, shown)) draw();
     if (working) {
       working = viewer.Work();
       // The end of the work changes the bars (the decoded size, the place);

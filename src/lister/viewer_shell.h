@@ -2,9 +2,11 @@
 // gives the viewer's idle work the time between keys, and shows errors.
 //
 // Each update is one Present() of a whole frame (the device sends only what
-// changed). Between keys the viewer's work runs a piece at a time with a
-// look at the keyboard after each piece, so a key is never kept waiting;
-// with no work left it blocks in the device. Errors (the file could not be
+// changed), at the size of the console's visible window; after each key or
+// wake, a window whose size changed gets a new frame at once. Between keys
+// the viewer's work runs a piece at a time with a look at the keyboard
+// after each piece, so a key is never kept waiting; with no work left it
+// blocks in the device. Errors (the file could not be
 // opened, is not a .fhk file, a read failed) are shown as a Hungarian
 // message until a key is pressed. Returns the lister's exit status.
 #ifndef FHK_LISTER_VIEWER_SHELL_H_

@@ -3,8 +3,10 @@
 // files, and with its standard output piped.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,6 +135,95 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
   EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+// The viewer's layout on a `columns` x `rows` terminal, cell by cell: the
+// top bar (black on cyan) with the place at its right end, the body (black
+// on light grey) showing the file from `first_line` on, the bottom bar
+// (black on cyan, key names bright white on black). Empty when it all holds;
+// otherwise what differs.
+std::string ViewerLayoutDifference(const VirtualScreen& v, int first_line,
+                                   const std::string& place) {
+  const Colour black = Colour::Indexed(0), cyan = Colour::Indexed(6);
+  auto where = [](int c, int r) { return " at " + std::to_string(c) + "," + std::to_string(r); };
+  const int columns = v.columns(), rows = v.rows();
+  for (int r = 1; r <= rows; ++r) {
+    const bool bar = r == 1 || r == rows;
+    for (int c = 1; c <= columns; ++c) {
+      const ScreenCell cell = v.Cell(c, r);
+      const bool key_name = r == rows && cell.bg == black && cell.fg == Colour::Indexed(15);
+      if (bar && !key_name && !(cell.fg == black && cell.bg == cyan)) return "no bar" + where(c, r);
+      if (!bar && !IsBlackOnLightGrey(cell)) return "not grey" + where(c, r);
+    }
+    if (!bar && v.RowText(r) != "line " + std::to_string(first_line + r - 2)) {
+      return "row " + std::to_string(r) + ": " + v.RowText(r);
+    }
+  }
+  if (v.RowText(1).find(" Proba.fhk  ") != 0) return "top bar: " + v.RowText(1);
+  const int place_cells = static_cast<int>(
+      std::count_if(place.begin(), place.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+  if (v.Text(columns - place_cells, 1, place_cells + 1) != place + " ") {
+    return "place: " + v.RowText(1);
+  }
+  if (v.RowText(rows).find("Tab Nézet") != 0) return "bottom bar: " + v.RowText(rows);
+  return "";
+}
+
+TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  // A terminal that is asked nothing: the answers to the start-up queries
+  // would come at a time of their own and turn a keyboard protocol on with
+  // a write of its own, which the count of writes below must not meet.
+  SessionOptions options;
+  options.environment = {"TERM=dumb"};
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
+  const std::string place = "Szöveg  1/1 000";
+  ASSERT_TRUE(s.WaitForText(place));
+  auto settled = [&](const VirtualScreen& v) {
+    std::optional<long> call = s.BlockedSystemCall();
+    return call && (*call == SYS_poll || *call == SYS_ppoll) &&
+           ViewerLayoutDifference(v, 1, place).empty();
+  };
+  ASSERT_TRUE(s.WaitUntil(settled)) << ViewerLayoutDifference(s.screen(), 1, place);
+
+  struct Step {
+    int columns, rows;
+  };
+  for (Step step : {Step{100, 30}, Step{60, 20}, Step{1, 1}, Step{80, 25}}) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    std::optional<long> writes_before = s.WriteCalls();
+    ASSERT_TRUE(writes_before.has_value());
+    s.Resize(step.columns, step.rows);
+    // The terminal alone can make a screen that looks right (cut down to
+    // 1x1): the wait ends only once the program has written its frame.
+    auto redrawn = [&](const VirtualScreen& v) {
+      if (s.WriteCalls() < *writes_before + 2) return false;
+      if (step.rows == 1) return v.RowText(1) == "l" && IsBlackOnLightGrey(v.Cell(1, 1));
+      return settled(v);
+    };
+    ASSERT_TRUE(s.WaitUntil(redrawn)) << ViewerLayoutDifference(s.screen(), 1, place);
+    // The signal handler's wake-up and the new frame, in one write: the
+    // terminal never shows a blank or stale frame in between.
+    EXPECT_EQ(s.WriteCalls(), *writes_before + 2);
+  }
+
+  // A storm of resizes settles on the last size, and the viewer waits
+  // without spinning.
+  for (int i = 0; i < 200; ++i) s.Resize(1 + (i * 37) % 300, 1 + (i * 13) % 120);
+  s.Resize(90, 28);
+  ASSERT_TRUE(s.WaitUntil(settled)) << ViewerLayoutDifference(s.screen(), 1, place);
+
+  // The keys still work, at the new size.
+  s.Type(keys::kDown);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewerLayoutDifference(v, 2, "Szöveg  2/1 000").empty();
+  })) << ViewerLayoutDifference(s.screen(), 2, "Szöveg  2/1 000");
+  s.Type(keys::kEsc);
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_FALSE(s.screen().alternate_screen_shown());
 }
 
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
