@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -160,6 +161,36 @@ TEST(TerminalScreenTest, ResizeRepaintsTheWholeTerminalFromTheBuffer) {
     EXPECT_EQ(Count(frame, "x"), columns >= 2 && rows >= 2 ? 1u : 0u) << frame;
     // The cursor's row shows: on a 1x1 terminal it is buffer row 2.
     EXPECT_EQ(screen.view_top(), rows == 1 ? 2 : 1);
+  }
+}
+
+TEST(TerminalScreenTest, ResizeTakesTheNewSizeAndSendsNothingUntilTheProgramDraws) {
+  for (auto [width, height] : {std::pair{20, 6}, {4, 2}, {1, 1}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    TerminalScreen screen(MakeGlyphTable(true), 10, 3);
+    screen.Fill(3, 1, 10, 'x', 0x70);
+    screen.SetCursor({10, 3});
+    Frame(screen);
+    screen.Resize(width, height);
+    EXPECT_EQ(screen.width(), width);
+    EXPECT_EQ(screen.height(), height);
+    EXPECT_EQ(screen.cursor(), (CellPos{std::min(10, width), std::min(3, height)}));
+    // No frame of old cells, blank or stale, before the program's own: not
+    // even after another resize to the same size.
+    std::string out;
+    screen.SetTerminalSize(width, height);
+    EXPECT_FALSE(screen.BuildFrame(out));
+    EXPECT_TRUE(out.empty()) << out;
+    // The program's frame erases what the terminal kept, then draws its
+    // cells: the bottom-right one is inside the new buffer.
+    screen.Put(width, height, 'y', 0x70);
+    std::string frame = Frame(screen);
+    EXPECT_NE(frame.find("\x1b[0m\x1b[2J"), std::string::npos) << frame;
+    EXPECT_NE(frame.find("\x1b[" + std::to_string(height) + ";" + std::to_string(width) + "H\x1b[30;47my"),
+              std::string::npos)
+        << frame;
+    EXPECT_EQ(Count(frame, "x"), 0u) << frame;
+    EXPECT_EQ(screen.view_top(), 1);
   }
 }
 

@@ -81,6 +81,70 @@ TEST(ViewerShellTest, KeysMoveThroughTheViewsUntilEsc) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(ViewerShellTest, AWindowOfANewSizeGetsANewFrameAtOnce) {
+  std::string source;
+  for (int i = 1; i <= 100; ++i) source += "line " + std::to_string(i) + "\r\n";
+  MemorySource file(ModelEncoding(source));
+  const std::string key_bar = std::string(kKeyTab) + " " + std::string(kKeyView);
+  Session s;
+  const int status = s.Run(
+      &file, {},
+      {[&](MemoryDevice& d) {
+         EXPECT_EQ(s.Row(25).substr(0, key_bar.size()), key_bar);
+         // A terminal that grew: the wait ends with no key (on this device,
+         // an event that is no key ends it).
+         d.Resize(100, 30);
+         d.SetVisibleWindow({1, 1, 100, 30});
+         d.PushEvent({InputKind::kFocus, {}});
+         return std::vector<KeyEvent>{};
+       },
+       [&](MemoryDevice& d) {
+         EXPECT_EQ(s.Row(2), "line 1");
+         EXPECT_EQ(s.Row(29), "line 28");
+         EXPECT_EQ(s.Row(30).substr(0, key_bar.size()), key_bar);
+         EXPECT_EQ(d.CellAt({100, 1}).attribute, kBarAttribute);
+         EXPECT_EQ(d.CellAt({100, 29}).attribute, kBodyAttribute);
+         EXPECT_EQ(d.CellAt({100, 30}).attribute, kBarAttribute);
+         // A Windows console: a tall buffer whose window shrank and moved,
+         // and the buffer-size event it sends.
+         d.Resize(120, 300);
+         d.SetVisibleWindow({11, 101, 70, 120});
+         d.PushEvent({InputKind::kBufferSize, {}});
+         return std::vector<KeyEvent>{};
+       },
+       [&](MemoryDevice& d) {
+         EXPECT_EQ(Trimmed(d.RowText(102, 11, 70)), "line 1");
+         EXPECT_EQ(Trimmed(d.RowText(119, 11, 70)), "line 18");
+         EXPECT_EQ(d.RowText(120, 11, 70).substr(0, key_bar.size()), key_bar);
+         EXPECT_EQ(d.CellAt({70, 101}).attribute, kBarAttribute);
+         EXPECT_EQ(d.CellAt({71, 101}), MemoryDevice::Cell{}) << "drawn outside the window";
+         EXPECT_EQ(d.cursor(), (CellPos{70, 120}));
+         return std::vector<KeyEvent>{NamedKeyPress(NamedKey::kDown)};
+       },
+       [&](MemoryDevice& d) {
+         EXPECT_EQ(Trimmed(d.RowText(102, 11, 70)), "line 2");
+         return std::vector<KeyEvent>{kEsc};
+       }});
+  EXPECT_EQ(status, 0);
+
+  // The error screen too.
+  Session e;
+  const int error_status = e.Run(
+      nullptr, {ListerProblem::kNotFound, 2, "No such file or directory"},
+      {[&](MemoryDevice& d) {
+         d.Resize(60, 20);
+         d.SetVisibleWindow({1, 1, 60, 20});
+         d.PushEvent({InputKind::kFocus, {}});
+         return std::vector<KeyEvent>{};
+       },
+       [&](MemoryDevice& d) {
+         EXPECT_EQ(e.Row(20), " " + std::string(kAnyKeyExits));
+         EXPECT_EQ(d.CellAt({60, 1}).attribute, kBarAttribute);
+         return std::vector<KeyEvent>{PrintableKey('x')};
+       }});
+  EXPECT_EQ(error_status, 1);
+}
+
 TEST(ViewerShellTest, QAndF10EndItToo) {
   for (const KeyEvent& key : {PrintableKey('q'), NamedKeyPress(NamedKey::kF10)}) {
     MemorySource file(ModelEncoding("x"));
