@@ -1,5 +1,6 @@
 #include "lister/viewer_shell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -24,16 +25,21 @@ CellRect VisibleWindow(ConsoleDevice& device) {
   return info.window;
 }
 
-Frame EmptyFrame(ConsoleDevice& device) {
+// The visible window's width and height, as a frame takes them.
+std::pair<int, int> WindowSize(ConsoleDevice& device) {
   const CellRect w = VisibleWindow(device);
-  return Frame(w.right - w.left + 1, w.bottom - w.top + 1, kBodyAttribute);
+  return {std::max(w.right - w.left + 1, 0), std::max(w.bottom - w.top + 1, 0)};
+}
+
+Frame EmptyFrame(ConsoleDevice& device) {
+  const auto [width, height] = WindowSize(device);
+  return Frame(width, height, kBodyAttribute);
 }
 
 // True when the visible window no longer has the size of the frame last
 // shown: the terminal or the console window was resized.
 bool WindowResized(ConsoleDevice& device, const Frame& shown) {
-  const CellRect w = VisibleWindow(device);
-  return w.right - w.left + 1 != shown.width() || w.bottom - w.top + 1 != shown.height();
+  return WindowSize(device) != std::pair{shown.width(), shown.height()};
 }
 
 // Puts the frame on the visible window.
