@@ -7,6 +7,10 @@
 
 #include "encoding/fhk_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fhk {
 namespace {
 
@@ -39,6 +43,26 @@ const std::uint8_t* FindZero(const std::uint8_t* p, const std::uint8_t* end) {
   return zero == nullptr ? end : static_cast<const std::uint8_t*>(zero);
 }
 
+// Copies the sixteen bytes at `from` to `to`; returns the index of the first
+// 0 among them, or 16.
+int CopyStep(const std::uint8_t* from, std::uint8_t* to) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+  const unsigned zeros = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+  return zeros == 0 ? 16 : std::countr_zero(zeros);
+#else
+  std::memcpy(to, from, 16);
+  for (int half = 0; half < 16; half += 8) {
+    const std::uint64_t word = Load8(from + half);
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) return half + std::countr_zero(zeros) / 8;
+  }
+  return 16;
+#endif
+}
+
 // The first place in [p, end) where a run record may begin: a 0 followed by
 // a count, or a 0 that is the last byte given (what follows it decides).
 // Every byte before it is a literal. `end` if there is none.
@@ -62,13 +86,25 @@ std::size_t DecodeBody(const std::uint8_t* in, std::size_t size, DecodedOutput& 
   const std::uint8_t* const end = in + size;
   const std::uint8_t* p = in;
   for (;;) {
-    const std::uint8_t* marker = NextMarker(p, end);
-    out.Put(p, static_cast<std::size_t>(marker - p));
+    p = out.PutUntilZero(p, end);
+    // All taken, or a last 0 that the next byte settles.
+    if (end - p <= 1) return static_cast<std::size_t>(p - in);
+    if (p[1] < MinEncodedRun) {
+      // A literal 0. A byte is only a marker when a count follows it: eight
+      // bytes at a time go by when none of the eight after them is one (a
+      // file of zeros is all literal zeros).
+      const std::uint8_t* q = p;
+      while (end - q >= 9 && (Load8(q + 1) & kCountBits) == 0) q += 8;
+      if (q == p) q = p + 1;
+      out.Put(p, static_cast<std::size_t>(q - p));
+      p = q;
+      continue;
+    }
     // A run record, when a byte follows it (the record's byte is not the
     // file's final byte).
-    if (end - marker <= 3) return static_cast<std::size_t>(marker - in);
-    out.PutRun(marker[2], marker[1]);
-    p = marker + 3;
+    if (end - p <= 3) return static_cast<std::size_t>(p - in);
+    out.PutRun(p[2], p[1]);
+    p += 3;
   }
 }
 
@@ -115,6 +151,27 @@ FhkItem NextItem(const std::uint8_t* in, std::size_t size, bool at_end) {
     item.size = n;
   }
   return item;
+}
+
+const std::uint8_t* DecodedOutput::PutUntilZero(const std::uint8_t* p, const std::uint8_t* end) {
+  // Sixteen bytes a step, the 0 and what follows it stored too (the next
+  // bytes put overwrite them): the data and the buffer both need room for a
+  // whole step. One pass over the data, where finding the 0 first and
+  // copying after would be two.
+  std::uint8_t* to = at_;
+  while (end - p >= 16 && end_ - to >= 16) {
+    const int taken = CopyStep(p, to);
+    p += taken;
+    to += taken;
+    if (taken < 16) {
+      at_ = to;
+      return p;
+    }
+  }
+  at_ = to;
+  const std::uint8_t* zero = FindZero(p, end);
+  Put(p, static_cast<std::size_t>(zero - p));
+  return zero;
 }
 
 void DecodedOutput::PutInPieces(const std::uint8_t* bytes, std::size_t count) {

@@ -71,6 +71,9 @@ class DecodedOutput {
       PutRunInPieces(byte, count);
     }
   }
+  // Puts the bytes from `p` on up to the first 0 before `end`, and returns
+  // where that 0 is (`end` if there is none). The decoder's hot loop.
+  const std::uint8_t* PutUntilZero(const std::uint8_t* p, const std::uint8_t* end);
   // Hands on what has been put and not yet drained.
   void Flush() {
     if (at_ != begin_) Drain();
