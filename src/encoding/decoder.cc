@@ -153,13 +153,19 @@ FhkItem NextItem(const std::uint8_t* in, std::size_t size, bool at_end) {
   return item;
 }
 
+// Most stretches of data between run records are short, and one pass that
+// copies as it looks is fastest for them; a stretch that goes on past this
+// many steps is long, and the library's search and copy, each far wider
+// than a step, win.
+constexpr int kFusedSteps = 8;
+
 const std::uint8_t* DecodedOutput::PutUntilZero(const std::uint8_t* p, const std::uint8_t* end) {
   // Sixteen bytes a step, the 0 and what follows it stored too (the next
   // bytes put overwrite them): the data and the buffer both need room for a
   // whole step. One pass over the data, where finding the 0 first and
   // copying after would be two.
   std::uint8_t* to = at_;
-  while (end - p >= 16 && end_ - to >= 16) {
+  for (int steps = 0; steps < kFusedSteps && end - p >= 16 && end_ - to >= 16; ++steps) {
     const int taken = CopyStep(p, to);
     p += taken;
     to += taken;
