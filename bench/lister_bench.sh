@@ -4,15 +4,26 @@
 #
 #   bash bench/lister_bench.sh [BUILD_DIR]
 #
-# 1. Decoding to a file: a 64 MiB .fhk file of random bytes and the .fhk
-#    file fhk_encode makes of a 64 MiB compressible source (runs of 1 to 400
-#    equal bytes mixed with literal stretches), each decoded by
+# 1. Decoding to a file: three 64 MiB .fhk files, each decoded by
 #    `Vendrako.exe F.fhk > out`, alternating with `cat DECODED > out`
 #    copying the same decoded bytes, over ROUNDS rounds (default 7); prints
-#    the median time ratio per file. Target: at most 1.5x cat. GNU cat copies
-#    file to file inside the kernel (copy_file_range); `dd bs=1M`, which
-#    reads and writes through user space as any decoder must, is shown for
-#    scale.
+#    the median time ratio per file. Target: at most 1.5x cat.
+#      - incompressible: what fhk_encode writes for 64 MiB of random bytes
+#        (no 0 and no 26, so that the data comes back whole);
+#      - compressible: what fhk_encode writes for a 64 MiB source of runs of
+#        1 to 400 equal bytes mixed with literal stretches;
+#      - random .fhk: 64 MiB of random bytes after the header byte, read as
+#        records wherever a 0 and a count come together (about 95 MiB).
+#    The page cache keeps a file the way it was written: fhk writes 256
+#    bytes at a time, and such a file reads back about twice as slowly as
+#    one written in large pieces, as the decoded file that cat copies is
+#    (even `cat` of the .fhk itself then takes half as long again as `cat` of
+#    the decoded data). So that both sides read alike, each .fhk file is
+#    copied with `dd bs=1M` before it is timed; the ratio for the file as fhk
+#    left it is printed too, and so is `cat` copying that .fhk file for
+#    scale. GNU cat copies file to file inside the kernel
+#    (copy_file_range); `dd bs=1M`, which reads and writes through user
+#    space as any decoder must, is shown as well.
 # 2. Peak resident memory for a 1 MiB and a 1 GiB .fhk file of text lines,
 #    decoding to /dev/null and in the viewer (in a pseudo-terminal, after
 #    End has read the whole file). Target: the same for both sizes.
@@ -76,10 +87,10 @@ make_text_fhk() {
   } >"$1"
 }
 
-compare() {
-  local name=$1 fhk=$2
-  "$lister" "$fhk" >"$work/decoded"
-  local cat_times=() lister_times=() dd_times=() ratios=() dd_ratios=() t0 t1 t2 t3 t4 t5
+# Prints the median of `rounds` ratios of "$@" (run with stdout to
+# $work/out) to cat copying $work/decoded, then the median times of each.
+ratio_to_cat() {
+  local a_times=() b_times=() ratios=() t0 t1 t2 t3
   for ((r = 1; r <= rounds; r++)); do
     rm -f "$work/out"
     t0=$(now)
@@ -87,28 +98,33 @@ compare() {
     t1=$(now)
     rm -f "$work/out"
     t2=$(now)
-    "$lister" "$fhk" >"$work/out"
+    "$@" >"$work/out"
     t3=$(now)
-    rm -f "$work/out"
-    t4=$(now)
-    dd if="$work/decoded" of="$work/out" bs=1M status=none
-    t5=$(now)
-    cat_times+=($((t1 - t0)))
-    lister_times+=($((t3 - t2)))
-    dd_times+=($((t5 - t4)))
-    ratios+=("$(awk -v l=$((t3 - t2)) -v c=$((t1 - t0)) 'BEGIN { printf "%.4f", l / c }')")
-    dd_ratios+=("$(awk -v l=$((t3 - t2)) -v c=$((t5 - t4)) 'BEGIN { printf "%.4f", l / c }')")
+    b_times+=($((t1 - t0)))
+    a_times+=($((t3 - t2)))
+    ratios+=("$(awk -v a=$((t3 - t2)) -v b=$((t1 - t0)) 'BEGIN { printf "%.4f", a / b }')")
   done
+  echo "$(printf '%s\n' "${ratios[@]}" | median)" \
+    "$(printf '%s\n' "${a_times[@]}" | median)" "$(printf '%s\n' "${b_times[@]}" | median)"
+}
+
+compare() {
+  local name=$1 fhk=$2 ratio verdict as_written cat_fhk dd_ratio lister_time cat_time
+  "$lister" "$fhk" >"$work/decoded"
+  # Laid out as the decoded file is: written in large pieces.
+  dd if="$fhk" of="$work/relaid.fhk" bs=1M status=none
+  read -r ratio lister_time cat_time < <(ratio_to_cat "$lister" "$work/relaid.fhk")
   cmp -s "$work/out" "$work/decoded" || { echo "$name: the decoded data differs between runs" >&2; exit 1; }
-  local ratio verdict
-  ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  read -r as_written _ < <(ratio_to_cat "$lister" "$fhk")
+  read -r cat_fhk _ < <(ratio_to_cat cat "$fhk")
+  read -r dd_ratio _ < <(ratio_to_cat dd if="$work/decoded" bs=1M status=none)
   verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "within" : "OVER" }')
-  printf '%-13s .fhk %9d bytes, data %9d bytes: cat %s s  Vendrako.exe %s s  median ratio %.3f (target <= 1.5: %s)\n' \
+  printf '%-15s .fhk %9d bytes, data %9d bytes: cat %s s  Vendrako.exe %s s  median ratio %.3f (target <= 1.5: %s)\n' \
     "$name" "$(stat -c %s "$fhk")" "$(stat -c %s "$work/decoded")" \
-    "$(seconds "$(printf '%s\n' "${cat_times[@]}" | median)")" \
-    "$(seconds "$(printf '%s\n' "${lister_times[@]}" | median)")" "$ratio" "$verdict"
-  printf '%-13s (for scale: dd bs=1M, a copy through user space, %s s; Vendrako.exe / dd %.3f)\n' "" \
-    "$(seconds "$(printf '%s\n' "${dd_times[@]}" | median)")" "$(printf '%s\n' "${dd_ratios[@]}" | median)"
+    "$(seconds "$cat_time")" "$(seconds "$lister_time")" "$ratio" "$verdict"
+  printf '%-15s the .fhk as written, 256 bytes at a time: %.3f; for scale, against the same cat: cat of that .fhk %.3f, dd bs=1M of the data %.3f\n' \
+    "" "$as_written" "$cat_fhk" "$dd_ratio"
+  rm -f "$work/relaid.fhk"
 }
 
 decode_rss() {
@@ -116,18 +132,23 @@ decode_rss() {
 }
 
 echo "generating files in $work" >&2
-head -c $((64 * mib)) /dev/urandom >"$work/random.fhk.tmp"
-# A .fhk file starts with its header byte 0.
-{ printf '\0'; cat "$work/random.fhk.tmp"; } | head -c $((64 * mib)) >"$work/random.fhk"
-rm "$work/random.fhk.tmp"
+# Random bytes without 0 and 26, cut to 64 MiB.
+# (tr ends by SIGPIPE when head has enough.)
+(head -c $((70 * mib)) /dev/urandom | tr -d '\000\032' || true) | head -c $((64 * mib)) >"$work/incompressible"
+"$encode" "$work/incompressible" "$work/incompressible.fhk"
+rm "$work/incompressible"
 make_compressible "$work/compressible" $((64 * mib))
 "$encode" "$work/compressible" "$work/compressible.fhk"
 rm "$work/compressible"
+# A .fhk file starts with its header byte 0; the rest as it comes, written
+# 256 bytes at a time as fhk writes.
+{ printf '\0'; head -c $((64 * mib - 1)) /dev/urandom; } | dd of="$work/random.fhk" bs=256 status=none
 
 echo "1. decoding to a file, $rounds rounds, cat and Vendrako.exe alternating"
-compare random "$work/random.fhk"
+compare incompressible "$work/incompressible.fhk"
 compare compressible "$work/compressible.fhk"
-rm -f "$work/random.fhk" "$work/compressible.fhk" "$work/decoded" "$work/out"
+compare "random .fhk" "$work/random.fhk"
+rm -f "$work"/*.fhk "$work/decoded" "$work/out"
 
 make_text_fhk "$work/small.fhk" $mib
 make_text_fhk "$work/big.fhk" $((1024 * mib))
