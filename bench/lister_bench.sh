@@ -31,18 +31,19 @@
 #    frame holds the file's first line, for both files. Target: within
 #    50 ms for the 1 GiB file. Also the time End takes to reach the last
 #    line of a file not read yet.
-# BUILD_DIR defaults to build/bench, configured (Release) and built when needed.
+# BUILD_DIR defaults to build/bench, configured (Release) when needed and
+# brought up to date.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/bench}
 rounds=${ROUNDS:-7}
 
 targets=(vendrako fhk_encode fhk_peak_rss fhk_lister_pty)
-if [ ! -x "$build/Vendrako.exe" ] || [ ! -x "$build/bench/fhk_lister_pty" ] ||
-   [ ! -x "$build/bench/fhk_encode" ] || [ ! -x "$build/bench/fhk_peak_rss" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target "${targets[@]}" --parallel 2 >/dev/null
 fi
+# Always: what is timed is the tree as it is now.
+cmake --build "$build" --target "${targets[@]}" --parallel 2 >/dev/null
 lister=$build/Vendrako.exe
 encode=$build/bench/fhk_encode
 peak_rss=$build/bench/fhk_peak_rss
