@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
   // The program's start-up: the fault handler, the charset for names, and
   // failed writes that come back as errors (101).
-  fhk::StartProcess();
+  fhk::StartProcess("fhk_encode");
   // A name is at most 255 bytes; a longer one is refused, never cut short.
   for (int i = 1; i <= 2; ++i) {
     if (std::strlen(argv[i]) > fhk::ByteString::kMaxLength) fhk::EndProcess(fhk::kInvalidName);

@@ -2,20 +2,27 @@
 // fatal report, and its immediate end.
 //
 // StartProcess() runs first thing in main, before anything is shown or
-// opened. The other two are async-signal-safe: the fault handler's report
-// and end use them. One implementation per platform (process_posix.cc,
-// process_windows.cc).
+// opened. The output and the end are async-signal-safe: the fault handler's
+// report and end use them. One implementation per platform
+// (process_posix.cc, process_windows.cc) behind the neutral process.cc.
 #ifndef FHK_COMMON_PROCESS_H_
 #define FHK_COMMON_PROCESS_H_
 
 #include <cstddef>
+#include <string_view>
 
 namespace fhk {
 
 // Makes the process fit to run: standard handles usable, the system charset
 // read, the fault handler installed, failed writes reported as errors rather
-// than ending the process.
-void StartProcess();
+// than ending the process. `name` is the program's own ("fhk",
+// "Vendrako.exe"), for the lines it leaves on standard error; it must live
+// as long as the process.
+void StartProcess(std::string_view name);
+// The platform's part of StartProcess.
+void StartPlatformProcess();
+// The name StartProcess was given.
+std::string_view ProgramName();
 
 // Hands `size` bytes to the standard output handle at once, whole; false
 // when it refuses them.

@@ -26,7 +26,7 @@ void OpenClosedStandardDescriptors() {
 
 }  // namespace
 
-void StartProcess() {
+void StartPlatformProcess() {
   OpenClosedStandardDescriptors();
   // The locale's charset is what names and screen characters are converted to.
   std::setlocale(LC_CTYPE, "");

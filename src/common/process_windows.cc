@@ -18,7 +18,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
 
 }  // namespace
 
-void StartProcess() {
+void StartPlatformProcess() {
   // A drive without a medium (or a network drive that is gone) fails the
   // open with an error code instead of stopping everything for a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

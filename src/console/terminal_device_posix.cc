@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "common/code_page.h"
+#include "common/process.h"
 #include "common/run_time_error.h"
 #include "common/system_charset.h"
 #include "common/write_fully.h"
@@ -176,12 +177,13 @@ class TerminalDevice final : public ConsoleDevice {
       if (keys_.empty()) Pump();
       if (!keys_.empty() || TakeResized()) return;
       if (input_ended_) {
-        static constexpr char kMessage[] = "fhk: input ended while waiting for a key\n";
+        const std::string message =
+            std::string(ProgramName()) + ": input ended while waiting for a key\n";
         // Said on the user's own screen, where it stays: the terminal is put
         // back first. Standard error is the only place left to say it; if
         // that fails too, the status still tells.
         RestoreTerminal();
-        (void)!write(2, kMessage, sizeof kMessage - 1);
+        (void)!write(2, message.data(), message.size());
         EndProcess(1);
       }
       int wait = -1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/code_page.h"
+#include "common/process.h"
 #include "common/run_time_error.h"
 #include "console/key_decoder.h"
 #include "console/windows_device.h"
@@ -194,12 +195,13 @@ class WindowsDevice final : public ConsoleDevice {
   void WaitForPipedKey() {
     while (keys_.empty()) {
       if (input_ended_) {
-        static constexpr char kMessage[] = "fhk: input ended while waiting for a key\r\n";
+        const std::string message =
+            std::string(ProgramName()) + ": input ended while waiting for a key\r\n";
         DWORD done;
         // Standard error is the only place left to say it; if that fails
         // too, the status still tells.
-        (void)WriteFile(GetStdHandle(STD_ERROR_HANDLE), kMessage, sizeof kMessage - 1, &done,
-                        nullptr);
+        (void)WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(),
+                        static_cast<DWORD>(message.size()), &done, nullptr);
         EndProcess(1);
       }
       // An ESC with nothing after it is the Esc key once the gap has passed.

@@ -8,7 +8,7 @@
 #include "driver/program.h"
 
 int main() {
-  fhk::StartProcess();
+  fhk::StartProcess("fhk");
 
   // Stage 1, start-up: nothing is shown and nothing is read. IoStatus starts
   // at 0 (no error) as the program starts.

@@ -26,7 +26,7 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fhk::StartProcess();
+  fhk::StartProcess(fhk::kListerName);
   const std::vector<std::string> given = fhk::ListerArguments(argc, argv);
   const fhk::ListerCommand command =
       fhk::ParseListerCommand(std::vector<std::string_view>(given.begin(), given.end()));

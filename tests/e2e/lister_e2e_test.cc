@@ -320,6 +320,22 @@ TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
   }
 }
 
+// Keys from a pipe that ends: the viewer says so in its own name, with the
+// terminal put back.
+TEST_F(ListerScenario, KeysThatEndAreReportedInTheListersName) {
+  WriteFile(work_ / "Proba.fhk", std::string(1, '\0') + Lines(3));
+  SessionOptions options;
+  options.keys_through_pipe = true;
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
+  ASSERT_TRUE(s.WaitForText("line 3"));
+  s.CloseInput();
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_TRUE(s.screen().Contains("Vendrako.exe: input ended while waiting for a key"));
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
 TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
   const std::string source = Lines(200000);
   WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
