@@ -18,8 +18,11 @@
 
 namespace fhk {
 
-// `input` and `output` are HANDLEs.
-std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output);
+// `input` and `output` are HANDLEs. With kFollowWindow the console reports
+// each new buffer size as an input event (kBufferSize), which ends a wait;
+// the program draws on the console's visible window either way.
+std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output,
+                                                  BufferSizing sizing = BufferSizing::kFixed);
 
 }  // namespace fhk
 

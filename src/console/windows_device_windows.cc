@@ -34,11 +34,18 @@ std::uint8_t TypedByte(WCHAR c) {
 
 class WindowsDevice final : public ConsoleDevice {
  public:
-  WindowsDevice(HANDLE input, HANDLE output) : input_(input), output_(output) {
-    DWORD mode;
-    input_is_console_ = GetConsoleMode(input_, &mode) != 0;
+  WindowsDevice(HANDLE input, HANDLE output, BufferSizing sizing)
+      : input_(input), output_(output) {
+    input_is_console_ = GetConsoleMode(input_, &user_mode_) != 0;
+    // A console reports a new buffer size only when asked to; the window
+    // itself is what the program draws on, so nothing else changes.
+    window_input_ = input_is_console_ && sizing == BufferSizing::kFollowWindow;
+    if (window_input_) (void)SetConsoleMode(input_, user_mode_ | ENABLE_WINDOW_INPUT);
   }
-  ~WindowsDevice() override { WritePending(); }
+  ~WindowsDevice() override {
+    WritePending();
+    if (window_input_) (void)SetConsoleMode(input_, user_mode_);
+  }
 
   bool QueryScreen(ScreenInfo& info) override {
     WritePending();
@@ -109,7 +116,13 @@ class WindowsDevice final : public ConsoleDevice {
   // waiting go out here at the latest.
   void Present() override { WritePending(); }
   // The other program's output comes after everything of ours.
-  void ReleaseForChild() override { WritePending(); }
+  void ReleaseForChild() override {
+    WritePending();
+    if (window_input_) (void)SetConsoleMode(input_, user_mode_);
+  }
+  void ReclaimAfterChild() override {
+    if (window_input_) (void)SetConsoleMode(input_, user_mode_ | ENABLE_WINDOW_INPUT);
+  }
 
   bool ReadInput(InputEvent& event) override {
     if (!input_is_console_) return TakePipedKey(event);
@@ -254,12 +267,15 @@ class WindowsDevice final : public ConsoleDevice {
   KeyDecoder decoder_;
   std::deque<KeyEvent> keys_;
   bool input_ended_ = false;
+  DWORD user_mode_ = 0;  // the input mode as the console had it
+  bool window_input_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output) {
-  return std::make_unique<WindowsDevice>(static_cast<HANDLE>(input), static_cast<HANDLE>(output));
+std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output, BufferSizing sizing) {
+  return std::make_unique<WindowsDevice>(static_cast<HANDLE>(input), static_cast<HANDLE>(output),
+                                         sizing);
 }
 
 }  // namespace fhk
