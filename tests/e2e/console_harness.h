@@ -127,6 +127,9 @@ class ConsoleSession {
   // user's console window shows part of a taller buffer; false when the
   // console refuses.
   bool SetWindow(const CellRect& window);
+  // Gives the console's buffer a new size, as a user's resize of a console
+  // whose buffer follows its window does; false when the console refuses.
+  bool SetBufferSize(int width, int height);
 
  private:
   void* job_ = nullptr;

@@ -369,4 +369,9 @@ bool ConsoleSession::SetWindow(const CellRect& window) {
   return output_ != nullptr && SetConsoleWindowInfo(output_, TRUE, &rect) != 0;
 }
 
+bool ConsoleSession::SetBufferSize(int width, int height) {
+  const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
+  return output_ != nullptr && SetConsoleScreenBufferSize(output_, size) != 0;
+}
+
 }  // namespace fhk::e2e

@@ -206,6 +206,31 @@ TEST_F(ListerScenario, AWindowOverATallerBufferGetsTheViewerAndNothingElseDoes) 
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
 }
 
+// A console whose buffer follows its window tells of a resize with a
+// buffer-size event: the viewer draws again at once, with no key. (Wine
+// sends the event whatever the console's input mode; a Windows console only
+// in the mode with window input, which the viewer's device sets.)
+TEST_F(ListerScenario, ANarrowerBufferIsDrawnAgainWithoutAKey) {
+  WriteFile(work_ / "Proba.fhk", std::string(1, '\0') + Lines(100));
+  ConsoleSession& s = StartLister("Proba.fhk");
+  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
+    return v.RowText(Row(v, 1)).ends_with("Szöveg  1/100");
+  })) << s.last_screen().RowText(1);
+  // The window first: a console refuses a buffer narrower than its window.
+  // A new window alone sends no event.
+  CellRect narrower = s.last_screen().window();
+  narrower.right = 60;
+  ASSERT_TRUE(s.SetWindow(narrower));
+  ASSERT_TRUE(s.SetBufferSize(60, s.last_screen().height()));
+  // The top bar's place ends at the new right edge.
+  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
+    return v.window().right == 60 && v.RowText(Row(v, 1)).ends_with("Szöveg  1/100");
+  })) << s.last_screen().RowText(1);
+  EXPECT_EQ(s.last_screen().Cell(60, Row(s.last_screen(), 1)).attribute, kBarColours);
+  s.Send(keys::Escape());
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
 TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
   WriteFile(work_ / L"a n\u00E9v.txt", "hello");
   WriteFile(work_ / "empty.fhk", "");
