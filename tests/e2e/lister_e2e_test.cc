@@ -14,6 +14,7 @@
 #include <string>
 
 #include "encoding/test_sources.h"
+#include "lister_scenario_text.h"
 #include "terminal_harness.h"
 
 namespace fhk::e2e {
@@ -29,21 +30,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// 1234567 as "1 234 567".
-std::string Grouped(std::size_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string Lines(int count) {
-  std::string s;
-  for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\n";
-  return s;
-}
+std::string Lines(int count) { return NumberedLines(count, "\n"); }
 
 class ListerScenario : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 
 #include "console_harness.h"
 #include "encoding/test_sources.h"
+#include "lister_scenario_text.h"
 #include "scenario_files.h"
 
 namespace fhk::e2e {
@@ -28,21 +29,7 @@ constexpr std::uint16_t kBodyColours = 0x70;     // black on light grey
 constexpr std::uint16_t kBarKeyColours = 0x0F;   // white on black
 const std::string kAnyKeyExits = "Egy billentyű: kilépés";
 
-// 1234567 as "1 234 567".
-std::string Grouped(std::size_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-    out += digits[i];
-  }
-  return out;
-}
-
-std::string Lines(int count) {
-  std::string s;
-  for (int i = 1; i <= count; ++i) s += "line " + std::to_string(i) + "\r\n";
-  return s;
-}
+std::string Lines(int count) { return NumberedLines(count, "\r\n"); }
 
 class ListerScenario : public ::testing::Test {
  protected:
@@ -69,6 +56,16 @@ class ListerScenario : public ::testing::Test {
     session_ = std::make_unique<ConsoleSession>(
         program.string(), "\"" + program.filename().string() + "\" " + arguments, options);
     return *session_;
+  }
+  // Takes fhk.exe from its prompt (Enter: Proba) to the lister screen.
+  void AnswerUpToTheListerScreen(ConsoleSession& s) {
+    ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+    s.Send(keys::Enter());
+    ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
   }
   ConsoleSession& StartLister(const std::string& arguments) {
     return Start(bin_ / "Vendrako.exe", arguments);
@@ -98,13 +95,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   const std::string source = Lines(1000);
   WriteFile(work_ / "Proba", source);
   ConsoleSession& s = Start(bin_ / "fhk.exe", "");
-  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
-  s.Send(keys::Enter());
-  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  ASSERT_NO_FATAL_FAILURE(AnswerUpToTheListerScreen(s));
   s.Type("x");
 
   // fhk.exe finds the lister beside itself; its first screen is the text,
@@ -172,13 +163,7 @@ TEST_F(ListerScenario, AWindowOverATallerBufferGetsTheViewerAndNothingElseDoes) 
   // console shows the end of what was written before.
   WriteFile(work_ / "Proba", Lines(100));
   ConsoleSession& s = Start(bin_ / "fhk.exe", "");
-  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
-  s.Send(keys::Enter());
-  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  ASSERT_NO_FATAL_FAILURE(AnswerUpToTheListerScreen(s));
   const CellRect window{1, 41, 80, 65};
   ASSERT_GE(s.Screen().height(), 66);
   ASSERT_TRUE(s.SetWindow(window));
