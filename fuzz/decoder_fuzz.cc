@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fhk::FhkError expected_error = Reference(data, size, expected);
 
   fhk::Decoder decoder;
-  // An output buffer of 1 to 16 bytes, so that the decoded data keeps
-  // crossing its end.
-  fhk::StringOutput out(1 + (seed >> 4));
+  // An output buffer of 1 to 64 bytes, so that the decoded data keeps
+  // crossing its end, with and without room for sixteen-byte steps.
+  fhk::StringOutput out(1 + (seed >> 2));
   // Pieces of 1 to 16 bytes in a pattern taken from the seed, or all at once.
   std::size_t at = 0;
   unsigned step = seed;
