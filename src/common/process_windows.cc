@@ -2,6 +2,7 @@
 
 #include "common/fault_handler.h"
 #include "common/process.h"
+#include "common/run_time_error.h"
 
 namespace fhk {
 namespace {
@@ -10,9 +11,12 @@ namespace {
 // handling does on Windows, and with its status (STATUS_CONTROL_C_EXIT), so
 // that an interrupted run never reads as a successful one: Wine's default
 // handling ends the process with status 0. Closing the console, logging off
-// and shutting down are left to the default.
+// and shutting down are left to the default. The closing steps run first,
+// as on every other way out (the lister gives the user's screen buffer back
+// there).
 BOOL WINAPI OnControlEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  RunClosingSteps();
   ExitProcessNow(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 

@@ -5,8 +5,8 @@
 
 namespace fhk {
 
-// The console's buffer is the console's own: the viewer draws on its visible
-// window, and a resize comes as a buffer-size event.
+// fhk draws on the console's buffer as it finds it; the viewer on a buffer
+// of its own in the console, and a resize comes as a buffer-size event.
 std::unique_ptr<ConsoleDevice> OpenStandardConsole(BufferSizing sizing) {
   return OpenWindowsConsole(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE),
                             sizing);

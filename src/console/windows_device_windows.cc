@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -32,22 +33,40 @@ std::uint8_t TypedByte(WCHAR c) {
   return UnicodeToCp852(static_cast<char32_t>(c)).value_or(0);
 }
 
+// The user's screen buffer while a buffer of the program's own is active in
+// its place; null otherwise. Whoever takes it makes it active again, once.
+std::atomic<HANDLE> g_user_buffer{nullptr};
+
+// A closing step: every way out (normal end, fatal report, fault, Ctrl+C)
+// gives the user's buffer back before anything more is written, so that the
+// report lands where the user sees it. Consoles differ on what happens to
+// an active buffer whose last handle closes (Wine's console is left with no
+// active buffer at all), so nothing is left to the end of the process.
+void GiveBackUserBuffer() {
+  HANDLE user = g_user_buffer.exchange(nullptr);
+  // Nothing better can be done on the way out if the console refuses.
+  if (user != nullptr) (void)SetConsoleActiveScreenBuffer(user);
+}
+
 class WindowsDevice final : public ConsoleDevice {
  public:
   WindowsDevice(HANDLE input, HANDLE output, BufferSizing sizing)
-      : input_(input), output_(output) {
+      : input_(input), user_output_(output), output_(output) {
     input_is_console_ = GetConsoleMode(input_, &user_mode_) != 0;
     // A console reports a new buffer size only when asked to; the window
     // itself is what the program draws on, so nothing else changes.
     window_input_ = input_is_console_ && sizing == BufferSizing::kFollowWindow;
     if (window_input_) (void)SetConsoleMode(input_, user_mode_ | ENABLE_WINDOW_INPUT);
+    own_screen_wanted_ = sizing == BufferSizing::kFollowWindow;
   }
   ~WindowsDevice() override {
     WritePending();
+    GiveBackScreen();
     if (window_input_) (void)SetConsoleMode(input_, user_mode_);
   }
 
   bool QueryScreen(ScreenInfo& info) override {
+    TakeOwnScreen();
     WritePending();
     CONSOLE_SCREEN_BUFFER_INFO buffer;
     if (!GetConsoleScreenBufferInfo(output_, &buffer)) return false;
@@ -63,12 +82,14 @@ class WindowsDevice final : public ConsoleDevice {
   // The console layer carries on whatever these calls return: a console
   // that refuses one has nothing better to offer.
   void SetCursor(CellPos pos) override {
+    TakeOwnScreen();
     WritePending();
     (void)SetConsoleCursorPosition(output_, ToCoord(pos.column, pos.row));
   }
 
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                std::uint8_t attribute) override {
+    TakeOwnScreen();
     WritePending();
     if (right < left) return;
     DWORD done;
@@ -82,6 +103,7 @@ class WindowsDevice final : public ConsoleDevice {
   // two calls a cell made a full screen take seconds under Wine (tenths of a
   // second on Windows), so keys lagged behind the screen.
   void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
+    TakeOwnScreen();
     const bool follows = !pending_.empty() && pos.row == pending_start_.row &&
                          pos.column == pending_start_.column +
                                            static_cast<std::int32_t>(pending_.size());
@@ -94,6 +116,7 @@ class WindowsDevice final : public ConsoleDevice {
   }
 
   void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override {
+    TakeOwnScreen();
     WritePending();
     if (rect.top >= rect.bottom) {
       // One row: nothing moves, the row is uncovered.
@@ -148,6 +171,54 @@ class WindowsDevice final : public ConsoleDevice {
   void Sleep(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
  private:
+  // The full-screen viewer's counterpart of a terminal's alternate screen:
+  // at its first look at the screen it makes a buffer of its own, of the
+  // window's size (so the whole buffer is the visible window), and makes it
+  // active; the user's buffer, its text, window and cursor stay untouched
+  // underneath until GiveBackScreen. Where the console refuses, the program
+  // draws on the user's buffer as before.
+  void TakeOwnScreen() {
+    if (!own_screen_wanted_) return;
+    own_screen_wanted_ = false;
+    CONSOLE_SCREEN_BUFFER_INFO user;
+    if (!GetConsoleScreenBufferInfo(user_output_, &user)) return;  // not a console
+    // Shared, as the console's own buffer is: other programs on the console
+    // open whatever buffer is active through CONOUT$.
+    HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (own == INVALID_HANDLE_VALUE) return;
+    const COORD size{static_cast<SHORT>(user.srWindow.Right - user.srWindow.Left + 1),
+                     static_cast<SHORT>(user.srWindow.Bottom - user.srWindow.Top + 1)};
+    const SMALL_RECT whole{0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
+    // A buffer can't be smaller than its window: when the new buffer came
+    // with a larger one, the window shrinks first. Whatever size the
+    // console settles on, the viewer draws on the window it reports.
+    if (!SetConsoleScreenBufferSize(own, size)) {
+      (void)SetConsoleWindowInfo(own, TRUE, &whole);
+      (void)SetConsoleScreenBufferSize(own, size);
+    }
+    (void)SetConsoleWindowInfo(own, TRUE, &whole);
+    static const bool registered = (RegisterClosingStep(&GiveBackUserBuffer), true);
+    (void)registered;
+    g_user_buffer.store(user_output_);
+    if (!SetConsoleActiveScreenBuffer(own)) {
+      g_user_buffer.store(nullptr);
+      CloseHandle(own);
+      return;
+    }
+    own_buffer_ = own;
+    output_ = own;
+  }
+
+  void GiveBackScreen() {
+    if (own_buffer_ == nullptr) return;
+    GiveBackUserBuffer();
+    output_ = user_output_;
+    CloseHandle(own_buffer_);
+    own_buffer_ = nullptr;
+  }
+
   // At most this many cells in one call: older consoles refuse a call whose
   // cells take more than 64 KiB.
   static constexpr std::size_t kMaxPendingCells = 4096;
@@ -252,13 +323,19 @@ class WindowsDevice final : public ConsoleDevice {
     DecodedKey key;
     while (decoder_.Next(key)) {
       // Ctrl+C ends the program at once, as the console's Ctrl+C does.
-      if (key.interrupt) ExitProcess(STATUS_CONTROL_C_EXIT);
+      if (key.interrupt) {
+        RunClosingSteps();  // the user's screen buffer first
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+      }
       keys_.push_back(key.key);
     }
   }
 
   const HANDLE input_;
-  const HANDLE output_;
+  const HANDLE user_output_;  // the buffer the caller handed over
+  HANDLE output_;             // where the program draws: user_output_ or own_buffer_
+  HANDLE own_buffer_ = nullptr;
+  bool own_screen_wanted_ = false;
   bool input_is_console_ = false;
   // pending_[i] is the cell for column pending_start_.column + i of
   // pending_start_.row, not yet written.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/code_page.h"
+#include "common/run_time_error.h"
 #include "console/key_reader.h"
 #include "console/pc_keyboard.h"
 #include "console/test_keys.h"
@@ -260,6 +261,74 @@ TEST_F(WindowsDeviceTest, WaitReturnsOnceInputIsThere) {
   device_->WaitForInput(-1);  // input waits: no blocking
   ASSERT_TRUE(device_->ReadInput(e));
   EXPECT_EQ(e.key.character, 'x');
+}
+
+// The character at column, row (1-based) of the buffer the console shows.
+wchar_t ActiveChar(int column, int row) {
+  HANDLE active = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+  if (active == INVALID_HANDLE_VALUE) return L'\0';
+  CHAR_INFO cell{};
+  SMALL_RECT rect{static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1),
+                  static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1)};
+  const bool read = ReadConsoleOutputW(active, &cell, COORD{1, 1}, COORD{0, 0}, &rect) != 0;
+  CloseHandle(active);
+  return read ? cell.Char.UnicodeChar : L'\0';
+}
+
+// fhk's device draws on the buffer it is given; the viewer's on one of its
+// own, the window's size, and the console shows the user's buffer again,
+// untouched, when the device goes or when the closing steps run (every
+// other way out: fatal report, fault, Ctrl+C).
+TEST_F(WindowsDeviceTest, TheViewersDeviceDrawsOnABufferOfItsOwnUntilItGivesTheUsersBack) {
+  device_.reset();
+  DWORD done;
+  ASSERT_TRUE(FillConsoleOutputCharacterW(output_, L'u', 3, COORD{0, 0}, &done));
+  ASSERT_TRUE(SetConsoleCursorPosition(output_, COORD{4, 2}));
+  CONSOLE_SCREEN_BUFFER_INFO user;
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &user));
+  const int width = user.srWindow.Right - user.srWindow.Left + 1;
+  const int height = user.srWindow.Bottom - user.srWindow.Top + 1;
+
+  std::unique_ptr<ConsoleDevice> fixed = OpenWindowsConsole(input_, output_);
+  fixed->PutCell({2, 1}, 'F', 0x30);
+  fixed->Present();
+  EXPECT_EQ(ActiveChar(2, 1), L'F');
+  fixed.reset();
+  EXPECT_EQ(ActiveChar(2, 1), L'F');
+  ASSERT_TRUE(FillConsoleOutputCharacterW(output_, L'u', 1, COORD{1, 0}, &done));
+
+  for (bool by_closing_steps : {false, true}) {
+    SCOPED_TRACE(by_closing_steps ? "closing steps" : "device goes");
+    std::unique_ptr<ConsoleDevice> viewer =
+        OpenWindowsConsole(input_, output_, BufferSizing::kFollowWindow);
+    EXPECT_EQ(ActiveChar(1, 1), L'u');  // nothing before the first use
+    ScreenInfo info;
+    ASSERT_TRUE(viewer->QueryScreen(info));
+    EXPECT_EQ(info.width, width);
+    EXPECT_EQ(info.height, height);
+    EXPECT_EQ(info.window, (CellRect{1, 1, width, height}));
+    EXPECT_EQ(ActiveChar(1, 1), L' ');  // a buffer of its own, empty
+    viewer->PutCell({1, 1}, 'V', 0x30);
+    viewer->FillRow(2, 1, 3, 'W', 0x30);
+    viewer->Present();
+    EXPECT_EQ(ActiveChar(1, 1), L'V');
+    EXPECT_EQ(ActiveChar(1, 2), L'W');
+    if (by_closing_steps) {
+      RunClosingSteps();
+      EXPECT_EQ(ActiveChar(1, 1), L'u');
+    }
+    viewer.reset();
+    EXPECT_EQ(ActiveChar(1, 1), L'u');
+    EXPECT_EQ(ActiveChar(1, 2), L' ');
+    // The user's buffer kept its text and its cursor.
+    EXPECT_EQ(Row(1, 1, 4), L"uuu ");
+    CONSOLE_SCREEN_BUFFER_INFO after;
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &after));
+    EXPECT_EQ(after.dwCursorPosition.X, 4);
+    EXPECT_EQ(after.dwCursorPosition.Y, 2);
+  }
 }
 
 TEST(WindowsDevicePipeTest, PipedBytesAreReadAsATerminalSendsThem) {

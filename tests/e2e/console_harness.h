@@ -65,7 +65,8 @@ struct ConsoleCell {
   std::uint16_t attribute = 0;
 };
 
-// The console's screen buffer as read at one moment; 1-based coordinates.
+// The console's active screen buffer as read at one moment; 1-based
+// coordinates.
 class ConsoleScreen {
  public:
   int width() const { return width_; }
@@ -110,7 +111,8 @@ class ConsoleSession {
   void Send(const std::vector<ConsoleInput>& records);
   void Type(std::string_view text) { Send(console_keys::Text(text)); }
 
-  // Reads the screen now.
+  // Reads the console's active screen buffer now (or an empty screen when
+  // the console has none).
   ConsoleScreen Screen() const;
   // Reads the screen until `condition` holds; false at the deadline.
   bool WaitUntil(const std::function<bool(const ConsoleScreen&)>& condition,
@@ -123,11 +125,11 @@ class ConsoleSession {
   std::optional<std::uint32_t> WaitForExit(milliseconds timeout = kConsoleTimeout);
   // How many input records wait unread in the console.
   int PendingInput() const;
-  // Makes the console's visible window the buffer's cells `window`, as a
+  // Makes the active buffer's visible window the buffer's cells `window`, as a
   // user's console window shows part of a taller buffer; false when the
   // console refuses.
   bool SetWindow(const CellRect& window);
-  // Gives the console's buffer a new size, as a user's resize of a console
+  // Gives the active buffer a new size, as a user's resize of a console
   // whose buffer follows its window does; false when the console refuses.
   bool SetBufferSize(int width, int height);
 

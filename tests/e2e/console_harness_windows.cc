@@ -62,6 +62,28 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& changes) {
 // Ctrl+C too; it must not end the test program.
 BOOL WINAPI IgnoreControlEvent(DWORD) { return TRUE; }
 
+// The console's active screen buffer, opened anew for each look: a program
+// may make a buffer of its own active and give the first one back later,
+// and a handle opened earlier keeps showing the buffer that was active then.
+// Closed at once, so that the harness never keeps a program's buffer alive.
+class ActiveBuffer {
+ public:
+  ActiveBuffer()
+      : handle_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr)) {}
+  ~ActiveBuffer() {
+    if (ok()) CloseHandle(handle_);
+  }
+  ActiveBuffer(const ActiveBuffer&) = delete;
+  ActiveBuffer& operator=(const ActiveBuffer&) = delete;
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
 }  // namespace
 
 namespace console_keys {
@@ -297,7 +319,8 @@ void ConsoleSession::Send(const std::vector<ConsoleInput>& records) {
 ConsoleScreen ConsoleSession::Screen() const {
   ConsoleScreen s;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (output_ == nullptr || !GetConsoleScreenBufferInfo(output_, &info)) {
+  const ActiveBuffer active;
+  if (output_ == nullptr || !active.ok() || !GetConsoleScreenBufferInfo(active.get(), &info)) {
     last_ = s;
     return s;
   }
@@ -314,7 +337,7 @@ ConsoleScreen ConsoleSession::Screen() const {
     int rows = std::min(kRowsPerRead, s.height_ - top);
     SMALL_RECT rect{0, static_cast<SHORT>(top), static_cast<SHORT>(s.width_ - 1),
                     static_cast<SHORT>(top + rows - 1)};
-    bool read = ReadConsoleOutputW(output_, cells.data(),
+    bool read = ReadConsoleOutputW(active.get(), cells.data(),
                                    COORD{static_cast<SHORT>(s.width_), static_cast<SHORT>(rows)},
                                    COORD{0, 0}, &rect) != 0;
     for (int r = 0; r < rows; ++r) {
@@ -366,12 +389,14 @@ int ConsoleSession::PendingInput() const {
 bool ConsoleSession::SetWindow(const CellRect& window) {
   auto at = [](std::int32_t n) { return static_cast<SHORT>(n - 1); };
   const SMALL_RECT rect{at(window.left), at(window.top), at(window.right), at(window.bottom)};
-  return output_ != nullptr && SetConsoleWindowInfo(output_, TRUE, &rect) != 0;
+  const ActiveBuffer active;
+  return output_ != nullptr && active.ok() && SetConsoleWindowInfo(active.get(), TRUE, &rect) != 0;
 }
 
 bool ConsoleSession::SetBufferSize(int width, int height) {
   const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
-  return output_ != nullptr && SetConsoleScreenBufferSize(output_, size) != 0;
+  const ActiveBuffer active;
+  return output_ != nullptr && active.ok() && SetConsoleScreenBufferSize(active.get(), size) != 0;
 }
 
 }  // namespace fhk::e2e

@@ -2,9 +2,10 @@
 // fhk.exe run as users meet it, on its own with files that are and are not
 // .fhk files, and with its output redirected to a file by cmd.exe.
 //
-// The viewer fills the console's visible window, so rows are counted from
-// the window's top. (Wine's console made without a window shows its whole
-// buffer, 80 x 150.)
+// The viewer fills the visible window of a screen buffer of its own, so rows
+// are counted from the window's top; the harness reads whichever buffer is
+// active. (Wine's console made without a window shows its whole buffer,
+// 80 x 150.)
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -149,46 +150,95 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   s.Send(keys::Stroke(NamedKey::kEnd));
   ASSERT_TRUE(RowIs(s, -1, "line 1000"));
 
-  // Esc ends the lister; fhk.exe waits for its last key with the lister's
-  // screen left as it was.
+  // Esc ends the lister, which gives fhk.exe's screen back: fhk.exe waits
+  // for its last key with its own lister screen showing again.
   s.Send(keys::Escape());
+  EXPECT_TRUE(s.WaitUntil([](const ConsoleScreen& screen) {
+    return screen.Contains("program indítása a \"Proba.fhk\" fájlhoz") &&
+           !screen.Contains("Esc Kilépés") && !screen.Contains("line 1000");
+  })) << s.last_screen().RowText(1);
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(500)).has_value());
-  EXPECT_EQ(s.Screen().RowText(LastRow(v) - 1), "line 1000");
   s.Type("x");
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
 }
 
-TEST_F(ListerScenario, AWindowOverATallerBufferGetsTheViewerAndNothingElseDoes) {
+TEST_F(ListerScenario, AWindowOverATallerBufferGetsAViewerOfItsSize) {
   // A console window of 80 x 25 scrolled down a taller buffer, as a user's
   // console shows the end of what was written before.
   WriteFile(work_ / "Proba", Lines(100));
   ConsoleSession& s = Start(bin_ / "fhk.exe", "");
   ASSERT_NO_FATAL_FAILURE(AnswerUpToTheListerScreen(s));
   const CellRect window{1, 41, 80, 65};
-  ASSERT_GE(s.Screen().height(), 66);
+  const int user_height = s.Screen().height();
+  ASSERT_GE(user_height, 66);
   ASSERT_TRUE(s.SetWindow(window));
   s.Type("x");
 
-  // The frame's rows go out from the top: its last row shows it whole.
+  // The viewer's own buffer has the window's size and is shown whole. The
+  // frame's rows go out from the top: its last row shows it whole.
   ASSERT_TRUE(s.WaitUntil(
-      [](const ConsoleScreen& v) { return v.RowText(65).starts_with("Tab Nézet"); }))
-      << s.last_screen().RowText(65);
+      [](const ConsoleScreen& v) { return v.RowText(25).starts_with("Tab Nézet"); }))
+      << s.last_screen().RowText(25);
   const ConsoleScreen& v = s.last_screen();
-  ASSERT_EQ(v.window(), window);
-  EXPECT_TRUE(v.RowText(41).starts_with(" Proba.fhk  ")) << v.RowText(41);
-  EXPECT_EQ(v.RowText(42), "line 1");
-  EXPECT_EQ(v.RowText(64), "line 23");
-  // The rows around the window keep what they had: nothing, in the
-  // console's own colours.
-  for (int row : {40, 66}) {
-    EXPECT_EQ(v.RowText(row), "") << row;
-    EXPECT_EQ(v.Cell(1, row).attribute, v.Cell(1, 100).attribute) << row;
-  }
+  EXPECT_EQ(v.width(), 80);
+  EXPECT_EQ(v.height(), 25);
+  EXPECT_EQ(v.window(), (CellRect{1, 1, 80, 25}));
+  EXPECT_TRUE(v.RowText(1).starts_with(" Proba.fhk  ")) << v.RowText(1);
+  EXPECT_EQ(v.RowText(2), "line 1");
+  EXPECT_EQ(v.RowText(24), "line 23");
   s.Send(keys::Stroke(NamedKey::kPageDown));
   ASSERT_TRUE(RowIs(s, 2, "line 24"));
   s.Send(keys::Escape());
+
+  // fhk.exe's buffer comes back with its window where the user left it, and
+  // no row of the viewer anywhere on it.
+  ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& back) {
+    return back.height() == user_height && !back.Contains("line 24");
+  }));
+  EXPECT_EQ(s.last_screen().window(), window);
+  EXPECT_FALSE(s.last_screen().Contains("Tab Nézet"));
   s.Type("x");
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
+// What the shell wrote before the lister is there after it, whichever way
+// the viewer ends, with the cursor where the shell left it: the viewer
+// draws on a buffer of its own and gives the user's back.
+TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(300)));
+  const struct {
+    std::string argument;
+    std::string last_row;  // what the viewer's last row reads
+    std::vector<ConsoleInput> leave;
+    std::uint32_t status;
+  } cases[] = {
+      {"Proba.fhk", "", keys::Escape(), 0},
+      {"nincs.fhk", " " + kAnyKeyExits, keys::Text("x"), 1},
+  };
+  for (const auto& c : cases) {
+    ConsoleSession& s =
+        StartCommand("echo before one& echo before two& Vendrako.exe " + c.argument);
+    ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& v) {
+      const std::string last = v.RowText(LastRow(v));
+      return v.RowText(Row(v, 1)) != "" &&
+             (c.last_row.empty() ? last.ends_with("Esc Kilépés") : last == c.last_row);
+    })) << c.argument << ": " << s.last_screen().RowText(LastRow(s.last_screen()));
+    // The viewer's buffer starts empty: none of the shell's lines are on it.
+    const ConsoleScreen& v = s.last_screen();
+    EXPECT_TRUE(v.RowText(Row(v, 1)).starts_with(" " + c.argument)) << v.RowText(Row(v, 1));
+    EXPECT_FALSE(v.Contains("before")) << c.argument;
+    s.Send(c.leave);
+
+    EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(c.status)) << c.argument;
+    const ConsoleScreen& back = s.last_screen();
+    EXPECT_EQ(back.RowText(1), "before one") << c.argument;
+    EXPECT_EQ(back.RowText(2), "before two") << c.argument;
+    for (int row = 3; row <= back.height(); ++row) {
+      ASSERT_EQ(back.RowText(row), "") << c.argument << ", row " << row;
+    }
+    EXPECT_EQ(back.cursor_row(), 3) << c.argument;
+    EXPECT_EQ(back.cursor_column(), 1) << c.argument;
+  }
 }
 
 // A console whose buffer follows its window tells of a resize with a
@@ -269,6 +319,14 @@ TEST_F(ListerScenario, RecordsThatAreNoKeysChangeNothingAndCtrlCEndsTheViewer) {
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
   s.Send(keys::CtrlC());
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(STATUS_CONTROL_C_EXIT));
+  // The console's own buffer is back, untouched: empty, its cursor at home.
+  const ConsoleScreen& back = s.last_screen();
+  ASSERT_GT(back.height(), 0) << "the console has no active buffer";
+  for (int row = 1; row <= back.height(); ++row) {
+    ASSERT_EQ(back.RowText(row), "") << "row " << row;
+  }
+  EXPECT_EQ(back.cursor_row(), 1);
+  EXPECT_EQ(back.cursor_column(), 1);
 }
 
 TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
