@@ -182,12 +182,26 @@ class WindowsDevice final : public ConsoleDevice {
     own_screen_wanted_ = false;
     CONSOLE_SCREEN_BUFFER_INFO user;
     if (!GetConsoleScreenBufferInfo(user_output_, &user)) return;  // not a console
+    // The buffer the user sees now, by a handle of its own: Wine's standard
+    // output handle is not one buffer but whichever is active, so making it
+    // active again would give nothing back.
+    HANDLE shown = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+    if (shown == INVALID_HANDLE_VALUE) return;
+    if (!GetConsoleScreenBufferInfo(shown, &user)) {
+      CloseHandle(shown);
+      return;
+    }
     // Shared, as the console's own buffer is: other programs on the console
     // open whatever buffer is active through CONOUT$.
     HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                            CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (own == INVALID_HANDLE_VALUE) return;
+    if (own == INVALID_HANDLE_VALUE) {
+      CloseHandle(shown);
+      return;
+    }
     const COORD size{static_cast<SHORT>(user.srWindow.Right - user.srWindow.Left + 1),
                      static_cast<SHORT>(user.srWindow.Bottom - user.srWindow.Top + 1)};
     const SMALL_RECT whole{0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
@@ -201,13 +215,15 @@ class WindowsDevice final : public ConsoleDevice {
     (void)SetConsoleWindowInfo(own, TRUE, &whole);
     static const bool registered = (RegisterClosingStep(&GiveBackUserBuffer), true);
     (void)registered;
-    g_user_buffer.store(user_output_);
+    g_user_buffer.store(shown);
     if (!SetConsoleActiveScreenBuffer(own)) {
       g_user_buffer.store(nullptr);
       CloseHandle(own);
+      CloseHandle(shown);
       return;
     }
     own_buffer_ = own;
+    shown_buffer_ = shown;
     output_ = own;
   }
 
@@ -216,7 +232,9 @@ class WindowsDevice final : public ConsoleDevice {
     GiveBackUserBuffer();
     output_ = user_output_;
     CloseHandle(own_buffer_);
+    CloseHandle(shown_buffer_);
     own_buffer_ = nullptr;
+    shown_buffer_ = nullptr;
   }
 
   // At most this many cells in one call: older consoles refuse a call whose
@@ -335,6 +353,7 @@ class WindowsDevice final : public ConsoleDevice {
   const HANDLE user_output_;  // the buffer the caller handed over
   HANDLE output_;             // where the program draws: user_output_ or own_buffer_
   HANDLE own_buffer_ = nullptr;
+  HANDLE shown_buffer_ = nullptr;  // the user's buffer, while own_buffer_ is shown
   bool own_screen_wanted_ = false;
   bool input_is_console_ = false;
   // pending_[i] is the cell for column pending_start_.column + i of

@@ -66,22 +66,26 @@ BOOL WINAPI IgnoreControlEvent(DWORD) { return TRUE; }
 // may make a buffer of its own active and give the first one back later,
 // and a handle opened earlier keeps showing the buffer that was active then.
 // Closed at once, so that the harness never keeps a program's buffer alive.
+// Once the console's last program has ended, Wine's console opens no new
+// handle at all (error 6): then `first`, the console's first buffer (the
+// user's), is read, which a program that gave it back left active.
 class ActiveBuffer {
  public:
-  ActiveBuffer()
-      : handle_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+  explicit ActiveBuffer(HANDLE first)
+      : first_(first),
+        opened_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                             nullptr)) {}
   ~ActiveBuffer() {
-    if (ok()) CloseHandle(handle_);
+    if (opened_ != INVALID_HANDLE_VALUE) CloseHandle(opened_);
   }
   ActiveBuffer(const ActiveBuffer&) = delete;
   ActiveBuffer& operator=(const ActiveBuffer&) = delete;
-  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
+  HANDLE get() const { return opened_ != INVALID_HANDLE_VALUE ? opened_ : first_; }
 
  private:
-  HANDLE handle_;
+  HANDLE first_;
+  HANDLE opened_;
 };
 
 }  // namespace
@@ -319,8 +323,8 @@ void ConsoleSession::Send(const std::vector<ConsoleInput>& records) {
 ConsoleScreen ConsoleSession::Screen() const {
   ConsoleScreen s;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  const ActiveBuffer active;
-  if (output_ == nullptr || !active.ok() || !GetConsoleScreenBufferInfo(active.get(), &info)) {
+  const ActiveBuffer active(output_);
+  if (output_ == nullptr || !GetConsoleScreenBufferInfo(active.get(), &info)) {
     last_ = s;
     return s;
   }
@@ -389,14 +393,14 @@ int ConsoleSession::PendingInput() const {
 bool ConsoleSession::SetWindow(const CellRect& window) {
   auto at = [](std::int32_t n) { return static_cast<SHORT>(n - 1); };
   const SMALL_RECT rect{at(window.left), at(window.top), at(window.right), at(window.bottom)};
-  const ActiveBuffer active;
-  return output_ != nullptr && active.ok() && SetConsoleWindowInfo(active.get(), TRUE, &rect) != 0;
+  const ActiveBuffer active(output_);
+  return output_ != nullptr && SetConsoleWindowInfo(active.get(), TRUE, &rect) != 0;
 }
 
 bool ConsoleSession::SetBufferSize(int width, int height) {
   const COORD size{static_cast<SHORT>(width), static_cast<SHORT>(height)};
-  const ActiveBuffer active;
-  return output_ != nullptr && active.ok() && SetConsoleScreenBufferSize(active.get(), size) != 0;
+  const ActiveBuffer active(output_);
+  return output_ != nullptr && SetConsoleScreenBufferSize(active.get(), size) != 0;
 }
 
 }  // namespace fhk::e2e

@@ -54,6 +54,9 @@ class ListerScenario : public ::testing::Test {
     ConsoleOptions options;
     options.working_directory = work_.string();
     options.environment = {"PATH=" + bin_.string() + ";C:\\windows\\system32;C:\\windows"};
+    // The session before goes first: its end lets go of the console this
+    // process is attached to, which must not be the new session's.
+    session_.reset();
     session_ = std::make_unique<ConsoleSession>(
         program.string(), "\"" + program.filename().string() + "\" " + arguments, options);
     return *session_;
@@ -202,8 +205,8 @@ TEST_F(ListerScenario, AWindowOverATallerBufferGetsAViewerOfItsSize) {
 }
 
 // What the shell wrote before the lister is there after it, whichever way
-// the viewer ends, with the cursor where the shell left it: the viewer
-// draws on a buffer of its own and gives the user's back.
+// the viewer ends, and the shell's next lines come right below it: the
+// viewer draws on a buffer of its own and gives the user's back.
 TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
   WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(300)));
   const struct {
@@ -216,8 +219,11 @@ TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
       {"nincs.fhk", " " + kAnyKeyExits, keys::Text("x"), 1},
   };
   for (const auto& c : cases) {
-    ConsoleSession& s =
-        StartCommand("echo before one& echo before two& Vendrako.exe " + c.argument);
+    // The shell writes on after the lister and stays until a key, with its
+    // lines on the console's screen. Neither echo nor pause sets the
+    // status, so the shell ends with the lister's.
+    ConsoleSession& s = StartCommand("echo before one& echo before two& Vendrako.exe " +
+                                     c.argument + "& echo after& pause");
     ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& v) {
       const std::string last = v.RowText(LastRow(v));
       return v.RowText(Row(v, 1)) != "" &&
@@ -229,15 +235,20 @@ TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
     EXPECT_FALSE(v.Contains("before")) << c.argument;
     s.Send(c.leave);
 
-    EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(c.status)) << c.argument;
+    ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& back) {
+      return back.RowText(1) == "before one" && back.RowText(4) != "";
+    }))
+        << c.argument << ": " << s.last_screen().RowText(1);
     const ConsoleScreen& back = s.last_screen();
     EXPECT_EQ(back.RowText(1), "before one") << c.argument;
     EXPECT_EQ(back.RowText(2), "before two") << c.argument;
-    for (int row = 3; row <= back.height(); ++row) {
+    EXPECT_EQ(back.RowText(3), "after") << c.argument;
+    EXPECT_EQ(back.cursor_row(), 4) << c.argument;  // after pause's prompt  // pause's prompt is on row 4
+    for (int row = 5; row <= back.height(); ++row) {
       ASSERT_EQ(back.RowText(row), "") << c.argument << ", row " << row;
     }
-    EXPECT_EQ(back.cursor_row(), 3) << c.argument;
-    EXPECT_EQ(back.cursor_column(), 1) << c.argument;
+    s.Send(keys::Enter());
+    EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(c.status)) << c.argument;
   }
 }
 
