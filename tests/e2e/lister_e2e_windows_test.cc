@@ -331,6 +331,10 @@ TEST_F(ListerScenario, RecordsThatAreNoKeysChangeNothingAndCtrlCEndsTheViewer) {
   s.Send(keys::CtrlC());
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(STATUS_CONTROL_C_EXIT));
   // The console's own buffer is back, untouched: empty, its cursor at home.
+  // (Once the lister, the console's last program, has ended, Wine's console
+  // lets the harness read only the buffer it first opened: this shows that
+  // buffer untouched; the giving back itself is the device's closing step,
+  // checked in its own tests.)
   const ConsoleScreen& back = s.last_screen();
   ASSERT_GT(back.height(), 0) << "the console has no active buffer";
   for (int row = 1; row <= back.height(); ++row) {
