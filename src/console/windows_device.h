@@ -20,11 +20,11 @@ namespace fhk {
 
 // `input` and `output` are HANDLEs. With kFollowWindow (the full-screen
 // viewer) the device draws on a screen buffer of its own, of the window's
-// size, made active at its first use and handed back to `output` when the
-// device goes and in the closing steps (so on every way out); the console
-// reports each new buffer size as an input event (kBufferSize), which ends a
-// wait. With kFixed it draws on `output` itself. Either way the program
-// draws on the visible window.
+// size, made active at its first use; the buffer shown before is made
+// active again when the device goes and in the closing steps (so on every
+// way out), untouched. The console reports each new buffer size as an
+// input event (kBufferSize), which ends a wait. With kFixed it draws on
+// `output` itself. Either way the program draws on the visible window.
 std::unique_ptr<ConsoleDevice> OpenWindowsConsole(void* input, void* output,
                                                   BufferSizing sizing = BufferSizing::kFixed);
 
