@@ -39,9 +39,9 @@ std::atomic<HANDLE> g_user_buffer{nullptr};
 
 // A closing step: every way out (normal end, fatal report, fault, Ctrl+C)
 // gives the user's buffer back before anything more is written, so that the
-// report lands where the user sees it. Consoles differ on what happens to
-// an active buffer whose last handle closes (Wine's console is left with no
-// active buffer at all), so nothing is left to the end of the process.
+// report lands where the user sees it. Nothing is left to the end of the
+// process: Wine's console keeps showing an active buffer whose last handle
+// has closed.
 void GiveBackUserBuffer() {
   HANDLE user = g_user_buffer.exchange(nullptr);
   // Nothing better can be done on the way out if the console refuses.
@@ -182,9 +182,9 @@ class WindowsDevice final : public ConsoleDevice {
     own_screen_wanted_ = false;
     CONSOLE_SCREEN_BUFFER_INFO user;
     if (!GetConsoleScreenBufferInfo(user_output_, &user)) return;  // not a console
-    // The buffer the user sees now, by a handle of its own: Wine's standard
-    // output handle is not one buffer but whichever is active, so making it
-    // active again would give nothing back.
+    // The buffer the user sees now, by a handle of its own: under Wine,
+    // making the standard output handle active again does not bring the
+    // user's buffer back (that handle follows whichever buffer is active).
     HANDLE shown = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                nullptr);
