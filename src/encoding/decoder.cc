@@ -30,14 +30,28 @@ constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 // The bits that are set in a byte of MinEncodedRun or more.
 constexpr std::uint64_t kCountBits = kOnes * static_cast<std::uint8_t>(~3u);
 
+// The index of the first 0 among the word's eight bytes, or 8. (The lowest
+// flagged byte is the first zero; flags above it may be false.)
+int FirstZeroIn(std::uint64_t word) {
+  const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+  return zeros == 0 ? 8 : std::countr_zero(zeros) / 8;
+}
+
+// The first place after `zero`, a 0 with no count after it (a literal), where
+// a run record may begin. A byte is only a marker when a count follows it:
+// eight bytes at a time go by when none of the eight after them is one (a
+// file of zeros is all literal zeros).
+const std::uint8_t* PastLiteralZero(const std::uint8_t* zero, const std::uint8_t* end) {
+  const std::uint8_t* q = zero;
+  while (end - q >= 9 && (Load8(q + 1) & kCountBits) == 0) q += 8;
+  return q == zero ? zero + 1 : q;
+}
+
 // The first 0 in [p, end), or end. Stretches of data between run records are
 // mostly short: a few words are looked at here before memchr is called.
 const std::uint8_t* FindZero(const std::uint8_t* p, const std::uint8_t* end) {
   for (int words = 0; words < 4 && end - p >= 8; ++words, p += 8) {
-    const std::uint64_t word = Load8(p);
-    // The lowest flagged byte is the first zero (higher flags may be false).
-    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) return p + std::countr_zero(zeros) / 8;
+    if (const int at = FirstZeroIn(Load8(p)); at < 8) return p + at;
   }
   const void* zero = std::memchr(p, RunMarker, static_cast<std::size_t>(end - p));
   return zero == nullptr ? end : static_cast<const std::uint8_t*>(zero);
@@ -54,12 +68,8 @@ int CopyStep(const std::uint8_t* from, std::uint8_t* to) {
   return zeros == 0 ? 16 : std::countr_zero(zeros);
 #else
   std::memcpy(to, from, 16);
-  for (int half = 0; half < 16; half += 8) {
-    const std::uint64_t word = Load8(from + half);
-    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) return half + std::countr_zero(zeros) / 8;
-  }
-  return 16;
+  const int first = FirstZeroIn(Load8(from));
+  return first < 8 ? first : 8 + FirstZeroIn(Load8(from + 8));
 #endif
 }
 
@@ -70,12 +80,7 @@ const std::uint8_t* NextMarker(const std::uint8_t* p, const std::uint8_t* end) {
   for (;;) {
     const std::uint8_t* zero = FindZero(p, end);
     if (zero == end || end - zero == 1 || zero[1] >= MinEncodedRun) return zero;
-    // A literal 0. A byte is only a marker when a count follows it: eight
-    // bytes at a time go by when none of the eight after them is one (a file
-    // of zeros is all literal zeros).
-    const std::uint8_t* q = zero;
-    while (end - q >= 9 && (Load8(q + 1) & kCountBits) == 0) q += 8;
-    p = q == zero ? zero + 1 : q;
+    p = PastLiteralZero(zero, end);
   }
 }
 
@@ -90,12 +95,7 @@ std::size_t DecodeBody(const std::uint8_t* in, std::size_t size, DecodedOutput& 
     // All taken, or a last 0 that the next byte settles.
     if (end - p <= 1) return static_cast<std::size_t>(p - in);
     if (p[1] < MinEncodedRun) {
-      // A literal 0. A byte is only a marker when a count follows it: eight
-      // bytes at a time go by when none of the eight after them is one (a
-      // file of zeros is all literal zeros).
-      const std::uint8_t* q = p;
-      while (end - q >= 9 && (Load8(q + 1) & kCountBits) == 0) q += 8;
-      if (q == p) q = p + 1;
+      const std::uint8_t* q = PastLiteralZero(p, end);
       out.Put(p, static_cast<std::size_t>(q - p));
       p = q;
       continue;
