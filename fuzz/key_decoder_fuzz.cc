@@ -15,26 +15,10 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "fuzz_key_decoders.h"
 
-namespace {
-
-fhk::KeyDecoder MakeDecoder(std::uint8_t charset) {
-  const auto family = static_cast<fhk::TerminalFamily>((charset >> 1) % 3);
-  if (charset % 2 == 0) return fhk::KeyDecoder(family);
-  // A single-byte charset where some upper-half bytes have no character.
-  fhk::KeyDecoder::SingleByteTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if ((i * 7 + charset) % 5 != 0) table[i] = static_cast<std::uint8_t>(128 + (i * charset) % 128);
-  }
-  return fhk::KeyDecoder(table, family);
-}
-
-void TakeKeys(fhk::KeyDecoder& decoder, std::vector<fhk::DecodedKey>& keys) {
-  fhk::DecodedKey key;
-  while (decoder.Next(key)) keys.push_back(key);
-}
-
-}  // namespace
+using fhk::fuzz::MakeDecoder;
+using fhk::fuzz::TakeKeys;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -17,23 +17,12 @@
 #include <vector>
 
 #include "console/key_decoder.h"
+#include "fuzz_key_decoders.h"
 
 namespace {
 
-fhk::KeyDecoder MakeDecoder(std::uint8_t charset) {
-  const auto family = static_cast<fhk::TerminalFamily>((charset >> 1) % 3);
-  if (charset % 2 == 0) return fhk::KeyDecoder(family);
-  fhk::KeyDecoder::SingleByteTable table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if ((i * 7 + charset) % 5 != 0) table[i] = static_cast<std::uint8_t>(128 + (i * charset) % 128);
-  }
-  return fhk::KeyDecoder(table, family);
-}
-
-void TakeKeys(fhk::KeyDecoder& decoder, std::vector<fhk::DecodedKey>& keys) {
-  fhk::DecodedKey key;
-  while (decoder.Next(key)) keys.push_back(key);
-}
+using fhk::fuzz::MakeDecoder;
+using fhk::fuzz::TakeKeys;
 
 // A reply of kind `kind` made from `content`: strings hold no control bytes
 // (terminals send none inside them), control sequences a private marker,
