@@ -11,16 +11,15 @@
 # Targets: at most 1.2x dd on the incompressible file, 1.0x on the
 # compressible one. Then prints fhk_encode's peak resident memory for a
 # 1 MiB and a 64 MiB source (BIG=1 adds a 1 GiB source, removed afterwards).
-# BUILD_DIR defaults to build/bench, configured and built when needed.
+# BUILD_DIR defaults to build/bench, configured when needed and brought up
+# to date.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/bench}
 rounds=${ROUNDS:-7}
 
-if [ ! -x "$build/bench/fhk_encode" ] || [ ! -x "$build/bench/fhk_peak_rss" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target fhk_encode fhk_peak_rss --parallel 2 >/dev/null
-fi
+source "$root/bench/bench_lib.sh"
+build_targets "$build" fhk_encode fhk_peak_rss
 encode=$build/bench/fhk_encode
 peak_rss=$build/bench/fhk_peak_rss
 
@@ -30,27 +29,6 @@ trap 'rm -rf "$work"' EXIT
 mib=$((1024 * 1024))
 # Random bytes; every 26 (which would end the data) becomes 27.
 make_incompressible() { head -c "$2" /dev/urandom | tr '\032' '\033' >"$1"; }
-# Half the stretches are runs of 1-400 equal bytes, half are 1-64 random
-# bytes; byte values skip 26. Seeded, so every run sees the same file.
-make_compressible() {
-  perl -e '
-    srand(20261215);
-    my ($size, @parts, $len) = ($ARGV[0], (), 0);
-    sub b { my $b = int(rand(255)); $b >= 26 ? $b + 1 : $b }
-    while ($len < $size) {
-      my $s = rand() < 0.5 ? chr(b()) x (1 + int(rand(400)))
-                           : join("", map { chr(b()) } 1 .. 1 + int(rand(64)));
-      push @parts, $s;
-      $len += length $s;
-    }
-    print substr(join("", @parts), 0, $size);
-  ' "$2" >"$1"
-}
-
-# Microseconds since the epoch (EPOCHREALTIME's decimal point follows the locale).
-now() { local t=${EPOCHREALTIME//[.,]/}; echo "$t"; }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 compare() {
   local name=$1 src=$2 target=$3

@@ -38,12 +38,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/bench}
 rounds=${ROUNDS:-7}
 
-targets=(vendrako fhk_encode fhk_peak_rss fhk_lister_pty)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
-fi
-# Always: what is timed is the tree as it is now.
-cmake --build "$build" --target "${targets[@]}" --parallel 2 >/dev/null
+source "$root/bench/bench_lib.sh"
+build_targets "$build" vendrako fhk_encode fhk_peak_rss fhk_lister_pty
 lister=$build/Vendrako.exe
 encode=$build/bench/fhk_encode
 peak_rss=$build/bench/fhk_peak_rss
@@ -52,28 +48,6 @@ pty=$build/bench/fhk_lister_pty
 work=$(mktemp -d "${TMPDIR:-/tmp}/fhk-lister-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mib=$((1024 * 1024))
-
-# Microseconds since the epoch (EPOCHREALTIME's decimal point follows the locale).
-now() { local t=${EPOCHREALTIME//[.,]/}; echo "$t"; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-seconds() { awk -v t="$1" 'BEGIN { printf "%.3f", t / 1e6 }'; }
-
-# Half the stretches are runs of 1-400 equal bytes, half are 1-64 random
-# bytes; byte values skip 0 and 26. Seeded, so every run sees the same file.
-make_compressible() {
-  perl -e '
-    srand(20261215);
-    my ($size, @parts, $len) = ($ARGV[0], (), 0);
-    sub b { my $b = 1 + int(rand(254)); $b >= 26 ? $b + 1 : $b }
-    while ($len < $size) {
-      my $s = rand() < 0.5 ? chr(b()) x (1 + int(rand(400)))
-                           : join("", map { chr(b()) } 1 .. 1 + int(rand(64)));
-      push @parts, $s;
-      $len += length $s;
-    }
-    print substr(join("", @parts), 0, $size);
-  ' "$2" >"$1"
-}
 
 # A .fhk file of text lines with no run of four equal bytes and no 0 byte:
 # the header byte and the text itself. Its first line is "FIRST LINE", its
@@ -138,7 +112,7 @@ echo "generating files in $work" >&2
 (head -c $((70 * mib)) /dev/urandom | tr -d '\000\032' || true) | head -c $((64 * mib)) >"$work/incompressible"
 "$encode" "$work/incompressible" "$work/incompressible.fhk"
 rm "$work/incompressible"
-make_compressible "$work/compressible" $((64 * mib))
+make_compressible "$work/compressible" $((64 * mib)) no-zero
 "$encode" "$work/compressible" "$work/compressible.fhk"
 rm "$work/compressible"
 # A .fhk file starts with its header byte 0; the rest as it comes, written

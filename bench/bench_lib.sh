@@ -1,0 +1,43 @@
+# What the benchmark scripts share; sourced, not run.
+
+# Configures BUILD (Release, no tests) when it has no cache yet, and brings
+# the named targets up to date: what is timed is the tree as it is now.
+#   build_targets BUILD TARGET...
+build_targets() {
+  local build=$1 root
+  shift
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
+  fi
+  cmake --build "$build" --target "$@" --parallel 2 >/dev/null
+}
+
+# Microseconds since the epoch (EPOCHREALTIME's decimal point follows the locale).
+now() { local t=${EPOCHREALTIME//[.,]/}; echo "$t"; }
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Microseconds as seconds, to the millisecond.
+seconds() { awk -v t="$1" 'BEGIN { printf "%.3f", t / 1e6 }'; }
+
+# SIZE bytes into FILE: half the stretches are runs of 1-400 equal bytes,
+# half are 1-64 random bytes. Byte values skip 26 (which would end the data)
+# and, with a third argument "no-zero", 0 (which the decoder may read as the
+# start of a run record). Seeded, so every run sees the same file.
+#   make_compressible FILE SIZE [no-zero]
+make_compressible() {
+  local lowest=0
+  [ "${3-}" = no-zero ] && lowest=1
+  perl -e '
+    srand(20261215);
+    my ($size, $lowest, @parts, $len) = ($ARGV[0], $ARGV[1], (), 0);
+    sub b { my $b = $lowest + int(rand(255 - $lowest)); $b >= 26 ? $b + 1 : $b }
+    while ($len < $size) {
+      my $s = rand() < 0.5 ? chr(b()) x (1 + int(rand(400)))
+                           : join("", map { chr(b()) } 1 .. 1 + int(rand(64)));
+      push @parts, $s;
+      $len += length $s;
+    }
+    print substr(join("", @parts), 0, $size);
+  ' "$2" "$lowest" >"$1"
+}
