@@ -12,39 +12,10 @@
 
 #include "common/run_time_error.h"
 #include "common/test_child.h"
+#include "common/test_faults.h"
 
 namespace fhk {
 namespace {
-
-// The faults are made on purpose: the sanitizers must not catch them first.
-#define FHK_FAULT [[gnu::noinline]] __attribute__((no_sanitize("address,undefined")))
-
-FHK_FAULT void WriteThroughNull() {
-  volatile int* volatile pointer = nullptr;
-  *pointer = 1;
-}
-
-FHK_FAULT void DivideByZero() {
-  volatile int one = 1;
-  volatile int zero = 0;
-  volatile int result = one / zero;
-  (void)result;
-}
-
-volatile int g_depth_limit = -1;
-
-FHK_FAULT int Recurse(int depth) {
-  volatile char pad[256];
-  pad[0] = static_cast<char>(depth);
-  if (depth == g_depth_limit) return 0;
-  return Recurse(depth + 1) + pad[0];
-}
-
-FHK_FAULT void OverflowTheStack() { (void)Recurse(0); }
-
-FHK_FAULT void Halt() { asm volatile("hlt"); }
-
-FHK_FAULT void ExecuteUndefinedInstruction() { asm volatile("ud2"); }
 
 FHK_FAULT void OverflowADouble() {
   feenableexcept(FE_OVERFLOW);

@@ -9,43 +9,13 @@
 #include "common/process.h"
 #include "common/run_time_error.h"
 #include "common/test_child.h"
+#include "common/test_faults.h"
 
 namespace fhk {
 namespace {
 
-#define FHK_FAULT [[gnu::noinline]]
-
 void Mark(const char* text) { (void)WriteStandardOutput(text, std::strlen(text)); }
 void MarkClosed() { Mark("closed"); }
-
-// A leaf function without unwind data: the case mingw's start-up code would
-// otherwise catch first.
-FHK_FAULT void WriteThroughNull() {
-  volatile int* volatile pointer = nullptr;
-  *pointer = 1;
-}
-
-FHK_FAULT void DivideByZero() {
-  volatile int one = 1;
-  volatile int zero = 0;
-  volatile int result = one / zero;
-  (void)result;
-}
-
-volatile int g_depth_limit = -1;
-
-FHK_FAULT int Recurse(int depth) {
-  volatile char pad[256];
-  pad[0] = static_cast<char>(depth);
-  if (depth == g_depth_limit) return 0;
-  return Recurse(depth + 1) + pad[0];
-}
-
-FHK_FAULT void OverflowTheStack() { (void)Recurse(0); }
-
-FHK_FAULT void Halt() { asm volatile("hlt"); }
-
-FHK_FAULT void ExecuteUndefinedInstruction() { asm volatile("ud2"); }
 
 FHK_FAULT void OverflowADouble() {
   _controlfp(_controlfp(0, 0) & ~static_cast<unsigned>(_EM_OVERFLOW), _MCW_EM);
