@@ -368,6 +368,9 @@ TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
   ExpectShellLinesIntact(session->screen());
   EXPECT_EQ(session->screen().cursor_colour(), "");
   session->Resize(70, 20);
+  // Only once it has really stopped: a stop that comes after the continue
+  // would throw the continue away, and the program would stay stopped.
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return session->ProgramStopped(); }));
   session->Signal(SIGCONT);
   // Raw again, and the screen drawn again.
   ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 70, 20); }));

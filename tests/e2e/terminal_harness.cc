@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -494,6 +495,19 @@ std::optional<long> TerminalSession::BlockedSystemCall() const {
   std::fclose(file);
   if (got != 1 || number < 0) return std::nullopt;
   return number;
+}
+
+bool TerminalSession::ProgramStopped() const {
+  if (master_ < 0) return false;
+  pid_t program = tcgetpgrp(master_);
+  if (program <= 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // "PID (NAME) STATE ...": the name may hold anything, so the state is
+  // found after the last parenthesis.
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
 }
 
 std::optional<long> TerminalSession::WriteCalls() const {

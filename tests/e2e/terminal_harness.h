@@ -178,6 +178,8 @@ class TerminalSession {
   std::optional<long> BlockedSystemCall() const;
   // How many write calls the program has made so far (syscw in /proc).
   std::optional<long> WriteCalls() const;
+  // True once the program is stopped by job control, as /proc tells.
+  bool ProgramStopped() const;
 
   // The terminal's settings when the child started, and now.
   const termios& settings_before() const { return before_; }
