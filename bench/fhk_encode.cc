@@ -10,7 +10,7 @@
 #include "common/byte_string.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
-#include "driver/encode_progress.h"
+#include "fhk/encode_progress.h"
 #include "encoding/encoder.h"
 #include "encoding/error_codes.h"
 #include "encoding/file_handle.h"

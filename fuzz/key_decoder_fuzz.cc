@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "fuzz_key_decoders.h"
 
 using fhk::fuzz::MakeDecoder;

@@ -1,0 +1,61 @@
+#include "fhk/handover.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "common/code_page.h"
+#include "common/run_time_error.h"
+#include "common/system_charset.h"
+#include "console/console.h"
+#include "console/message_screen.h"
+#include "fhk/process_starter.h"
+#include "fhk/texts.h"
+
+namespace fhk {
+namespace {
+
+// Says that the lister did not run: on the row below the lister screen's
+// text, or, with no screen to show it, as one line on standard error in the
+// system's charset.
+void TellListerDidNotRun(std::string_view text) {
+  if (ConsoleShowsOutput()) {
+    WriteLine(text, 0);
+    return;
+  }
+  std::string utf8 = "fhk: ";
+  for (char c : text) AppendUtf8(utf8, Cp852ToUnicode(static_cast<std::uint8_t>(c)));
+  utf8 += '\n';
+  // A charset without these letters gets the UTF-8 bytes: better than nothing.
+  const std::string line = Utf8ToSystem(utf8).value_or(utf8);
+  // Standard error is the last place left to say it; if that fails too,
+  // nothing else can be done.
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void HandOverToLister(const ByteString& file_name) {
+  // The after screen stays until this key.
+  WaitForKey();
+  ShowMessageScreen(ListerText(file_name), 1);
+  WaitForKey();
+  switch (RunAndWait(ListerProgram, TargetName(file_name))) {
+    case StartResult::kStarted:
+      // Nothing is redrawn: the screen shows what the lister left on it.
+      break;
+    case StartResult::kNotFound:
+      TellListerDidNotRun(kListerNotFoundText);
+      break;
+    case StartResult::kFailed:
+      // The console may have been handed over: the lister screen again.
+      ShowMessageScreen(ListerText(file_name), 1);
+      TellListerDidNotRun(kListerNotStartedText);
+      break;
+  }
+  WaitForKey();
+  EndProcess(0);
+}
+
+}  // namespace fhk

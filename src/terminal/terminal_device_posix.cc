@@ -1,0 +1,440 @@
+#include "terminal/terminal_device_posix.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <utility>
+#include <string_view>
+
+#include "common/code_page.h"
+#include "common/process.h"
+#include "common/run_time_error.h"
+#include "common/system_charset.h"
+#include "common/write_fully.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_modes_posix.h"
+#include "terminal/terminal_screen.h"
+#include "terminal/terminal_sequences.h"
+
+namespace fhk {
+namespace {
+
+// The size of a terminal that doesn't say.
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultHeight = 25;
+// What a console reports as its colours before the program sets any:
+// light grey on black.
+constexpr std::uint8_t kStartAttribute = 0x07;
+
+std::int64_t NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void TerminalSize(int fd, int& width, int& height) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    width = ws.ws_col;
+    height = ws.ws_row;
+  } else {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+  }
+}
+
+std::pair<int, int> StartSize(int fd) {
+  int width, height;
+  TerminalSize(fd, width, height);
+  return {width, height};
+}
+
+// Code page 852 bytes for the upper half of the locale's single-byte
+// charset. A multi-byte charset other than UTF-8 gets no entries: its
+// non-ASCII input is dropped rather than misread.
+KeyDecoder::SingleByteTable LocaleInputTable() {
+  KeyDecoder::SingleByteTable table{};
+  std::array<char32_t, 128> upper = SystemUpperHalf();
+  for (int i = 0; i < 128; ++i) {
+    if (upper[i] == 0) continue;
+    std::optional<std::uint8_t> byte = UnicodeToCp852(upper[i]);
+    if (byte && *byte >= 128) table[i] = byte;
+  }
+  return table;
+}
+
+// How long the keyboard-only device waits for the terminal's answers: as
+// long as the program's pause before its first screen.
+constexpr int kAnswerWaitMs = 100;
+
+std::string_view TermVariable() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr ? std::string_view() : std::string_view(term);
+}
+
+KeyDecoder MakeDecoder(TerminalFamily family) {
+  return SystemCharsetIsUtf8() ? KeyDecoder(family) : KeyDecoder(LocaleInputTable(), family);
+}
+
+// What the terminal is asked at start-up; nothing where the terminal type
+// says the queries would be misread: the Linux console takes CSI ? u as a
+// cursor restore and CSI ? 4 m as a mouse pointer setting, st takes
+// CSI ? 4 m as underline, and "dumb" is no terminal to ask.
+std::string KeyboardQueries(std::string_view term) {
+  if (term.empty() || term == "dumb" || FamilyOfTerm(term) == TerminalFamily::kLinux) return {};
+  std::string queries(sequences::kKeyboardFlagsQuery);
+  if (term != "st" && !term.starts_with("st-")) queries += sequences::kModifyOtherKeysQuery;
+  queries += sequences::kDeviceAttributesQuery;
+  return queries;
+}
+
+// Terminals that take modifyOtherKeys without saying so: xterm and those
+// that call themselves xterm, and tmux (which passes it on where its
+// extended-keys option allows). Others ignore the sequence.
+bool TakesModifyOtherKeys(std::string_view term) {
+  return term.starts_with("xterm") || std::getenv("TMUX") != nullptr;
+}
+
+class TerminalDevice final : public ConsoleDevice {
+ public:
+  // `draws`: false for a device that only reads the keyboard (and asks the
+  // terminal for its keyboard protocol at once).
+  TerminalDevice(int in_fd, int out_fd, bool draws, BufferSizing sizing)
+      : TerminalDevice(in_fd, out_fd, draws, sizing, StartSize(out_fd)) {}
+
+  ~TerminalDevice() override {
+    if (in_tty_ || out_tty_) LeaveTerminalModes();
+  }
+
+  bool QueryScreen(ScreenInfo& info) override {
+    if (!draws_) return false;
+    info.width = screen_.width();
+    info.height = screen_.height();
+    info.window = {1, 1, screen_.width(), screen_.height()};
+    info.cursor = screen_.cursor();
+    info.attributes = kStartAttribute;
+    return true;
+  }
+
+  void SetCursor(CellPos pos) override {
+    if (draws_) screen_.SetCursor(pos);
+  }
+
+  void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
+               std::uint8_t attribute) override {
+    if (draws_) screen_.Fill(row, left, right, byte, attribute);
+  }
+
+  void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
+    if (draws_) screen_.Put(pos.column, pos.row, byte, attribute);
+  }
+
+  void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override {
+    if (draws_) screen_.ScrollUp(rect, fill_attribute);
+  }
+
+  void Present() override {
+    if (!draws_) return;
+    TakeResize();
+    frame_.clear();
+    if (!ProgramScreenShown()) {
+      // The program's screen comes with its first frame (and again with the
+      // first after another program or a stop); it starts blank.
+      if (!screen_.HasContent()) return;
+      screen_.RedrawKnown();
+      EnterProgramScreen(frame_);
+    }
+    // Once the terminal has answered (or the pause for its answers is
+    // over), the keyboard protocol comes on with the program's screen: the
+    // kitty protocol's flags belong to the screen they are pushed on.
+    if (!query_open_ && !keyboard_chosen_) ChooseKeyboard();
+    EnterKeyboardProtocol(frame_);
+    if (screen_.BuildFrame(frame_) || !frame_.empty()) WriteFrame();
+  }
+
+  bool ReadInput(InputEvent& event) override {
+    if (keys_.empty()) Pump();
+    if (keys_.empty()) return false;
+    event.kind = InputKind::kKey;
+    event.key = keys_.front();
+    keys_.pop_front();
+    return true;
+  }
+
+  void WaitForInput(int timeout_ms) override {
+    const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    for (;;) {
+      if (keys_.empty()) Pump();
+      if (!keys_.empty() || TakeResized()) return;
+      if (input_ended_) {
+        const std::string message =
+            std::string(ProgramName()) + ": input ended while waiting for a key\n";
+        // Said on the user's own screen, where it stays: the terminal is put
+        // back first. Standard error is the only place left to say it; if
+        // that fails too, the status still tells.
+        RestoreTerminal();
+        (void)!write(2, message.data(), message.size());
+        EndProcess(1);
+      }
+      int wait = -1;
+      if (deadline >= 0) {
+        wait = static_cast<int>(std::max<std::int64_t>(deadline - NowMs(), 0));
+        if (wait == 0) return;
+      }
+      if (int settle = decoder_.SettleAfterMs(); settle >= 0) {
+        auto gap = settle - (NowMs() - last_byte_ms_);
+        int until_gap = static_cast<int>(std::max<std::int64_t>(gap, 0));
+        wait = wait < 0 ? until_gap : std::min(wait, until_gap);
+      }
+      PollOnce(wait, true);
+    }
+  }
+
+  void Sleep(int milliseconds) override {
+    const std::int64_t deadline = NowMs() + std::max(milliseconds, 0);
+    for (;;) {
+      std::int64_t left = deadline - NowMs();
+      // While the terminal's answers are awaited, its input is read: keys
+      // that come with them wait in the queue as they would in the kernel's.
+      // The pause is all the time they get: no answer means no protocol.
+      if (left <= 0) {
+        query_open_ = false;
+        return;
+      }
+      PollOnce(static_cast<int>(left), query_open_);
+    }
+  }
+
+  void ReleaseForChild() override {
+    Present();
+    const bool kitty = KeyboardProtocolInForce() == KeyboardProtocol::kKitty;
+    SuspendTerminalModes();
+    // Releases and other events sent before the protocol went off would
+    // reach the other program as strange keys: they are taken here, and a
+    // key pressed meanwhile waits for this program instead.
+    if (kitty) DrainInput();
+  }
+
+  // Only a keyboard protocol needs this: it sends Ctrl+C as a key sequence,
+  // which only the program can read, where the plain terminal turns byte 3
+  // into SIGINT by itself (ISIG). Under a protocol the waiting input is
+  // taken into the queue, and TakeDecoded ends the program on Ctrl+C.
+  void CheckForInterrupt() override {
+    if (in_tty_ && KeyboardProtocolInForce() != KeyboardProtocol::kLegacy) DrainInput();
+  }
+
+  void ReclaimAfterChild() override {
+    ResumeTerminalModes();
+    if (!draws_) return;
+    // What the other program left stays as it is until the program draws.
+    screen_.Forget();
+    ReadTerminalSize();
+  }
+
+ private:
+  // The buffer starts at the terminal's size. kFixed keeps it for the whole
+  // run: nothing the console layer computes changes with a resize.
+  TerminalDevice(int in_fd, int out_fd, bool draws, BufferSizing sizing, std::pair<int, int> size)
+      : in_fd_(in_fd),
+        out_fd_(out_fd),
+        in_tty_(isatty(in_fd) == 1),
+        out_tty_(isatty(out_fd) == 1),
+        draws_(draws && out_tty_),
+        follows_window_(sizing == BufferSizing::kFollowWindow),
+        screen_(MakeGlyphTable(SystemCharsetIsUtf8()), size.first, size.second),
+        decoder_(MakeDecoder(FamilyOfTerm(TermVariable()))) {
+    if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
+    if (in_tty_ && out_tty_) AskTerminal();
+    if (!draws && out_tty_) {
+      const std::int64_t deadline = NowMs() + kAnswerWaitMs;
+      while (query_open_ && NowMs() < deadline) {
+        PollOnce(static_cast<int>(deadline - NowMs()), true);
+      }
+      std::string on;
+      ChooseKeyboard();
+      EnterKeyboardProtocol(on);
+      if (!on.empty()) WriteBytes(on);
+    }
+  }
+
+  // After a resize (or a continue) the terminal may show anything: the
+  // next frame paints all of it again, at the size it has now.
+  void TakeResize() {
+    if (TakeRedrawRequest() && draws_) ReadTerminalSize();
+  }
+
+  // A buffer that follows the terminal takes its new size empty, and the
+  // program draws it anew: painting the old cells first would only show a
+  // frame that the program's own replaces at once. At an unchanged size
+  // (a resize there and back, a continue) the shadow still fits and is
+  // repainted as a fixed buffer's is.
+  void ReadTerminalSize() {
+    int width, height;
+    TerminalSize(out_fd_, width, height);
+    if (follows_window_ && (width != screen_.width() || height != screen_.height())) {
+      screen_.Resize(width, height);
+      resized_ = true;
+    } else {
+      screen_.SetTerminalSize(width, height);
+    }
+  }
+
+  // True once after the buffer took a new size.
+  bool TakeResized() { return std::exchange(resized_, false); }
+
+  // Blocks up to `timeout_ms` (-1: no limit) for a resize or, when
+  // `with_input`, for keys, and handles what came.
+  void PollOnce(int timeout_ms, bool with_input) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    int wake = TerminalWakeFd();
+    if (wake >= 0) fds[n++] = {wake, POLLIN, 0};
+    const bool poll_input = with_input && !input_ended_;
+    if (poll_input) fds[n++] = {in_fd_, POLLIN, 0};
+    int rc = poll(fds, n, timeout_ms);
+    if (rc < 0) return;  // EINTR: a signal came; the caller's loop looks again
+    // Draws again after a resize or a continue (and empties the self-pipe,
+    // which would otherwise keep the poll awake).
+    if (draws_) {
+      Present();
+    } else {
+      TakeRedrawRequest();
+    }
+    if (poll_input && rc > 0) Pump();
+  }
+
+  // Asks the terminal which keyboard protocols it has; the answers come
+  // during the pause before the first screen (ChooseKeyboard).
+  void AskTerminal() {
+    std::string queries = KeyboardQueries(TermVariable());
+    if (queries.empty()) return;
+    WriteBytes(queries);
+    query_open_ = true;
+  }
+
+  // Picks the best protocol the terminal has said it has; answers that come
+  // later are dropped by the decoder like any other reply.
+  void ChooseKeyboard() {
+    keyboard_chosen_ = true;
+    query_open_ = false;
+    if (!in_tty_ || !out_tty_) return;
+    const TerminalReplies& replies = decoder_.replies();
+    KeyboardProtocol protocol = KeyboardProtocol::kLegacy;
+    if (replies.keyboard_flags >= 0) {
+      protocol = KeyboardProtocol::kKitty;
+    } else if (replies.modify_other_keys >= 0 || TakesModifyOtherKeys(TermVariable())) {
+      protocol = KeyboardProtocol::kModifyOtherKeys;
+    }
+    ChooseKeyboardProtocol(protocol);
+  }
+
+  // Takes everything the keyboard has sent so far.
+  void DrainInput() {
+    while (!input_ended_) {
+      pollfd fd{in_fd_, POLLIN, 0};
+      if (poll(&fd, 1, 0) <= 0) break;
+      char bytes[256];
+      ssize_t n = read(in_fd_, bytes, sizeof bytes);
+      if (n <= 0) break;  // an end or an error shows again at the next read
+      last_byte_ms_ = NowMs();
+      decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    }
+    TakeDecoded();
+  }
+
+  // Reads what the keyboard has sent, without blocking, decodes it and
+  // settles a lone ESC once the gap has passed.
+  void Pump() {
+    if (!input_ended_) {
+      pollfd fd{in_fd_, POLLIN, 0};
+      if (poll(&fd, 1, 0) > 0) ReadKeys();
+    }
+    if (decoder_.Waiting() && !input_ended_) {
+      std::int64_t quiet = NowMs() - last_byte_ms_;
+      decoder_.Timeout(static_cast<int>(std::min<std::int64_t>(quiet, 1 << 30)));
+    }
+    TakeDecoded();
+  }
+
+  // Takes keyboard bytes one at a time and only until a key is complete:
+  // keys typed ahead stay in the kernel's queue, where a program started
+  // meanwhile (the lister shares the keyboard) can still read them.
+  void ReadKeys() {
+    for (;;) {
+      char byte;
+      ssize_t n = read(in_fd_, &byte, 1);
+      if (n > 0) {
+        last_byte_ms_ = NowMs();
+        decoder_.Feed(std::string_view(&byte, 1));
+        TakeDecoded();
+        pollfd fd{in_fd_, POLLIN, 0};
+        if (!keys_.empty() || poll(&fd, 1, 0) <= 0) return;
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+      // End of input, or an error that won't go away (EIO: the terminal hung
+      // up). A terminal that disappears ends the program as a hang-up does.
+      if (in_tty_) DieBySignal(SIGHUP);
+      input_ended_ = true;
+      decoder_.Finish();
+      return;
+    }
+  }
+
+  void TakeDecoded() {
+    DecodedKey key;
+    while (decoder_.Next(key)) {
+      // Ctrl+C ends the program at once, whatever is still queued before it.
+      if (key.interrupt) DieBySignal(SIGINT);
+      keys_.push_back(key.key);
+    }
+    if (query_open_ && decoder_.replies().device_attributes) query_open_ = false;
+  }
+
+  void WriteFrame() { WriteBytes(frame_); }
+
+  void WriteBytes(std::string_view bytes) {
+    // EIO and the like: the terminal is gone.
+    if (!WriteFully(out_fd_, bytes.data(), bytes.size())) DieBySignal(SIGHUP);
+  }
+
+  const int in_fd_;
+  const int out_fd_;
+  const bool in_tty_;
+  const bool out_tty_;
+  const bool draws_;
+  const bool follows_window_;
+  TerminalScreen screen_;
+  KeyDecoder decoder_;
+  std::deque<KeyEvent> keys_;
+  std::int64_t last_byte_ms_ = 0;
+  bool input_ended_ = false;
+  // The start-up queries are out and DA1's answer has not come yet.
+  bool query_open_ = false;
+  bool keyboard_chosen_ = false;
+  // The buffer took a new size that the program has not been woken for.
+  bool resized_ = false;
+  std::string frame_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleDevice> OpenTerminalConsole(int in_fd, int out_fd, BufferSizing sizing) {
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, true, sizing);
+}
+
+std::unique_ptr<ConsoleDevice> OpenTerminalKeyboard(int in_fd, int out_fd) {
+  return std::make_unique<TerminalDevice>(in_fd, out_fd, false, BufferSizing::kFixed);
+}
+
+}  // namespace fhk

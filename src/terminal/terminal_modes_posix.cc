@@ -1,0 +1,440 @@
+#include "terminal/terminal_modes_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "common/run_time_error.h"
+#include "common/write_fully.h"
+#include "terminal/terminal_sequences.h"
+
+namespace fhk {
+namespace {
+
+// Everything the signal handlers touch: plain data, set up before the
+// handlers are installed and only read by them.
+struct ModeState {
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t raw_wanted = 0;  // raw unless another program has the terminal
+  volatile sig_atomic_t redraw = 0;
+  // The alternate screen and the cursor colour are in force: the next
+  // restore leaves them, before it writes anything else.
+  volatile sig_atomic_t program_screen = 0;
+  // The keyboard protocol chosen, and whether it is on now: the next
+  // restore turns it off before anything else.
+  volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
+  volatile sig_atomic_t keyboard_on = 0;
+  int in_fd = -1;  // -1: the keyboard is not a terminal
+  int out_fd = -1;  // -1: the screen is not a terminal
+  // The screen's terminal once more, non-blocking: restoring must never wait
+  // for a terminal that reads no more output.
+  int restore_fd = -1;
+  int wake_read = -1;
+  int wake_write = -1;
+  termios original{};
+  termios raw{};
+};
+ModeState g_state;
+
+// Every signal whose default action ends the process, but for the faults
+// (the fault handler reports those) and SIGKILL (which can't be caught):
+// the terminal is restored, then the signal's default action runs. SIGABRT
+// is among them so that an abort (std::terminate, a failed assertion) never
+// leaves the terminal raw; the real-time signals join them at run time
+// (SIGRTMIN is not a constant).
+constexpr int kEndingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTRAP, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,  // Linux only, as is SIGPWR
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+enum class Role { kNone, kEnding, kStop, kContinue, kResize };
+
+Role RoleOf(int sig) {
+  switch (sig) {
+    case SIGTSTP: return Role::kStop;
+    case SIGCONT: return Role::kContinue;
+    case SIGWINCH: return Role::kResize;
+    default: break;
+  }
+  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return Role::kEnding;
+  for (int ending : kEndingSignals) {
+    if (sig == ending) return Role::kEnding;
+  }
+  return Role::kNone;
+}
+
+struct sigaction g_previous[NSIG];
+bool g_installed[NSIG] = {};
+// Every signal the handlers take, masked while any of them runs.
+sigset_t g_handled;
+
+void SetTermios(const termios& t) {
+  if (g_state.in_fd < 0) return;
+  // TCSANOW: waiting keys are kept (nothing typed ahead is lost), and a
+  // terminal that can't take output never blocks the change.
+  while (tcsetattr(g_state.in_fd, TCSANOW, &t) != 0 && errno == EINTR) {
+  }
+}
+
+void Wake() {
+  g_state.redraw = 1;
+  if (g_state.wake_write >= 0) {
+    char byte = 1;
+    // A full pipe already holds a wake-up; nothing else can fail here.
+    (void)!write(g_state.wake_write, &byte, 1);
+  }
+}
+
+void ApplyRawIfWanted() {
+  if (g_state.active && g_state.raw_wanted) SetTermios(g_state.raw);
+}
+
+// How long a restore waits at most for a terminal that has no room for its
+// bytes: a terminal that reads at all drains far quicker, and one that is
+// stuck must not keep an ending signal from ending the program.
+constexpr int kRestoreWaitMs = 200;
+
+std::int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Writes what the terminal takes within kRestoreWaitMs and drops the rest.
+void WriteWithoutBlocking(const char* data, std::size_t size) {
+  int fd = g_state.restore_fd;
+  int flags = -1;
+  if (fd < 0) {
+    // No second description of the terminal: this one is made non-blocking
+    // for the moment, which every other holder briefly sees too.
+    fd = g_state.out_fd;
+    flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  }
+  const std::int64_t deadline = MonotonicMs() + kRestoreWaitMs;
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      std::int64_t left = deadline - MonotonicMs();
+      if (left <= 0) break;
+      pollfd out{fd, POLLOUT, 0};
+      poll(&out, 1, static_cast<int>(left));
+      continue;
+    }
+    break;  // the terminal is gone
+  }
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+}
+
+// The bytes that turn a keyboard protocol off.
+std::string_view KeyboardOffBytes(int protocol) {
+  switch (static_cast<KeyboardProtocol>(protocol)) {
+    case KeyboardProtocol::kKitty: return sequences::kPopKeyboardFlags;
+    case KeyboardProtocol::kModifyOtherKeys: return sequences::kModifyOtherKeysOff;
+    case KeyboardProtocol::kLegacy: break;
+  }
+  return {};
+}
+
+// Puts the terminal back as the user had it. The settings come first: they
+// never wait for output, so even a terminal that reads nothing more gets
+// its line editing and echo back.
+void RestoreNow(bool wait_for_terminal) {
+  SetTermios(g_state.original);
+  if (g_state.out_fd < 0) return;
+  // The restore bytes, built on the stack from prebuilt parts (no
+  // allocation: this runs in signal handlers).
+  char bytes[128];
+  std::size_t n = 0;
+  auto append = [&bytes, &n](std::string_view part) {
+    assert(n + part.size() <= sizeof bytes);
+    for (char c : part) bytes[n++] = c;
+  };
+  if (g_state.keyboard_on) {
+    // First of all: the keys typed from now on are for the shell or another
+    // program, in the forms they know. The kitty protocol's flags belong to
+    // the screen they were pushed on, so this comes before leaving it.
+    g_state.keyboard_on = 0;
+    append(KeyboardOffBytes(g_state.keyboard_protocol));
+  }
+  if (g_state.program_screen) {
+    // Then: whatever follows (the rest of this, a fatal report, the
+    // shell's prompt) belongs on the user's own screen.
+    g_state.program_screen = 0;
+    append(sequences::kLeaveAlternateScreen);
+    append(sequences::kResetCursorColour);
+  }
+  // The scroll region is reset inside save/restore because resetting it
+  // homes the cursor, and what is written next belongs where the cursor is.
+  append(sequences::kSaveCursor);
+  append(sequences::kWholeScrollRegion);
+  append(sequences::kRestoreCursor);
+  append(sequences::kResetColours);
+  append(sequences::kAutoWrapOn);
+  append(sequences::kShowCursor);
+  if (wait_for_terminal) {
+    // A terminal that is gone or stuck can't be helped; the settings are back.
+    (void)WriteFully(g_state.out_fd, bytes, n);
+  } else {
+    WriteWithoutBlocking(bytes, n);
+  }
+}
+
+void SetDefaultAndRaise(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+void OnEndingSignal(int sig) { DieBySignal(sig); }
+
+void InstallHandler(int sig);
+
+void OnStop(int sig) {
+  int saved_errno = errno;
+  RestoreTerminal();
+  SetDefaultAndRaise(sig);  // stops here until SIGCONT
+  InstallHandler(sig);
+  ApplyRawIfWanted();
+  Wake();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  // Stopped by SIGSTOP, the terminal could not be restored before; the shell
+  // may have changed it meanwhile either way.
+  int saved_errno = errno;
+  ApplyRawIfWanted();
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  int saved_errno = errno;
+  Wake();
+  errno = saved_errno;
+}
+
+void InstallHandler(int sig) {
+  struct sigaction action {};
+  action.sa_flags = SA_RESTART;
+  switch (RoleOf(sig)) {
+    case Role::kStop: action.sa_handler = OnStop; break;
+    case Role::kContinue: action.sa_handler = OnContinue; break;
+    case Role::kResize: action.sa_handler = OnResize; break;
+    default: action.sa_handler = OnEndingSignal; break;
+  }
+  // While one handler restores or re-applies the terminal, no other may.
+  action.sa_mask = g_handled;
+  sigaction(sig, &action, nullptr);
+}
+
+// A second open file description of the terminal on `fd`, non-blocking, so
+// that the descriptor the program draws on stays blocking. -1 when the
+// terminal can't be opened by name.
+int OpenRestoreDescriptor(int fd) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+  return open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+termios MakeRaw(const termios& original) {
+  termios raw = original;
+  // ICANON off: keys arrive one by one, not as edited lines.
+  // ECHO off: the program draws what is typed itself, where it belongs.
+  // IEXTEN off: Ctrl+V and Ctrl+O arrive as bytes instead of being taken by
+  // the driver.
+  // ISIG stays on, so Ctrl+C interrupts at once even while the program is
+  // busy and reads no key; the other signal keys are disabled below.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // IXON off: Ctrl+S and Ctrl+Q arrive as bytes 19 and 17 (Ctrl+S is a
+  // line-editor key), instead of stopping the output.
+  // ICRNL, INLCR, IGNCR off: Enter arrives as CR and Ctrl+Enter as LF, so
+  // the two can be told apart.
+  // ISTRIP off: all eight bits of UTF-8 input arrive.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  // A read returns as soon as one byte is there (reads follow a poll anyway).
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Ctrl+\ and Ctrl+Z arrive as bytes 28 and 26 instead of SIGQUIT and
+  // SIGTSTP: the key reader has uses for them.
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // BSD's delayed Ctrl+Y stop
+#endif
+  // The output side (OPOST, ONLCR) is left as it is: frames hold no line
+  // feed, and the fatal report's CR LF works either way.
+  return raw;
+}
+
+}  // namespace
+
+void RestoreTerminal() {
+  if (!g_state.active) return;
+  RestoreNow(false);
+}
+
+void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
+  assert(!g_state.active && "one terminal at a time");
+  static bool registered = false;
+  if (!registered) {
+    RegisterClosingStep(&RestoreTerminal);
+    registered = true;
+  }
+  g_state.in_fd = -1;
+  if (in_tty && tcgetattr(in_fd, &g_state.original) == 0) {
+    g_state.in_fd = in_fd;
+    g_state.raw = MakeRaw(g_state.original);
+  }
+  g_state.out_fd = out_tty ? out_fd : -1;
+  g_state.restore_fd = out_tty ? OpenRestoreDescriptor(out_fd) : -1;
+  g_state.program_screen = 0;
+
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    g_state.wake_read = pipe_fds[0];
+    g_state.wake_write = pipe_fds[1];
+  }
+  g_state.redraw = 0;
+  g_state.keyboard_on = 0;
+  g_state.keyboard_protocol = static_cast<int>(KeyboardProtocol::kLegacy);
+  g_state.raw_wanted = 1;
+  g_state.active = 1;
+
+  sigemptyset(&g_handled);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    g_installed[sig] = false;
+    Role role = RoleOf(sig);
+    if (role == Role::kNone || sigaction(sig, nullptr, &g_previous[sig]) != 0) continue;
+    // A signal that would not end the process as things stand keeps its
+    // handling: one it was started ignoring (nohup, a background job), or
+    // one that something else in the process handles (a profiler's SIGPROF).
+    const struct sigaction& previous = g_previous[sig];
+    if (role == Role::kEnding &&
+        ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL)) {
+      continue;
+    }
+    g_installed[sig] = true;
+    sigaddset(&g_handled, sig);
+  }
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_installed[sig]) InstallHandler(sig);
+  }
+  SetTermios(g_state.raw);
+}
+
+void LeaveTerminalModes() {
+  if (!g_state.active) return;
+  RestoreNow(true);
+  g_state.active = 0;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (g_installed[sig]) sigaction(sig, &g_previous[sig], nullptr);
+    g_installed[sig] = false;
+  }
+  if (g_state.wake_read >= 0) close(g_state.wake_read);
+  if (g_state.wake_write >= 0) close(g_state.wake_write);
+  g_state.wake_read = g_state.wake_write = -1;
+  if (g_state.restore_fd >= 0) close(g_state.restore_fd);
+  g_state.restore_fd = -1;
+  g_state.in_fd = g_state.out_fd = -1;
+}
+
+void SuspendTerminalModes() {
+  if (!g_state.active) return;
+  g_state.raw_wanted = 0;
+  // The other program needs the terminal anyway: this waits until it takes
+  // the bytes.
+  RestoreNow(true);
+}
+
+void ResumeTerminalModes() {
+  if (!g_state.active) return;
+  g_state.raw_wanted = 1;
+  SetTermios(g_state.raw);
+}
+
+void EnterProgramScreen(std::string& frame) {
+  if (!g_state.active || g_state.out_fd < 0) return;
+  // Noted before the bytes go out, so that a signal arriving meanwhile
+  // leaves the screen again.
+  g_state.program_screen = 1;
+  frame += sequences::kEnterAlternateScreen;
+  frame += sequences::kCursorColour;
+}
+
+bool ProgramScreenShown() { return g_state.program_screen != 0; }
+
+void ChooseKeyboardProtocol(KeyboardProtocol protocol) {
+  assert(!g_state.keyboard_on && "chosen before it is turned on");
+  g_state.keyboard_protocol = static_cast<int>(protocol);
+}
+
+void EnterKeyboardProtocol(std::string& frame) {
+  if (!g_state.active || g_state.out_fd < 0 || g_state.keyboard_on) return;
+  switch (static_cast<KeyboardProtocol>(g_state.keyboard_protocol)) {
+    case KeyboardProtocol::kKitty: frame += sequences::kPushKeyboardFlags; break;
+    case KeyboardProtocol::kModifyOtherKeys: frame += sequences::kModifyOtherKeysOn; break;
+    case KeyboardProtocol::kLegacy: return;
+  }
+  // Noted before the bytes go out, so that a signal arriving meanwhile turns
+  // it off again (turning off what is not on is harmless).
+  g_state.keyboard_on = 1;
+}
+
+KeyboardProtocol KeyboardProtocolInForce() {
+  if (!g_state.keyboard_on) return KeyboardProtocol::kLegacy;
+  return static_cast<KeyboardProtocol>(g_state.keyboard_protocol);
+}
+
+int TerminalWakeFd() { return g_state.wake_read; }
+
+bool TakeRedrawRequest() {
+  // The pipe is emptied before the flag is taken: a signal that comes in
+  // between leaves its byte for the next poll (one spare wake-up), where
+  // the other order could leave its flag set with nothing to wake the poll.
+  if (g_state.wake_read >= 0) {
+    char buf[64];
+    while (read(g_state.wake_read, buf, sizeof buf) > 0) {
+    }
+  }
+  if (!g_state.redraw) return false;
+  g_state.redraw = 0;
+  return true;
+}
+
+void DieBySignal(int sig) {
+  RestoreTerminal();
+  SetDefaultAndRaise(sig);
+  _exit(128 + sig);  // only if the default action did not end the process
+}
+
+}  // namespace fhk

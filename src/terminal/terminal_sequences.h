@@ -1,0 +1,71 @@
+// The escape sequences the terminal device sends, in one place.
+//
+// For the screen, ECMA-48/VT100 sequences that every terminal emulator in
+// use knows, and two of xterm's that terminals without them ignore: the
+// alternate screen and the cursor colour. The keyboard's queries and
+// protocols are sent only where the terminal type allows, and their replies
+// are parsed by the key decoder. Cursor placement (CUP, ESC [ row ; column H)
+// and colours (SGR, ESC [ fg ; bg m) are built where they are used.
+#ifndef FHK_TERMINAL_TERMINAL_SEQUENCES_H_
+#define FHK_TERMINAL_TERMINAL_SEQUENCES_H_
+
+#include <string_view>
+
+namespace fhk::sequences {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";  // DECTCEM off
+constexpr std::string_view kShowCursor = "\x1b[?25h";  // DECTCEM on
+// With auto-wrap off, writing the last column leaves the cursor there
+// instead of wrapping (and scrolling, at the bottom-right cell).
+constexpr std::string_view kAutoWrapOff = "\x1b[?7l";  // DECAWM off
+constexpr std::string_view kAutoWrapOn = "\x1b[?7h";   // DECAWM on
+// The terminal's own colours and no other rendition.
+constexpr std::string_view kResetColours = "\x1b[0m";  // SGR 0
+// ED 2: every cell blank in the colours in force (sent after SGR 0); the
+// cursor stays where it is.
+constexpr std::string_view kEraseScreen = "\x1b[2J";
+// IND moves the cursor down; on the scroll region's bottom row it scrolls
+// the region up. Unlike LF it is never turned into CR LF by the tty driver.
+constexpr std::string_view kIndex = "\x1b" "D";
+// DECSTBM without parameters: the whole screen scrolls again. It also moves
+// the cursor home, so it is wrapped in save/restore where that matters.
+constexpr std::string_view kWholeScrollRegion = "\x1b[r";
+constexpr std::string_view kSaveCursor = "\x1b" "7";     // DECSC
+constexpr std::string_view kRestoreCursor = "\x1b" "8";  // DECRC
+// xterm's alternate screen with the cursor saved on entry and restored on
+// leaving (mode 1049): the user's lines stay untouched below it. Entering
+// clears the alternate screen.
+constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+// OSC 12 sets the cursor's colour, OSC 112 gives back the terminal's own.
+// Black stands out on the light grey panel whatever the colour profile;
+// BEL ends the string, which more terminals accept than ST.
+constexpr std::string_view kCursorColour = "\x1b]12;#000000\x07";
+constexpr std::string_view kResetCursorColour = "\x1b]112\x07";
+
+// The keyboard: queries sent once at start-up, and the protocols turned on
+// while the program owns the terminal (and off on every way out).
+// The kitty keyboard protocol's flags query; a terminal that has the
+// protocol answers CSI ? flags u.
+constexpr std::string_view kKeyboardFlagsQuery = "\x1b[?u";
+// xterm's XTQMODKEYS for modifyOtherKeys; the answer is CSI > 4 ; level m.
+constexpr std::string_view kModifyOtherKeysQuery = "\x1b[?4m";
+// DA1, which every terminal answers, and after the queries before it: its
+// answer means no other answer is coming.
+constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
+// Pushes the kitty flags 1 (disambiguate escape codes: Esc, Alt and Ctrl
+// keys as CSI u), 2 (report presses, repeats and releases), 8 (report all
+// keys as escape codes: keypad keys and modifier keys too) and 16 (with the
+// text each key types): 27. Popped again with CSI < u, which restores
+// whatever was pushed before.
+constexpr std::string_view kPushKeyboardFlags = "\x1b[>27u";
+constexpr std::string_view kPopKeyboardFlags = "\x1b[<u";
+// xterm's modifyOtherKeys level 2: Ctrl+Enter, Ctrl+Tab, Alt+letter and the
+// like as CSI 27 ; m ; code ~. Without a level it is reset to the
+// terminal's own setting.
+constexpr std::string_view kModifyOtherKeysOn = "\x1b[>4;2m";
+constexpr std::string_view kModifyOtherKeysOff = "\x1b[>4m";
+
+}  // namespace fhk::sequences
+
+#endif  // FHK_TERMINAL_TERMINAL_SEQUENCES_H_

@@ -1,0 +1,374 @@
+// The real lister Vendrako.exe in a pseudo-terminal: started by a real fhk
+// run as users meet it, on its own with files that are and are not .fhk
+// files, and with its standard output piped.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "encoding/test_sources.h"
+#include "lister_scenario_text.h"
+#include "terminal_harness_posix.h"
+
+namespace fhk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const char* const kFhk = FHK_PROGRAM;
+const char* const kLister = FHK_LISTER;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Lines(int count) { return NumberedLines(count, "\n"); }
+
+class ListerScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fhk_lister_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    work_ = pattern;
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::permissions(work_, fs::perms::owner_all);
+    fs::remove_all(work_);
+  }
+
+  TerminalSession& Start(std::vector<std::string> argv, SessionOptions options = {}) {
+    options.working_directory = work_;
+    options.environment.push_back("LC_ALL=C.UTF-8");
+    options.environment.push_back("PATH=/usr/bin:/bin");
+    session_ = std::make_unique<TerminalSession>(std::move(argv), options);
+    return *session_;
+  }
+
+  // Runs a shell command line in the work directory; how it ended.
+  std::optional<ProcessEnd> Shell(const std::string& command) {
+    TerminalSession& s = Start({"/bin/bash", "-c", command});
+    return s.WaitForExit(std::chrono::seconds(60));
+  }
+
+  bool RowIs(TerminalSession& s, int row, const std::string& text) {
+    return s.WaitUntil([&](const VirtualScreen& v) { return v.RowText(row) == text; });
+  }
+
+  fs::path work_;
+  std::unique_ptr<TerminalSession> session_;
+};
+
+TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
+  const std::string source = Lines(10000);
+  WriteFile(work_ / "Proba", source);
+  const std::string sizes = "Proba.fhk  " + Grouped(ModelEncoding(source).size()) + " → " +
+                            Grouped(source.size()) + " bájt";
+  TerminalSession& s = Start({kFhk});
+  const VirtualScreen& v = s.screen();
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  s.Type("x");
+
+  // fhk finds the lister beside itself; its first screen is the text.
+  ASSERT_TRUE(RowIs(s, 2, "line 1")) << v.RowText(2);
+  ASSERT_TRUE(RowIs(s, 24, "line 23")) << v.RowText(24);
+  EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(1, 2)));
+  EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(80, 24)));
+  // The whole file is read while no key comes: the sizes and the rows.
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& screen) {
+    return screen.RowText(1).find(sizes) == 1 &&
+           screen.RowText(1).find("Szöveg  1/10 000") != std::string::npos;
+  })) << v.RowText(1);
+  EXPECT_EQ(v.RowText(25).find("Tab Nézet"), 0u);
+
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "00000000  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"));
+  ASSERT_TRUE(RowIs(s, 3, "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+
+  // Paging to the end: 23 rows a page, and the last page ends the file.
+  std::string pages;
+  for (int i = 0; i < 440; ++i) pages += keys::kPageDown;
+  s.Type(pages);
+  ASSERT_TRUE(RowIs(s, 24, "line 10000")) << v.RowText(24);
+  ASSERT_TRUE(RowIs(s, 2, "line 9978"));
+  s.Type(keys::kHome);
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(RowIs(s, 24, "line 10000"));
+
+  // Esc ends the lister; fhk waits for its last key.
+  s.Type(keys::kEsc);
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(500)).has_value());
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+// The viewer's layout on a `columns` x `rows` terminal, cell by cell: the
+// top bar (black on cyan) with the place at its right end, the body (black
+// on light grey) showing the file from `first_line` on, the bottom bar
+// (black on cyan, key names bright white on black). Empty when it all holds;
+// otherwise what differs.
+std::string ViewerLayoutDifference(const VirtualScreen& v, int first_line,
+                                   const std::string& place) {
+  const Colour black = Colour::Indexed(0), cyan = Colour::Indexed(6);
+  auto where = [](int c, int r) { return " at " + std::to_string(c) + "," + std::to_string(r); };
+  const int columns = v.columns(), rows = v.rows();
+  for (int r = 1; r <= rows; ++r) {
+    const bool bar = r == 1 || r == rows;
+    for (int c = 1; c <= columns; ++c) {
+      const ScreenCell cell = v.Cell(c, r);
+      const bool key_name = r == rows && cell.bg == black && cell.fg == Colour::Indexed(15);
+      if (bar && !key_name && !(cell.fg == black && cell.bg == cyan)) return "no bar" + where(c, r);
+      if (!bar && !IsBlackOnLightGrey(cell)) return "not grey" + where(c, r);
+    }
+    if (!bar && v.RowText(r) != "line " + std::to_string(first_line + r - 2)) {
+      return "row " + std::to_string(r) + ": " + v.RowText(r);
+    }
+  }
+  if (v.RowText(1).find(" Proba.fhk  ") != 0) return "top bar: " + v.RowText(1);
+  const int place_cells = static_cast<int>(
+      std::count_if(place.begin(), place.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+  if (v.Text(columns - place_cells, 1, place_cells + 1) != place + " ") {
+    return "place: " + v.RowText(1);
+  }
+  if (v.RowText(rows).find("Tab Nézet") != 0) return "bottom bar: " + v.RowText(rows);
+  return "";
+}
+
+TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  // A terminal that is asked nothing: the answers to the start-up queries
+  // would come at a time of their own and turn a keyboard protocol on with
+  // a write of its own, which the count of writes below must not meet.
+  SessionOptions options;
+  options.environment = {"TERM=dumb"};
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
+  const std::string place = "Szöveg  1/1 000";
+  ASSERT_TRUE(s.WaitForText(place));
+  auto settled = [&](const VirtualScreen& v) {
+    std::optional<long> call = s.BlockedSystemCall();
+    return call && (*call == SYS_poll || *call == SYS_ppoll) &&
+           ViewerLayoutDifference(v, 1, place).empty();
+  };
+  ASSERT_TRUE(s.WaitUntil(settled)) << ViewerLayoutDifference(s.screen(), 1, place);
+
+  struct Step {
+    int columns, rows;
+  };
+  for (Step step : {Step{100, 30}, Step{60, 20}, Step{1, 1}, Step{80, 25}}) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
+    std::optional<long> writes_before = s.WriteCalls();
+    ASSERT_TRUE(writes_before.has_value());
+    s.Resize(step.columns, step.rows);
+    // The terminal alone can make a screen that looks right (cut down to
+    // 1x1): the wait ends only once the program has written its frame.
+    auto redrawn = [&](const VirtualScreen& v) {
+      if (s.WriteCalls() < *writes_before + 2) return false;
+      if (step.rows == 1) return v.RowText(1) == "l" && IsBlackOnLightGrey(v.Cell(1, 1));
+      return settled(v);
+    };
+    ASSERT_TRUE(s.WaitUntil(redrawn)) << ViewerLayoutDifference(s.screen(), 1, place);
+    // The signal handler's wake-up and the new frame, in one write: the
+    // terminal never shows a blank or stale frame in between.
+    EXPECT_EQ(s.WriteCalls(), *writes_before + 2);
+  }
+
+  // A storm of resizes settles on the last size, and the viewer waits
+  // without spinning.
+  for (int i = 0; i < 200; ++i) s.Resize(1 + (i * 37) % 300, 1 + (i * 13) % 120);
+  s.Resize(90, 28);
+  ASSERT_TRUE(s.WaitUntil(settled)) << ViewerLayoutDifference(s.screen(), 1, place);
+
+  // The keys still work, at the new size.
+  s.Type(keys::kDown);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewerLayoutDifference(v, 2, "Szöveg  2/1 000").empty();
+  })) << ViewerLayoutDifference(s.screen(), 2, "Szöveg  2/1 000");
+  s.Type(keys::kEsc);
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_FALSE(s.screen().alternate_screen_shown());
+}
+
+TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
+  const std::string source = "AB" + std::string(1000, 'C') + "\r\nD\x1A" "E" + NoRuns(70000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  WriteFile(work_ / "expected", DataOf(source));
+  auto end = Shell("'"s + kLister + "' Proba.fhk | cmp - expected && echo same");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_TRUE(session_->screen().Contains("same"));
+
+  SessionOptions options;
+  options.output_through_pipe = true;
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
+  end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(s.piped_output(), DataOf(source));
+  // Nothing at all reached the terminal.
+  EXPECT_EQ(s.output(), "");
+}
+
+TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
+  WriteFile(work_ / "text", "hello");
+  WriteFile(work_ / "empty", "");
+  WriteFile(work_ / "header", std::string(1, '\0'));
+  WriteFile(work_ / "big.fhk", ModelEncoding(NoRuns(3000000)));
+  fs::create_directory(work_ / "dir");
+  // Standard output is a pipe or a file in each case, so no screen is drawn.
+  const struct {
+    std::string command;
+    std::string line;
+  } cases[] = {
+      {"missing.fhk | cat", "Vendrako.exe: missing.fhk: cannot open: No such file or directory"},
+      {"dir | cat", "Vendrako.exe: dir: cannot open: Is a directory"},
+      {"text | cat", "Vendrako.exe: text: not a .fhk file: its first byte is not 0"},
+      {"empty | cat", "Vendrako.exe: empty: not a .fhk file: it is empty"},
+      {"header > out", "Vendrako.exe: header: not a .fhk file: it holds only the header byte"},
+      {"big.fhk > /dev/full",
+       "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: No space left on "
+       "device"},
+      {"big.fhk | head -c 10 > /dev/null",
+       "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: Broken pipe"},
+      {"--bogus | cat", "Vendrako.exe: unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    auto end = Shell("set -o pipefail; '"s + kLister + "' " + c.command);
+    ASSERT_TRUE(end.has_value()) << c.command;
+    EXPECT_EQ(*end, ExitedWith(c.command.starts_with("--bogus") ? 2 : 1)) << c.command;
+    // A line longer than the terminal continues on the next row.
+    const VirtualScreen& v = session_->screen();
+    std::string rows = v.Text(1, 1, 80) + v.RowText(2);
+    EXPECT_EQ(rows.substr(0, c.line.size()), c.line) << c.command;
+    EXPECT_EQ(rows.find_first_not_of(' ', c.line.size()),
+              c.command.starts_with("--bogus") ? 80u : std::string::npos)
+        << rows;
+  }
+  // Root reads any file: the permission case needs an ordinary user.
+  if (geteuid() != 0) {
+    WriteFile(work_ / "locked.fhk", ModelEncoding("x"));
+    fs::permissions(work_ / "locked.fhk", fs::perms::none);
+    auto locked = Shell("set -o pipefail; '"s + kLister + "' locked.fhk | cat");
+    ASSERT_TRUE(locked.has_value());
+    EXPECT_EQ(*locked, ExitedWith(1));
+    EXPECT_EQ(session_->screen().RowText(1),
+              "Vendrako.exe: locked.fhk: cannot open: Permission denied");
+  }
+  auto end = Shell("'"s + kLister + "' --version");
+  EXPECT_EQ(session_->screen().RowText(1), "Vendrako.exe 1.0");
+  EXPECT_EQ(*end, ExitedWith(0));
+}
+
+TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
+  WriteFile(work_ / "a név.txt", "hello");
+  const struct {
+    std::string file;
+    std::string top;
+    std::string message;
+  } cases[] = {
+      {"nincs.fhk", "nincs.fhk", "Nincs ilyen fájl."},
+      {"a név.txt", "a név.txt", "Nem .fhk fájl: az első bájtja nem 0."},
+  };
+  for (const auto& c : cases) {
+    TerminalSession& s = Start({kLister, c.file});
+    ASSERT_TRUE(s.WaitForText(c.message)) << c.file;
+    EXPECT_EQ(s.screen().RowText(1), " " + c.top);
+    EXPECT_TRUE(s.WaitForText("Egy billentyű: kilépés"));
+    EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(200)).has_value());
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(1));
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
+}
+
+// Keys from a pipe that ends: the viewer says so in its own name, with the
+// terminal put back.
+TEST_F(ListerScenario, KeysThatEndAreReportedInTheListersName) {
+  WriteFile(work_ / "Proba.fhk", std::string(1, '\0') + Lines(3));
+  SessionOptions options;
+  options.keys_through_pipe = true;
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
+  ASSERT_TRUE(s.WaitForText("line 3"));
+  s.CloseInput();
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_TRUE(s.screen().Contains("Vendrako.exe: input ended while waiting for a key"));
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
+  const std::string source = Lines(200000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  // Once the whole file has been read (the decoded size shows), it shrinks;
+  // the end's rows are read again to be shown.
+  ASSERT_TRUE(s.WaitForText(Grouped(source.size()) + " bájt"));
+  fs::resize_file(work_ / "Proba.fhk", 100);
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(s.WaitForText("A fájl megrövidült, miközben látszott."));
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterrupted) {
+  // All zeros: the header, then literal zeros (a 0 before a 0 is no run).
+  {
+    std::ofstream out(work_ / "zeros.fhk", std::ios::binary);
+  }
+  fs::resize_file(work_ / "zeros.fhk", std::uint64_t{4} << 30);
+  TerminalSession& s = Start({kLister, "zeros.fhk"});
+  ASSERT_TRUE(s.WaitForText("zeros.fhk  4 294 967 296 → ? bájt"));
+  s.Type(keys::kTab);
+  // Offsets get ten digits: a file this large may decode to over 4 GiB.
+  const std::string zeros = "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+  ASSERT_TRUE(RowIs(s, 2, zeros)) << s.screen().RowText(2);
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(s.WaitForText("Ugrás a fájl végére:"));
+  s.Type(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("Tab Nézet"));
+  EXPECT_TRUE(RowIs(s, 2, zeros));
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(s.SettingsDifference(), "");
+  // Piped, the data flows from the first byte.
+  auto piped = Shell("'"s + kLister +
+                     "' zeros.fhk | head -c 100000 | cmp - <(head -c 100000 /dev/zero) && echo same");
+  ASSERT_TRUE(piped.has_value());
+  EXPECT_TRUE(session_->screen().Contains("same"));
+}
+
+}  // namespace
+}  // namespace fhk::e2e
