@@ -10,11 +10,11 @@
 #include "common/byte_string.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
-#include "fhk/encode_progress.h"
 #include "encoding/encoder.h"
 #include "encoding/error_codes.h"
 #include "encoding/file_handle.h"
 #include "encoding/file_stream.h"
+#include "fhk/encode_progress.h"
 
 namespace {
 

@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 bool ReadUntil(int master, std::string& output, std::size_t from, const char* marker) {
   const auto deadline = Clock::now() + std::chrono::seconds(60);
   while (output.find(marker, from) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd fd{master, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;

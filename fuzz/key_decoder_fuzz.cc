@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_decoder.h"
 #include "fuzz_key_decoders.h"
+#include "terminal/key_decoder.h"
 
 using fhk::fuzz::MakeDecoder;
 using fhk::fuzz::TakeKeys;

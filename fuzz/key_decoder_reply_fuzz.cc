@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_decoder.h"
 #include "fuzz_key_decoders.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -45,7 +45,12 @@ class ModelReader {
     }
     // Shift, Ctrl, Alt, Caps Lock, Num Lock, Scroll Lock.
     switch (key.virtual_key) {
-      case 16: case 17: case 18: case 20: case 144: case 145:
+      case 16:
+      case 17:
+      case 18:
+      case 20:
+      case 144:
+      case 145:
         return std::nullopt;
       default:
         break;
@@ -58,8 +63,7 @@ class ModelReader {
                                       ? fhk::KeyModifier::kCtrl
                                   : (state & fhk::kShiftPressed) ? fhk::KeyModifier::kShift
                                                                  : fhk::KeyModifier::kNone;
-      fhk::KeyCode translated =
-          fhk::TranslateScanCode(scan, modifier, state & fhk::kEnhancedKey);
+      fhk::KeyCode translated = fhk::TranslateScanCode(scan, modifier, state & fhk::kEnhancedKey);
       code = {translated.code, translated.extended};
     } else if (key.character == 9 && (state & fhk::kShiftPressed)) {
       code = {15, true};
@@ -176,9 +180,9 @@ fhk::InputEvent EventFrom(const std::uint8_t* b) {
   }
   fhk::KeyEvent& key = event.key;
   key.key_down = !(b[0] & 1);
-  const std::uint32_t states[] = {fhk::kShiftPressed, fhk::kLeftCtrlPressed,
+  const std::uint32_t states[] = {fhk::kShiftPressed,     fhk::kLeftCtrlPressed,
                                   fhk::kRightCtrlPressed, fhk::kLeftAltPressed,
-                                  fhk::kRightAltPressed, fhk::kEnhancedKey};
+                                  fhk::kRightAltPressed,  fhk::kEnhancedKey};
   for (int i = 0; i < 6; ++i) {
     if (b[0] & (2 << i)) key.control_state |= states[i];
   }

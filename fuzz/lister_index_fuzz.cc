@@ -34,8 +34,8 @@ class Bytes : public fhk::ByteSource {
 
 struct Model {
   std::string data;
-  std::vector<std::size_t> text_rows;     // where each starts in the data
-  std::vector<std::size_t> record_rows;   // where each starts in the file
+  std::vector<std::size_t> text_rows;    // where each starts in the data
+  std::vector<std::size_t> record_rows;  // where each starts in the file
 };
 
 // The format read one byte at a time (the file has at least two bytes).
@@ -72,8 +72,7 @@ Model Read(const std::string& f) {
   return m;
 }
 
-std::string Decoded(fhk::DecodedStream& stream, const fhk::DecodedPlace& place,
-                    std::size_t count) {
+std::string Decoded(fhk::DecodedStream& stream, const fhk::DecodedPlace& place, std::size_t count) {
   stream.Start(place);
   std::string out;
   for (int b; out.size() < count && (b = stream.Get()) >= 0;) out += static_cast<char>(b);

@@ -18,8 +18,8 @@ TEST(ByteStringTest, KeepsFirst255BytesOfLongerInput) {
 TEST(ByteStringTest, JoinCutsAtTheBoundaryAndNeverFails) {
   struct Case {
     std::size_t first, second, expected;
-  } cases[] = {{0, 0, 0}, {100, 155, 255}, {100, 156, 255}, {254, 1, 255},
-               {255, 10, 255}, {200, 200, 255}};
+  } cases[] = {{0, 0, 0},     {100, 155, 255}, {100, 156, 255},
+               {254, 1, 255}, {255, 10, 255},  {200, 200, 255}};
   for (const Case& c : cases) {
     std::string a(c.first, 'a'), b(c.second, 'b');
     ByteString joined = Join({a, b});

@@ -94,8 +94,7 @@ std::uint32_t ProgramOffset(std::uintptr_t address) {
 __attribute__((no_sanitize("address"))) int WalkReturnAddresses(std::uintptr_t fp,
                                                                 std::uintptr_t stack_low,
                                                                 std::uintptr_t stack_high,
-                                                                std::uintptr_t* out,
-                                                                int capacity) {
+                                                                std::uintptr_t* out, int capacity) {
   // A frame is two words: the caller's frame pointer, then the return address.
   constexpr std::uintptr_t kFrameSize = 2 * sizeof(std::uintptr_t);
   int n = 0;

@@ -29,7 +29,8 @@ void PrepareCodeLocations() {
   auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
   g_image_base = base;
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + static_cast<std::uintptr_t>(dos->e_lfanew));
   const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
   for (int i = 0; i < nt->FileHeader.NumberOfSections && g_code_count < kMaxCodeRanges; ++i) {
     if ((section[i].Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0) {

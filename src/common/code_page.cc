@@ -26,9 +26,7 @@ constexpr char32_t kDeleteGlyph = U'⌂';
 
 }  // namespace
 
-char32_t Cp852ToUnicode(std::uint8_t byte) {
-  return byte < 128 ? byte : kUpperHalf[byte - 128];
-}
+char32_t Cp852ToUnicode(std::uint8_t byte) { return byte < 128 ? byte : kUpperHalf[byte - 128]; }
 
 char32_t Cp852Glyph(std::uint8_t byte) {
   if (byte < 32) return kControlGlyphs[byte];

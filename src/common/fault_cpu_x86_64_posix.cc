@@ -35,8 +35,8 @@ bool IsPrivilegedInstruction(std::uintptr_t pc) {
   if (op != 0x0F) return false;
   unsigned char op2 = code[i + 1];
   // CLTS, INVD, WBINVD, MOV to/from control and debug registers, WRMSR, RDMSR.
-  return op2 == 0x06 || op2 == 0x08 || op2 == 0x09 || (op2 >= 0x20 && op2 <= 0x23) ||
-         op2 == 0x30 || op2 == 0x32;
+  return op2 == 0x06 || op2 == 0x08 || op2 == 0x09 || (op2 >= 0x20 && op2 <= 0x23) || op2 == 0x30 ||
+         op2 == 0x32;
 }
 
 }  // namespace fhk

@@ -102,7 +102,7 @@ FaultKind ClassifySignalFault(const SignalFault& fault) {
 #endif
         case SI_KERNEL:  // general protection: a privileged instruction or a bad address
           return fault.privileged_instruction ? FaultKind::kPrivilegedInstruction
-                                            : FaultKind::kAccessViolation;
+                                              : FaultKind::kAccessViolation;
         default:
           return FaultKind::kOther;
       }

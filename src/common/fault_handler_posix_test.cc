@@ -117,9 +117,9 @@ TEST(FaultHandlerTest, NumbersForEveryKindOfFault) {
     SignalFault facts;
     unsigned number;
   } cases[] = {
-      {{SIGFPE, FPE_FLTDIV, false, false}, 200},  {{SIGFPE, FPE_FLTSUB, false, false}, 201},
-      {{SIGFPE, FPE_FLTUND, false, false}, 206},  {{SIGFPE, FPE_FLTRES, false, false}, 207},
-      {{SIGFPE, FPE_FLTINV, false, false}, 207},  {{SIGFPE, FPE_INTOVF, false, false}, 215},
+      {{SIGFPE, FPE_FLTDIV, false, false}, 200},   {{SIGFPE, FPE_FLTSUB, false, false}, 201},
+      {{SIGFPE, FPE_FLTUND, false, false}, 206},   {{SIGFPE, FPE_FLTRES, false, false}, 207},
+      {{SIGFPE, FPE_FLTINV, false, false}, 207},   {{SIGFPE, FPE_INTOVF, false, false}, 215},
       {{SIGSEGV, SEGV_ACCERR, false, false}, 216}, {{SIGSEGV, SEGV_ACCERR, true, false}, 202},
       {{SIGSEGV, SI_KERNEL, false, false}, 216},   {{SIGILL, ILL_PRVOPC, false, false}, 218},
       {{SIGILL, ILL_PRVREG, false, false}, 218},   {{SIGILL, ILL_ILLOPC, false, false}, 216},
@@ -127,7 +127,8 @@ TEST(FaultHandlerTest, NumbersForEveryKindOfFault) {
       {{SIGSEGV, SI_TKILL, true, false}, 255},     {{SIGTRAP, TRAP_BRKPT, false, false}, 255},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FaultNumber(ClassifySignalFault(c.facts)), c.number) << c.facts.signal << "/" << c.facts.code;
+    EXPECT_EQ(FaultNumber(ClassifySignalFault(c.facts)), c.number)
+        << c.facts.signal << "/" << c.facts.code;
   }
 }
 

@@ -30,7 +30,8 @@ class ReportLine {
     while (n > 0) PutChar(digits[--n]);
   }
   void PutHex8(std::uint32_t value) {
-    for (int shift = 28; shift >= 0; shift -= 4) PutChar("0123456789ABCDEF"[(value >> shift) & 0xF]);
+    for (int shift = 28; shift >= 0; shift -= 4)
+      PutChar("0123456789ABCDEF"[(value >> shift) & 0xF]);
   }
   // Ends the line with CR LF and hands it to file descriptor 1 at once.
   void Send() {

@@ -17,9 +17,7 @@ void Mark(const char* text) { (void)WriteStandardOutput(text, std::strlen(text))
 void CloseA() { Mark("closing A"); }
 void CloseB() { Mark("closing B"); }
 
-[[gnu::noinline]] void StopWithCode42() {
-  RunTimeError(42);
-}
+[[gnu::noinline]] void StopWithCode42() { RunTimeError(42); }
 
 // Called through a pointer so that the compiler can't see that it never returns.
 void (*volatile g_stop)() = StopWithCode42;

@@ -1,5 +1,5 @@
-#include "common/system_charset.h"
 #include "common/system_charset_windows.h"
+#include "common/system_charset.h"
 
 #include "common/code_page.h"
 

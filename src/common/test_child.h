@@ -18,9 +18,9 @@
 namespace fhk {
 
 struct ChildResult {
-  bool exited = false;   // ended by _exit/exit; `status` holds the exit status
-  int status = -1;       // on Windows: the exit code, whatever ended it
-  int signal = 0;        // the signal that ended it otherwise (POSIX)
+  bool exited = false;              // ended by _exit/exit; `status` holds the exit status
+  int status = -1;                  // on Windows: the exit code, whatever ended it
+  int signal = 0;                   // the signal that ended it otherwise (POSIX)
   std::vector<std::string> writes;  // each write to standard output, in order
 
   std::string Output() const;

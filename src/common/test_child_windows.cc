@@ -111,8 +111,8 @@ std::vector<ChildResult> LoadResults(const std::wstring& path) {
 }
 
 [[noreturn]] void RunAsChild(const std::function<void()>& body) {
-  HANDLE pipe = CreateFileW(g_mode.pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
+  HANDLE pipe =
+      CreateFileW(g_mode.pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) ExitProcess(255);
   // The handle and the C runtime's descriptor 1 both lead to the pipe, so
   // what the body prints through stdio arrives too.
@@ -156,10 +156,11 @@ ChildResult RunInChild(const std::function<void()>& body) {
 
   // A message-mode pipe: each write of the child is one message.
   HANDLE pipe = CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
-                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0,
-                                 65536, 0, nullptr);
+                                 PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0, 65536,
+                                 0, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) return result;
-  std::wstring mode = std::to_wstring(g_results.size() + 1) + L";" + pipe_name + L";" + results_path;
+  std::wstring mode =
+      std::to_wstring(g_results.size() + 1) + L";" + pipe_name + L";" + results_path;
   SetEnvironmentVariableW(kChildVariable, mode.c_str());
   std::wstring line = L"\"" + SelfPath() + L"\" --gtest_filter=" + Wide(test);
   STARTUPINFOW startup{};
@@ -182,8 +183,8 @@ ChildResult RunInChild(const std::function<void()>& body) {
         HANDLE waits[] = {overlapped.hEvent, process.hProcess};
         DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         DWORD ignored;
-        connected = which == WAIT_OBJECT_0 &&
-                    GetOverlappedResult(pipe, &overlapped, &ignored, FALSE) != 0;
+        connected =
+            which == WAIT_OBJECT_0 && GetOverlappedResult(pipe, &overlapped, &ignored, FALSE) != 0;
         if (!connected) CancelIo(pipe);
       }
     }
@@ -269,8 +270,8 @@ std::string FunctionAtOffset(unsigned offset) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
       CloseHandle(process.hProcess);
       CloseHandle(process.hThread);
       for (int i = 0; i < 1000 && GetFileAttributesW(done_file.c_str()) == INVALID_FILE_ATTRIBUTES;

@@ -27,9 +27,9 @@ struct CellRect {
 
 // What a console reports about itself, as the Windows screen-buffer info does.
 struct ScreenInfo {
-  std::int32_t width = 80;   // the whole buffer, in cells
+  std::int32_t width = 80;  // the whole buffer, in cells
   std::int32_t height = 25;
-  CellRect window;           // the part of the buffer that is visible
+  CellRect window;  // the part of the buffer that is visible
   CellPos cursor;
   std::uint8_t attributes = 0;
 };
@@ -48,8 +48,8 @@ enum ControlKeyState : std::uint32_t {
 struct KeyEvent {
   bool key_down = true;
   std::uint16_t virtual_key = 0;
-  std::uint16_t scan_code = 0;   // low byte: PC scan code
-  std::uint8_t character = 0;    // code page 852 byte, 0 for none
+  std::uint16_t scan_code = 0;  // low byte: PC scan code
+  std::uint8_t character = 0;   // code page 852 byte, 0 for none
   std::uint32_t control_state = 0;
   std::uint16_t repeat_count = 1;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
@@ -81,8 +81,8 @@ class ConsoleDevice {
   virtual bool QueryScreen(ScreenInfo& info) = 0;
   virtual void SetCursor(CellPos pos) = 0;
   // Cells [left, right] of `row` get `byte` and `attribute`.
-  virtual void FillRow(std::int32_t row, std::int32_t left, std::int32_t right,
-                       std::uint8_t byte, std::uint8_t attribute) = 0;
+  virtual void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
+                       std::uint8_t attribute) = 0;
   virtual void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) = 0;
   // Rows top+1..bottom of `rect` move up one row within its columns; its
   // bottom row becomes spaces in `fill_attribute`. Nothing outside moves.

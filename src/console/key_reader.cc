@@ -13,8 +13,12 @@ constexpr std::uint32_t kCtrlKeys = kLeftCtrlPressed | kRightCtrlPressed;
 
 bool IsModifierKey(std::uint16_t virtual_key) {
   switch (virtual_key) {
-    case vk::kShift: case vk::kControl: case vk::kAlt:
-    case vk::kCapsLock: case vk::kNumLock: case vk::kScrollLock:
+    case vk::kShift:
+    case vk::kControl:
+    case vk::kAlt:
+    case vk::kCapsLock:
+    case vk::kNumLock:
+    case vk::kScrollLock:
       return true;
     default:
       return false;
@@ -26,33 +30,48 @@ bool IsModifierKey(std::uint16_t virtual_key) {
 // digits too while Alt is held.
 int KeypadDigit(std::uint8_t scan_code) {
   switch (scan_code) {
-    case scan::kInsert: return 0;
-    case scan::kEnd: return 1;
-    case scan::kDown: return 2;
-    case scan::kPageDown: return 3;
-    case scan::kLeft: return 4;
-    case scan::kCenter: return 5;
-    case scan::kRight: return 6;
-    case scan::kHome: return 7;
-    case scan::kUp: return 8;
-    case scan::kPageUp: return 9;
-    default: return -1;
+    case scan::kInsert:
+      return 0;
+    case scan::kEnd:
+      return 1;
+    case scan::kDown:
+      return 2;
+    case scan::kPageDown:
+      return 3;
+    case scan::kLeft:
+      return 4;
+    case scan::kCenter:
+      return 5;
+    case scan::kRight:
+      return 6;
+    case scan::kHome:
+      return 7;
+    case scan::kUp:
+      return 8;
+    case scan::kPageUp:
+      return 9;
+    default:
+      return -1;
   }
 }
 
 // The Ctrl column of the keypad and cursor block, indexed by scan code from
 // Home on (Home Up PgUp minus Left 5 Right plus End Down PgDn Ins Del).
-constexpr std::uint8_t kCtrlBlock[] = {119, 141, 132, 142, 115, 143, 116, 78,
-                                       117, 145, 118, 146, 147};
+constexpr std::uint8_t kCtrlBlock[] = {119, 141, 132, 142, 115, 143, 116,
+                                       78,  117, 145, 118, 146, 147};
 static_assert(std::size(kCtrlBlock) == scan::kDelete - scan::kHome + 1);
 
 std::uint8_t Extended(KeyModifier modifier, std::uint8_t none, std::uint8_t shift,
                       std::uint8_t ctrl, std::uint8_t alt) {
   switch (modifier) {
-    case KeyModifier::kShift: return shift;
-    case KeyModifier::kCtrl: return ctrl;
-    case KeyModifier::kAlt: return alt;
-    case KeyModifier::kNone: break;
+    case KeyModifier::kShift:
+      return shift;
+    case KeyModifier::kCtrl:
+      return ctrl;
+    case KeyModifier::kAlt:
+      return alt;
+    case KeyModifier::kNone:
+      break;
   }
   return none;
 }
@@ -91,8 +110,8 @@ KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m, bool enhanced) 
     // Alt gives scan + 80 on the cursor keys; the keypad's own keys (minus,
     // 5, plus) keep their code, and Left/Right fall in that pattern too.
     std::uint8_t ctrl = kCtrlBlock[scan_code - scan::kHome];
-    bool own_alt = scan_code == scan::kPadMinus || scan_code == scan::kCenter ||
-                   scan_code == scan::kPadPlus;
+    bool own_alt =
+        scan_code == scan::kPadMinus || scan_code == scan::kCenter || scan_code == scan::kPadPlus;
     code = Extended(m, same, same, ctrl, own_alt ? same : Plus(scan_code, 80));
   } else if (scan_code == scan::kF11 || scan_code == scan::kF12) {
     int i = scan_code - scan::kF11;

@@ -29,7 +29,7 @@ class LineEditor {
 
  private:
   void Type(std::uint8_t byte, std::string& echo);
-  void Erase(std::string& echo);    // Backspace: only at the end of the line
+  void Erase(std::string& echo);  // Backspace: only at the end of the line
   void GoToEnd(std::string& echo);
 
   // bytes_[0, length_) is the line; position_ <= length_ <= kMaxLength, and

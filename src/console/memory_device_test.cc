@@ -24,7 +24,8 @@ TEST(MemoryDeviceTest, NeverWritesOutsideTheBuffer) {
 
 TEST(MemoryDeviceTest, ScrollMovesOnlyTheRectangle) {
   MemoryDevice device(4, 3, 0x07);
-  for (int row = 1; row <= 3; ++row) device.FillRow(row, 1, 4, static_cast<std::uint8_t>('0' + row), 7);
+  for (int row = 1; row <= 3; ++row)
+    device.FillRow(row, 1, 4, static_cast<std::uint8_t>('0' + row), 7);
   device.ScrollUp({2, 1, 3, 3}, 0x4F);
   EXPECT_EQ(device.RowText(1), "1221");
   EXPECT_EQ(device.RowText(2), "2332");

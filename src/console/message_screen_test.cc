@@ -26,14 +26,13 @@ std::string Text(std::size_t length) {
 TEST(MessageScreenTest, CentresTextOfEveryLength) {
   struct Case {
     std::size_t length;
-    int spaces;       // ahead of the text on row 1
-    CellPos last;     // where the last byte lands
-    int cursor_row;   // column 1 of this row afterwards
+    int spaces;      // ahead of the text on row 1
+    CellPos last;    // where the last byte lands
+    int cursor_row;  // column 1 of this row afterwards
   } cases[] = {
-      {0, 40, {}, 2},          {18, 31, {49, 1}, 2},    {23, 28, {51, 1}, 2},
-      {78, 1, {79, 1}, 2},     {79, 0, {79, 1}, 2},     {80, 0, {80, 1}, 3},
-      {159, 0, {79, 2}, 3},    {160, 0, {80, 2}, 4},    {239, 0, {79, 3}, 4},
-      {240, 0, {80, 3}, 5},    {255, 0, {15, 4}, 5},
+      {0, 40, {}, 2},       {18, 31, {49, 1}, 2}, {23, 28, {51, 1}, 2}, {78, 1, {79, 1}, 2},
+      {79, 0, {79, 1}, 2},  {80, 0, {80, 1}, 3},  {159, 0, {79, 2}, 3}, {160, 0, {80, 2}, 4},
+      {239, 0, {79, 3}, 4}, {240, 0, {80, 3}, 5}, {255, 0, {15, 4}, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
@@ -46,8 +45,8 @@ TEST(MessageScreenTest, CentresTextOfEveryLength) {
     if (c.length > 0) {
       EXPECT_EQ(device.CellAt({c.spaces + 1, 1}), (Cell{'A', 0x70}));
       EXPECT_EQ(device.CellAt(c.last), (Cell{static_cast<std::uint8_t>(text.back()), 0x70}));
-      CellPos after = c.last.column == 80 ? CellPos{1, c.last.row + 1}
-                                          : CellPos{c.last.column + 1, c.last.row};
+      CellPos after =
+          c.last.column == 80 ? CellPos{1, c.last.row + 1} : CellPos{c.last.column + 1, c.last.row};
       EXPECT_EQ(device.CellAt(after), (Cell{' ', 0x70}));
     }
     EXPECT_EQ(device.cursor(), (CellPos{1, c.cursor_row}));
@@ -121,8 +120,8 @@ TEST(MessageScreenTest, WaitsBeforeClearingWithTheOldScreenShowing) {
     bool key_wait;
     int pause;
   } cases[] = {
-      {1, false, 100}, {655, false, 65500}, {656, false, 64}, {700, false, 4464},
-      {0, true, 0},    {-3, true, 0},
+      {1, false, 100},    {655, false, 65500}, {656, false, 64},
+      {700, false, 4464}, {0, true, 0},        {-3, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);

@@ -15,18 +15,30 @@ struct LayoutKey {
 
 constexpr VirtualKey PunctuationKey(char c) {
   switch (c) {
-    case ';': return vk::kSemicolon;
-    case '=': return vk::kEquals;
-    case ',': return vk::kComma;
-    case '-': return vk::kMinus;
-    case '.': return vk::kPeriod;
-    case '/': return vk::kSlash;
-    case '`': return vk::kBackquote;
-    case '[': return vk::kLeftBracket;
-    case '\\': return vk::kBackslash;
-    case ']': return vk::kRightBracket;
-    case '\'': return vk::kQuote;
-    default: return VirtualKey{};
+    case ';':
+      return vk::kSemicolon;
+    case '=':
+      return vk::kEquals;
+    case ',':
+      return vk::kComma;
+    case '-':
+      return vk::kMinus;
+    case '.':
+      return vk::kPeriod;
+    case '/':
+      return vk::kSlash;
+    case '`':
+      return vk::kBackquote;
+    case '[':
+      return vk::kLeftBracket;
+    case '\\':
+      return vk::kBackslash;
+    case ']':
+      return vk::kRightBracket;
+    case '\'':
+      return vk::kQuote;
+    default:
+      return VirtualKey{};
   }
 }
 
@@ -79,13 +91,20 @@ std::uint8_t CtrlCharacter(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 1);
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 1);
   switch (c) {
-    case '[': return 27;
-    case '\\': return 28;
-    case ']': return 29;
-    case '^': return 30;  // Ctrl+Shift+6
-    case '_': return 31;  // Ctrl+Shift+-
-    case ' ': return ' ';
-    default: return 0;
+    case '[':
+      return 27;
+    case '\\':
+      return 28;
+    case ']':
+      return 29;
+    case '^':
+      return 30;  // Ctrl+Shift+6
+    case '_':
+      return 31;  // Ctrl+Shift+-
+    case ' ':
+      return ' ';
+    default:
+      return 0;
   }
 }
 
@@ -127,10 +146,30 @@ constexpr NamedEntry kNamedKeys[] = {
     {scan::kInsert, vk::kInsert, 0, kEnhancedKey},
     {scan::kDelete, vk::kDelete, 0, kEnhancedKey},
     {scan::kCenter, vk::kClear, 0, 0},
-    Function(1), Function(2), Function(3), Function(4), Function(5), Function(6),
-    Function(7), Function(8), Function(9), Function(10), Function(11), Function(12),
-    Function(13), Function(14), Function(15), Function(16), Function(17), Function(18),
-    Function(19), Function(20), Function(21), Function(22), Function(23), Function(24),
+    Function(1),
+    Function(2),
+    Function(3),
+    Function(4),
+    Function(5),
+    Function(6),
+    Function(7),
+    Function(8),
+    Function(9),
+    Function(10),
+    Function(11),
+    Function(12),
+    Function(13),
+    Function(14),
+    Function(15),
+    Function(16),
+    Function(17),
+    Function(18),
+    Function(19),
+    Function(20),
+    Function(21),
+    Function(22),
+    Function(23),
+    Function(24),
     {scan::kTab, vk::kTab, 9, kShiftPressed},
     {scan::kEnter, vk::kEnter, 13, kEnhancedKey},
     {scan::kPadStar, vk::kPadStar, '*', 0},
@@ -138,9 +177,15 @@ constexpr NamedEntry kNamedKeys[] = {
     {scan::kPadMinus, vk::kPadMinus, '-', 0},
     {scan::kSlash, vk::kPadSlash, '/', kEnhancedKey},
     {scan::kDelete, vk::kPadDecimal, '.', 0},
-    PadDigit(scan::kInsert, 0), PadDigit(scan::kEnd, 1), PadDigit(scan::kDown, 2),
-    PadDigit(scan::kPageDown, 3), PadDigit(scan::kLeft, 4), PadDigit(scan::kCenter, 5),
-    PadDigit(scan::kRight, 6), PadDigit(scan::kHome, 7), PadDigit(scan::kUp, 8),
+    PadDigit(scan::kInsert, 0),
+    PadDigit(scan::kEnd, 1),
+    PadDigit(scan::kDown, 2),
+    PadDigit(scan::kPageDown, 3),
+    PadDigit(scan::kLeft, 4),
+    PadDigit(scan::kCenter, 5),
+    PadDigit(scan::kRight, 6),
+    PadDigit(scan::kHome, 7),
+    PadDigit(scan::kUp, 8),
     PadDigit(scan::kPageUp, 9),
     {scan::kUp, vk::kUp, 0, 0},
     {scan::kDown, vk::kDown, 0, 0},
@@ -168,9 +213,7 @@ static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::kScrol
 
 }  // namespace
 
-KeyEvent PrintableKey(std::uint8_t character) {
-  return LayoutPress(character, character, 0);
-}
+KeyEvent PrintableKey(std::uint8_t character) { return LayoutPress(character, character, 0); }
 
 KeyEvent ControlKey(std::uint8_t c) {
   switch (c) {

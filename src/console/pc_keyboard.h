@@ -34,8 +34,8 @@ enum Code : std::uint8_t {
   kF10 = 68,
   kNumLock = 69,
   kScrollLock = 70,
-  kHome = 71,  // keypad 7
-  kUp = 72,    // keypad 8
+  kHome = 71,    // keypad 7
+  kUp = 72,      // keypad 8
   kPageUp = 73,  // keypad 9
   kPadMinus = 74,
   kLeft = 75,    // keypad 4
@@ -109,8 +109,11 @@ using VirtualKey = vk::Code;
 // from being swapped.
 constexpr KeyEvent KeyPress(ScanCode scan, VirtualKey virtual_key, std::uint8_t character = 0,
                             std::uint32_t control_state = 0) {
-  return KeyEvent{.key_down = true, .virtual_key = virtual_key, .scan_code = scan,
-                  .character = character, .control_state = control_state};
+  return KeyEvent{.key_down = true,
+                  .virtual_key = virtual_key,
+                  .scan_code = scan,
+                  .character = character,
+                  .control_state = control_state};
 }
 
 // The US layout's key for a printable ASCII character (32-126), with Shift
@@ -139,15 +142,77 @@ KeyEvent EditingKeyPress(EditingKey key, std::uint32_t state);
 // types. The cursor and editing block comes flagged as enhanced; the
 // keypad's own cursor keys (Num Lock off) do not.
 enum class NamedKey {
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kCenter, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kF13, kF14, kF15, kF16, kF17, kF18, kF19, kF20, kF21, kF22, kF23, kF24, kBackTab,
-  kPadEnter, kPadStar, kPadPlus, kPadMinus, kPadSlash, kPadDecimal,
-  kPad0, kPad1, kPad2, kPad3, kPad4, kPad5, kPad6, kPad7, kPad8, kPad9,
-  kPadUp, kPadDown, kPadLeft, kPadRight, kPadHome, kPadEnd, kPadPageUp, kPadPageDown,
-  kPadInsert, kPadDelete,
-  kLeftShift, kRightShift, kLeftCtrl, kRightCtrl, kLeftAlt, kRightAlt,
-  kCapsLock, kNumLock, kScrollLock,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kCenter,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kF13,
+  kF14,
+  kF15,
+  kF16,
+  kF17,
+  kF18,
+  kF19,
+  kF20,
+  kF21,
+  kF22,
+  kF23,
+  kF24,
+  kBackTab,
+  kPadEnter,
+  kPadStar,
+  kPadPlus,
+  kPadMinus,
+  kPadSlash,
+  kPadDecimal,
+  kPad0,
+  kPad1,
+  kPad2,
+  kPad3,
+  kPad4,
+  kPad5,
+  kPad6,
+  kPad7,
+  kPad8,
+  kPad9,
+  kPadUp,
+  kPadDown,
+  kPadLeft,
+  kPadRight,
+  kPadHome,
+  kPadEnd,
+  kPadPageUp,
+  kPadPageDown,
+  kPadInsert,
+  kPadDelete,
+  kLeftShift,
+  kRightShift,
+  kLeftCtrl,
+  kRightCtrl,
+  kLeftAlt,
+  kRightAlt,
+  kCapsLock,
+  kNumLock,
+  kScrollLock,
 };
 
 KeyEvent NamedKeyPress(NamedKey key);

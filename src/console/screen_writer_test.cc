@@ -56,9 +56,8 @@ TEST_F(ConsoleTest, SetWindowFitsTheBufferReadAfresh) {
     int left, top, right, bottom;
     bool taken;
   } cases[] = {
-      {1, 1, 100, 30, true}, {5, 6, 5, 6, true},    {1, 1, 101, 30, false},
-      {1, 1, 100, 31, false}, {6, 1, 5, 30, false}, {1, 7, 100, 6, false},
-      {0, 1, 10, 10, false},  {1, 0, 10, 10, false},
+      {1, 1, 100, 30, true}, {5, 6, 5, 6, true},    {1, 1, 101, 30, false}, {1, 1, 100, 31, false},
+      {6, 1, 5, 30, false},  {1, 7, 100, 6, false}, {0, 1, 10, 10, false},  {1, 0, 10, 10, false},
   };
   for (const Case& c : cases) {
     SetWindow(2, 3, 4, 5);
@@ -66,7 +65,8 @@ TEST_F(ConsoleTest, SetWindowFitsTheBufferReadAfresh) {
     SetWindow(static_cast<std::uint8_t>(c.left), static_cast<std::uint8_t>(c.top),
               static_cast<std::uint8_t>(c.right), static_cast<std::uint8_t>(c.bottom));
     CellRect expected = c.taken ? CellRect{c.left, c.top, c.right, c.bottom} : CellRect{2, 3, 4, 5};
-    EXPECT_EQ(ConsoleWindow, expected) << c.left << ',' << c.top << ',' << c.right << ',' << c.bottom;
+    EXPECT_EQ(ConsoleWindow, expected)
+        << c.left << ',' << c.top << ',' << c.right << ',' << c.bottom;
     EXPECT_EQ(device_.cursor(), (c.taken ? CellPos{c.left, c.top} : CellPos{9, 9}));
   }
   // The buffer's size is read at each call.
@@ -84,7 +84,7 @@ TEST_F(ConsoleTest, ColoursSetTheirOwnBits) {
     bool background;
     std::uint8_t colour, after;
   } cases[] = {
-      {0x00, true, 15, 0x70},  {0x8F, true, 0x12, 0xAF}, {0xFF, true, 0, 0x8F},
+      {0x00, true, 15, 0x70},    {0x8F, true, 0x12, 0xAF},  {0xFF, true, 0, 0x8F},
       {0x00, false, 0x8F, 0x8F}, {0xF0, false, 0x05, 0x75}, {0x7A, false, 0x70, 0x70},
   };
   for (const Case& c : cases) {
@@ -94,7 +94,8 @@ TEST_F(ConsoleTest, ColoursSetTheirOwnBits) {
     } else {
       SetForeground(c.colour);
     }
-    EXPECT_EQ(TextAttribute, c.after) << int{c.before} << ' ' << c.background << ' ' << int{c.colour};
+    EXPECT_EQ(TextAttribute, c.after)
+        << int{c.before} << ' ' << c.background << ' ' << int{c.colour};
   }
 }
 
@@ -128,13 +129,23 @@ TEST_F(ConsoleTest, ControlBytesAndWidth) {
       {"bytes into cells", "ab", 0, {3, 2}, "ab........", {5, 2}},
       {"width adds spaces ahead", "ab", 5, {3, 2}, "   ab.....", {8, 2}},
       {"width shorter than the text", "abc", 2, {3, 2}, "abc.......", {6, 2}},
-      {"bell takes no cell", "a\x07" "b", 0, {3, 2}, "ab........", {5, 2}},
+      {"bell takes no cell",
+       "a\x07"
+       "b",
+       0,
+       {3, 2},
+       "ab........",
+       {5, 2}},
       {"backspace overwrites", "ab\bc", 0, {3, 2}, "ac........", {5, 2}},
       {"backspace stops at the left edge", "\b\ba", 0, {3, 2}, "a.........", {4, 2}},
       {"carriage return to the left edge", "abc\rX", 0, {3, 2}, "Xbc.......", {4, 2}},
       {"line feed keeps the column", "ab\n", 0, {3, 2}, "ab........", {5, 3}},
-      {"tab and control bytes are cells", std::string("\t\x01\x00\x1b", 4), 0, {3, 2},
-       std::string("\t\x01\x00\x1b", 4) + "......", {7, 2}},
+      {"tab and control bytes are cells",
+       std::string("\t\x01\x00\x1b", 4),
+       0,
+       {3, 2},
+       std::string("\t\x01\x00\x1b", 4) + "......",
+       {7, 2}},
       {"wrap at the right edge", "0123456789AB", 0, {3, 2}, "0123456789", {5, 3}},
       {"exactly the width wraps at once", "0123456789", 0, {3, 2}, "0123456789", {3, 3}},
   };
@@ -146,8 +157,7 @@ TEST_F(ConsoleTest, ControlBytesAndWidth) {
     EXPECT_EQ(device_.RowText(c.start.row, 3, 12), c.row) << c.name;
     EXPECT_EQ(device_.cursor(), c.end) << c.name;
     EXPECT_EQ(device_.present_count() - presents, 1) << c.name;
-    EXPECT_EQ(device_.CellAt({3, c.start.row}).attribute, c.row[0] == '.' ? 0x1E : 0x2F)
-        << c.name;
+    EXPECT_EQ(device_.CellAt({3, c.start.row}).attribute, c.row[0] == '.' ? 0x1E : 0x2F) << c.name;
   }
   // Outside the window nothing was written.
   EXPECT_EQ(device_.RowText(2, 1, 2), "..");

@@ -40,7 +40,9 @@ inline KeyEvent CtrlEnter() { return ControlKey(10); }
 inline KeyEvent Esc() { return ControlKey(27); }
 inline KeyEvent Backspace() { return ControlKey(8); }
 inline KeyEvent Tab(std::uint32_t state = 0) { return With(ControlKey(9), state); }
-inline KeyEvent Ctrl(char letter) { return ControlKey(static_cast<std::uint8_t>(letter - 'A' + 1)); }
+inline KeyEvent Ctrl(char letter) {
+  return ControlKey(static_cast<std::uint8_t>(letter - 'A' + 1));
+}
 inline KeyEvent Home() { return Cursor(NamedKey::kHome); }
 inline KeyEvent End() { return Cursor(NamedKey::kEnd); }
 inline KeyEvent Left() { return Cursor(NamedKey::kLeft); }
@@ -54,7 +56,7 @@ inline KeyEvent AltRelease() { return Release(KeyPress(scan::kLeftAlt, vk::kAlt)
 inline VirtualKey PadDigit(int digit) { return static_cast<VirtualKey>(vk::kPad0 + digit); }
 // A keypad digit typed while Alt is held (Num Lock off: no character).
 inline KeyEvent AltKeypad(int digit) {
-  static constexpr ScanCode kScan[] = {scan::kInsert, scan::kEnd,  scan::kDown,   scan::kPageDown,
+  static constexpr ScanCode kScan[] = {scan::kInsert, scan::kEnd,    scan::kDown,  scan::kPageDown,
                                        scan::kLeft,   scan::kCenter, scan::kRight, scan::kHome,
                                        scan::kUp,     scan::kPageUp};
   return KeyPress(kScan[digit], PadDigit(digit), 0, kLeftAltPressed);

@@ -63,8 +63,8 @@ int CopyStep(const std::uint8_t* from, std::uint8_t* to) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-  const unsigned zeros = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+  const unsigned zeros =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
   return zeros == 0 ? 16 : std::countr_zero(zeros);
 #else
   std::memcpy(to, from, 16);

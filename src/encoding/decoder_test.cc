@@ -60,8 +60,7 @@ TEST(DecoderTest, TheEncodersCasesComeBack) {
     for (std::size_t piece : {0u, 1u, 2u, 3u, 5u}) {
       Decoded d = Decode(fhk, piece);
       EXPECT_EQ(d.error, FhkError::kNone);
-      EXPECT_EQ(Hex(d.data), Hex(DataOf(c.source)))
-          << "fhk " << c.fhk << ", pieces of " << piece;
+      EXPECT_EQ(Hex(d.data), Hex(DataOf(c.source))) << "fhk " << c.fhk << ", pieces of " << piece;
     }
   }
 }
@@ -89,8 +88,8 @@ TEST(DecoderTest, RandomSourcesRoundTrip) {
     std::size_t buffer = 1 + random() % 300;
     Decoded d = Decode(fhk, piece, buffer);
     ASSERT_EQ(d.error, FhkError::kNone) << "round " << round;
-    ASSERT_EQ(d.data, DataOf(source)) << "round " << round << ", pieces of " << piece
-                                      << ", buffer " << buffer;
+    ASSERT_EQ(d.data, DataOf(source))
+        << "round " << round << ", pieces of " << piece << ", buffer " << buffer;
   }
 }
 

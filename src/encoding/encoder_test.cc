@@ -52,7 +52,11 @@ TEST(EncoderTest, RunsAreNotCutAtTheReadBlocks) {
     std::string literals;
     for (std::size_t i = 0; i < offset; ++i) literals += static_cast<char>(i % 2 == 0 ? 'x' : 'y');
     std::string fhk = Encode(literals + A(300) + "C", 256).bytes;
-    EXPECT_EQ(Hex(fhk), Hex(std::string(1, '\0') + literals + std::string("\0\xFF" "A\0\x2D" "AC", 7)))
+    EXPECT_EQ(Hex(fhk), Hex(std::string(1, '\0') + literals +
+                            std::string("\0\xFF"
+                                        "A\0\x2D"
+                                        "AC",
+                                        7)))
         << "offset " << offset;
   }
 }
@@ -64,7 +68,10 @@ TEST(EncoderTest, AgreesWithTheModelAndTheByteAtATimeLoop) {
   std::mt19937 random(20261215);
   std::string all_bytes;
   for (int b = 0; b < 256; ++b) all_bytes += static_cast<char>(b);
-  const std::string alphabets[] = {std::string("\0A", 2), std::string("\0\x1A" "AB", 4),
+  const std::string alphabets[] = {std::string("\0A", 2),
+                                   std::string("\0\x1A"
+                                               "AB",
+                                               4),
                                    std::string("\0\x01\x02\xFF", 4), "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                                    all_bytes};
   for (int round = 0; round < 1500; ++round) {
@@ -117,7 +124,9 @@ TEST(EncoderTest, ObserverHearsProgressAndTotals) {
     std::size_t progress_calls;
   } cases[] = {
       {"", 0, 0},
-      {"AB\x1A" "C", 2, 0},
+      {"AB\x1A"
+       "C",
+       2, 0},
       {NoRuns(16383), 16383, 0},
       {NoRuns(16384), 16384, 1},  // reported while its last run is still open
       {NoRuns(100000), 100000, 6},

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "encoding/file_handle.h"
 #include "encoding/error_codes.h"
+#include "encoding/file_handle.h"
 
 namespace fhk {
 

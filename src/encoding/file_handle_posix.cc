@@ -36,7 +36,8 @@ OpenSourceFile g_sources[kMaxOpenSources];
 int g_source_count = 0;
 
 void RememberSource(FileHandle handle, const struct stat& st) {
-  if (g_source_count < kMaxOpenSources) g_sources[g_source_count++] = {handle, st.st_dev, st.st_ino};
+  if (g_source_count < kMaxOpenSources)
+    g_sources[g_source_count++] = {handle, st.st_dev, st.st_ino};
 }
 
 void ForgetSource(FileHandle handle) {

@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
@@ -104,7 +104,7 @@ TEST_F(FileHandleTest, SourceOpenErrorsMapByCondition) {
       {"loop/file", kPathNotFound},
       {"sub", kAccessDenied},
       {std::string("a\0b", 3), kInvalidName},  // never opens the shortened "a"
-      {"sub\\inner", 0},                        // either separator
+      {"sub\\inner", 0},                       // either separator
       {"src", 0},
   };
   for (const auto& c : cases) {
@@ -200,12 +200,12 @@ TEST_F(FileHandleTest, RefusedTargetsLeaveEveryFileAsItWas) {
     std::string name;
     std::uint16_t code;
   } cases[] = {
-      {"ro", kAccessDenied},              // no write bit: refused even for root
-      {"sub", kAccessDenied},             // a directory
-      {"a", kAccessDenied},               // locked by another reader
-      {"src", kAccessDenied},             // the open source itself
-      {"hard", kAccessDenied},            // ... by another name
-      {"soft", kAccessDenied},            // ... through a link
+      {"ro", kAccessDenied},    // no write bit: refused even for root
+      {"sub", kAccessDenied},   // a directory
+      {"a", kAccessDenied},     // locked by another reader
+      {"src", kAccessDenied},   // the open source itself
+      {"hard", kAccessDenied},  // ... by another name
+      {"soft", kAccessDenied},  // ... through a link
       {"nodir/t", kPathNotFound},
       {"plain/t", kPathNotFound},
       {"loop", kPathNotFound},
@@ -304,7 +304,8 @@ bool FailClosesOf(int fd, int error) {
       // The low half of the first argument (little-endian machines).
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
   sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
@@ -321,11 +322,8 @@ TEST_F(FileHandleTest, FailedCloseOfTheTargetStopsWithItsCode) {
     int error;
     int status;
   } cases[] = {
-      {EIO, kDeviceError},
-      {ENOSPC, kDiskFull},
-      {EDQUOT, kDiskFull},
-      {EROFS, kWriteProtected},
-      {EINTR, 0},  // the flush goes on in the kernel: nothing failed
+      {EIO, kDeviceError},      {ENOSPC, kDiskFull}, {EDQUOT, kDiskFull},
+      {EROFS, kWriteProtected}, {EINTR, 0},  // the flush goes on in the kernel: nothing failed
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(strerror(c.error));
@@ -355,10 +353,10 @@ TEST(OsErrorTest, ConditionsMapToTheProgramsCodes) {
     int error;
     std::uint16_t code;
   } cases[] = {
-      {ENOENT, 2},   {ENOTDIR, 3},  {ELOOP, 3},    {EACCES, 5},   {EPERM, 5},
-      {EROFS, 150},  {EISDIR, 5},   {EAGAIN, 5},   {ETXTBSY, 5},  {ENOSPC, 101},
-      {EDQUOT, 101}, {EFBIG, 101},  {EIO, 162},    {ENXIO, 152},  {ENOMEDIUM, 152},
-      {ENAMETOOLONG, 123}, {EMFILE, 4}, {EBADF, 6}, {ESTALE, 162},
+      {ENOENT, 2},         {ENOTDIR, 3}, {ELOOP, 3},  {EACCES, 5},   {EPERM, 5},
+      {EROFS, 150},        {EISDIR, 5},  {EAGAIN, 5}, {ETXTBSY, 5},  {ENOSPC, 101},
+      {EDQUOT, 101},       {EFBIG, 101}, {EIO, 162},  {ENXIO, 152},  {ENOMEDIUM, 152},
+      {ENAMETOOLONG, 123}, {EMFILE, 4},  {EBADF, 6},  {ESTALE, 162},
   };
   for (const auto& c : cases) EXPECT_EQ(MapOsError(c.error), c.code) << strerror(c.error);
   // ENOENT names a missing directory when the parent isn't there.

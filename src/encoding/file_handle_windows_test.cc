@@ -22,8 +22,8 @@ class FileHandleTest : public ::testing::Test {
     wchar_t temp[MAX_PATH + 1];
     ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
     static int serial = 0;
-    dir_ = fs::path(temp) / ("fhk-files-" + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(++serial));
+    dir_ = fs::path(temp) /
+           ("fhk-files-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
     fs::create_directories(dir_);
     // The names the layer takes are code page 852 bytes; the temporary
     // directory's name is plain ASCII.
@@ -64,7 +64,8 @@ class FileHandleTest : public ::testing::Test {
 
   // Another program's open of `name` with the given access and sharing.
   void Hold(const std::string& name, DWORD access, DWORD share) {
-    HANDLE h = CreateFileW((dir_ / name).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileW((dir_ / name).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     held_.push_back(h);
   }
@@ -99,11 +100,21 @@ TEST(OsErrorTest, SystemErrorsMapByTheTable) {
     int error;
     std::uint16_t code;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, 2},  {ERROR_PATH_NOT_FOUND, 3}, {ERROR_ACCESS_DENIED, 5},
-      {ERROR_WRITE_PROTECT, 150}, {ERROR_NOT_READY, 152},    {ERROR_GEN_FAILURE, 162},
-      {ERROR_SHARING_VIOLATION, 5}, {ERROR_LOCK_VIOLATION, 5}, {ERROR_DISK_FULL, 101},
-      {ERROR_DIR_NOT_EMPTY, 5},   {ERROR_ALREADY_EXISTS, 5}, {ERROR_INVALID_NAME, 123},
-      {ERROR_HANDLE_EOF, 38},     {18, 18},                  {32 + 131, 163},
+      {ERROR_FILE_NOT_FOUND, 2},
+      {ERROR_PATH_NOT_FOUND, 3},
+      {ERROR_ACCESS_DENIED, 5},
+      {ERROR_WRITE_PROTECT, 150},
+      {ERROR_NOT_READY, 152},
+      {ERROR_GEN_FAILURE, 162},
+      {ERROR_SHARING_VIOLATION, 5},
+      {ERROR_LOCK_VIOLATION, 5},
+      {ERROR_DISK_FULL, 101},
+      {ERROR_DIR_NOT_EMPTY, 5},
+      {ERROR_ALREADY_EXISTS, 5},
+      {ERROR_INVALID_NAME, 123},
+      {ERROR_HANDLE_EOF, 38},
+      {18, 18},
+      {32 + 131, 163},
   };
   for (const Case& c : cases) EXPECT_EQ(MapOsError(c.error), c.code) << c.error;
 }
@@ -186,11 +197,13 @@ TEST_F(FileHandleTest, SourceItselfAsTargetIsRefusedAndKept) {
   EXPECT_EQ(CreateCode(Name("src")), 5);
   EXPECT_EQ(CreateCode(base_ + "/src"), 5);
   // While the source is open nobody may write it; others may read it.
-  HANDLE writer = CreateFileW((dir_ / "src").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      CreateFileW((dir_ / "src").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
-  HANDLE reader = CreateFileW((dir_ / "src").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE reader =
+      CreateFileW((dir_ / "src").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(reader, INVALID_HANDLE_VALUE);
   CloseHandle(reader);
   CloseFileHandle(source);
@@ -202,11 +215,13 @@ TEST_F(FileHandleTest, TargetIsEmptiedOrCreatedAndSharedForReadingOnly) {
   FileHandle target = kNoFileHandle;
   ASSERT_EQ(CreateHandleForWriting(Name("old"), target), 0);
   EXPECT_EQ(Get("old"), "");
-  HANDLE writer = CreateFileW((dir_ / "old").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      CreateFileW((dir_ / "old").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   const std::string data = "new";
-  EXPECT_TRUE(WriteToHandle(target, reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+  EXPECT_TRUE(
+      WriteToHandle(target, reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
   CloseFileHandle(target);
   EXPECT_EQ(Get("old"), "new");
 

@@ -85,9 +85,10 @@ TEST(FileStreamTest, FailedCloseOfTheSourceLosesNothing) {
   EncodeFile(in, out);
   EXPECT_EQ(IoStatus, 0);
   EXPECT_EQ(FakeFiles().files["t"], std::string("\0abc", 4));
-  EXPECT_EQ(FakeFiles().Log(),
-            "open s\ncreate t\nread 256 -> 3\nread 256 -> 0\nread 256 -> 0\nclose s -> error\nwrite 4\n"
-            "close t\n");
+  EXPECT_EQ(
+      FakeFiles().Log(),
+      "open s\ncreate t\nread 256 -> 3\nread 256 -> 0\nread 256 -> 0\nclose s -> error\nwrite 4\n"
+      "close t\n");
 }
 
 }  // namespace

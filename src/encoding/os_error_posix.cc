@@ -69,8 +69,9 @@ bool ParentIsDirectory(std::string_view path) {
   while (end > 1 && path[end - 1] == '/') --end;  // "dir/" names dir
   std::size_t slash = path.rfind('/', end - 1);
   // No slash: the current directory; "/name": the root.
-  std::string parent = slash == std::string_view::npos ? std::string(1, '.')
-                                                       : std::string(path.substr(0, slash == 0 ? 1 : slash));
+  std::string parent = slash == std::string_view::npos
+                           ? std::string(1, '.')
+                           : std::string(path.substr(0, slash == 0 ? 1 : slash));
   struct stat st;
   return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

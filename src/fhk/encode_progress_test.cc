@@ -27,7 +27,8 @@ TEST(ProgressTextTest, PercentAndBytesNeverOverAHundred) {
       {1073741825, 1073741824, "1 073 741 825 b\xA0jt"},
       {5, 0, "5 b\xA0jt"},
       {0, 0, "100%  0 / 0 b\xA0jt"},
-      {UINT64_MAX - 1, UINT64_MAX, "99%  18 446 744 073 709 551 614 / 18 446 744 073 709 551 615 b\xA0jt"},
+      {UINT64_MAX - 1, UINT64_MAX,
+       "99%  18 446 744 073 709 551 614 / 18 446 744 073 709 551 615 b\xA0jt"},
   };
   for (const auto& c : cases) EXPECT_EQ(ProgressText(c.done, c.size).view(), c.text) << c.done;
   EXPECT_EQ(TotalsText(1073741824, 12632261).view(),

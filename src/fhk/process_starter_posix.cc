@@ -64,9 +64,8 @@ std::optional<std::string> FindProgram(std::string_view program, std::string_vie
   }
   for (std::size_t start = 0;;) {
     std::size_t colon = search_path.find(':', start);
-    std::string_view dir = search_path.substr(start, colon == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : colon - start);
+    std::string_view dir = search_path.substr(
+        start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
     std::string candidate = Candidate(dir, program);
     if (IsExecutableFile(candidate)) return candidate;
     if (colon == std::string_view::npos) break;

@@ -53,8 +53,7 @@ TEST_F(FindProgramTest, CurrentDirectoryOnlyWhenPathNamesIt) {
   ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
   ASSERT_EQ(chdir((root_ + "/cwd").c_str()), 0);
   EXPECT_EQ(FindProgram("Vendrako.exe", root_ + "/own", root_ + "/path1"), std::nullopt);
-  EXPECT_EQ(FindProgram("Vendrako.exe", root_ + "/own", root_ + "/path1:."),
-            "./Vendrako.exe");
+  EXPECT_EQ(FindProgram("Vendrako.exe", root_ + "/own", root_ + "/path1:."), "./Vendrako.exe");
   ASSERT_EQ(chdir(saved), 0);
 }
 

@@ -44,8 +44,7 @@ std::wstring SearchPath() {
 
 }  // namespace
 
-std::optional<std::wstring> FindProgram(std::wstring_view program,
-                                        std::wstring_view own_directory,
+std::optional<std::wstring> FindProgram(std::wstring_view program, std::wstring_view own_directory,
                                         std::wstring_view search_path) {
   if (!own_directory.empty()) {
     std::wstring candidate = Candidate(own_directory, program);

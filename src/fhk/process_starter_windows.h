@@ -14,8 +14,7 @@ namespace fhk {
 // directories separated by `;`, each perhaps in double quotes, empty entries
 // ignored), never the current directory unless the path names it. Nothing
 // when not found.
-std::optional<std::wstring> FindProgram(std::wstring_view program,
-                                        std::wstring_view own_directory,
+std::optional<std::wstring> FindProgram(std::wstring_view program, std::wstring_view own_directory,
                                         std::wstring_view search_path);
 
 // The command line: the program's name in double quotes (as it is when it

@@ -4,10 +4,10 @@
 #include "common/run_time_error.h"
 #include "console/console.h"
 #include "console/message_screen.h"
+#include "encoding/encoder.h"
 #include "fhk/encode_progress.h"
 #include "fhk/handover.h"
 #include "fhk/texts.h"
-#include "encoding/encoder.h"
 
 namespace fhk {
 

@@ -9,9 +9,7 @@
 
 namespace fhk {
 
-ByteString TargetName(const ByteString& file_name) {
-  return Join({file_name, EncodedExtension});
-}
+ByteString TargetName(const ByteString& file_name) { return Join({file_name, EncodedExtension}); }
 
 ByteString ConversionText(const ByteString& file_name) {
   return Join({kConversionOpen, file_name, kConversionMiddle, file_name, kConversionClose});
@@ -31,11 +29,13 @@ ByteString ProgressText(std::uint64_t done, std::optional<std::uint64_t> size) {
     percent = *size <= UINT64_MAX / 100 ? done * 100 / *size : done / (*size / 100);
     percent = std::min<std::uint64_t>(percent, 99);
   }
-  return Join({std::to_string(percent), "%  ", GroupedNumber(done), " / ", GroupedNumber(*size), kBytesUnit});
+  return Join({std::to_string(percent), "%  ", GroupedNumber(done), " / ", GroupedNumber(*size),
+               kBytesUnit});
 }
 
 ByteString TotalsText(std::uint64_t source_bytes, std::uint64_t encoded_bytes) {
-  return Join({GroupedNumber(source_bytes), kBytesUnit, kTotalsArrow, GroupedNumber(encoded_bytes), kBytesUnit});
+  return Join({GroupedNumber(source_bytes), kBytesUnit, kTotalsArrow, GroupedNumber(encoded_bytes),
+               kBytesUnit});
 }
 
 }  // namespace fhk

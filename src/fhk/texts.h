@@ -15,11 +15,15 @@
 namespace fhk {
 
 // "Futamhossz-kódolás" (ó = A2, á = A0).
-inline constexpr std::string_view kTitleText = "Futamhossz-k\xA2" "dol\xA0s";
+inline constexpr std::string_view kTitleText =
+    "Futamhossz-k\xA2"
+    "dol\xA0s";
 // "A tömörítendő fájl (Proba):" (ö = 94, í = A1, ő = 8B), no space after the colon.
 inline constexpr std::string_view kPromptText = "A t\x94m\x94r\xA1tend\x8B f\xA0jl (Proba):";
 // "Futamhossz-kódolás után".
-inline constexpr std::string_view kAfterText = "Futamhossz-k\xA2" "dol\xA0s ut\xA0n";
+inline constexpr std::string_view kAfterText =
+    "Futamhossz-k\xA2"
+    "dol\xA0s ut\xA0n";
 
 // The conversion screen: `"NAME" fájl konverziója a tömör "NAME.fhk" fájlba`.
 inline constexpr std::string_view kConversionOpen = "\"";
@@ -28,7 +32,8 @@ inline constexpr std::string_view kConversionClose = ".fhk\" f\xA0jlba";
 
 // The lister screen: `Futamhossz-kódolt fájlt listázó program indítása a "NAME.fhk" fájlhoz`.
 inline constexpr std::string_view kListerOpen =
-    "Futamhossz-k\xA2" "dolt f\xA0jlt list\xA0z\xA2 program ind\xA1t\xA0sa a \"";
+    "Futamhossz-k\xA2"
+    "dolt f\xA0jlt list\xA0z\xA2 program ind\xA1t\xA0sa a \"";
 inline constexpr std::string_view kListerClose = ".fhk\" f\xA0jlhoz";
 
 // Below the lister screen's text when the lister did not run: "A listázó

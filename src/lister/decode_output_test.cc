@@ -17,19 +17,17 @@ struct Output {
 };
 
 ListerError Decode(MemorySource& file, Output& out) {
-  return DecodeAll(
-      [&](std::uint8_t* buffer, std::size_t size, ListerError& error) {
-        return file.ReadNext(buffer, size, error);
-      },
-      [&](const std::uint8_t* bytes, std::size_t size, ListerError& error) {
-        ++out.writes;
-        if (out.bytes.size() + size > out.fail_after) {
-          error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
-          return false;
-        }
-        out.bytes.append(reinterpret_cast<const char*>(bytes), size);
-        return true;
-      });
+  return DecodeAll([&](std::uint8_t* buffer, std::size_t size,
+                       ListerError& error) { return file.ReadNext(buffer, size, error); },
+                   [&](const std::uint8_t* bytes, std::size_t size, ListerError& error) {
+                     ++out.writes;
+                     if (out.bytes.size() + size > out.fail_after) {
+                       error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
+                       return false;
+                     }
+                     out.bytes.append(reinterpret_cast<const char*>(bytes), size);
+                     return true;
+                   });
 }
 
 TEST(DecodeOutputTest, LargeFilesComeOutWholeInFewWrites) {

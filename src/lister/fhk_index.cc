@@ -26,7 +26,8 @@ void AddText(FhkPosition& p, const std::uint8_t* bytes, std::size_t count) {
       AddTextBytes(p, count);
       return;
     }
-    const std::size_t before = static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes);
+    const std::size_t before =
+        static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes);
     AddTextBytes(p, before);
     AddLineFeeds(p, 1);
     bytes += before + 1;
@@ -118,8 +119,8 @@ bool ItemReader::Next(ListedItem& item, std::size_t max_literals) {
     }
     // A window that starts at the item always settles it: it holds four
     // bytes from there, or reaches the end of the file.
-    const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), file_size - position_.encoded));
+    const std::size_t count = static_cast<std::size_t>(
+        std::min<std::uint64_t>(window_.size(), file_size - position_.encoded));
     status_ = source_.ReadAt(position_.encoded, window_.data(), count);
     if (status_ != ReadStatus::kOk) {
       window_size_ = 0;
@@ -153,8 +154,8 @@ void FhkIndex::Scan(std::uint64_t budget) {
     const std::uint64_t here = frontier().encoded;
     std::size_t max_literals = std::numeric_limits<std::size_t>::max();
     if (next_checkpoint_ > here) {
-      max_literals = static_cast<std::size_t>(
-          std::min<std::uint64_t>(next_checkpoint_ - here, max_literals));
+      max_literals =
+          static_cast<std::size_t>(std::min<std::uint64_t>(next_checkpoint_ - here, max_literals));
     }
     if (!reader_.Next(item, max_literals)) return;  // a failed read
     if (item.kind == FhkItem::Kind::kFinal) {
@@ -177,8 +178,7 @@ void FhkIndex::AddCheckpoint(const FhkPosition& p) {
   next_checkpoint_ = p.encoded + spacing_;
 }
 
-FhkPosition FhkIndex::Nearest(
-    const std::function<bool(const FhkPosition&)>& at_or_before) const {
+FhkPosition FhkIndex::Nearest(const std::function<bool(const FhkPosition&)>& at_or_before) const {
   if (at_or_before(frontier())) return frontier();
   // The first checkpoint it does not hold for; the one before is the answer.
   auto after = std::partition_point(checkpoints_.begin(), checkpoints_.end(), at_or_before);
@@ -212,9 +212,8 @@ DecodedPlace FindTextRow(const FhkIndex& index, ItemReader& reader, std::uint64_
     if (item.kind == FhkItem::Kind::kRun) {
       // Each line feed ends a row; other bytes end one every kTextRowBytes.
       const std::uint64_t rows_to_go = row - before.text_rows;
-      const std::uint64_t into = item.byte == '\n'
-                                     ? rows_to_go
-                                     : rows_to_go * kTextRowBytes - before.text_column;
+      const std::uint64_t into =
+          item.byte == '\n' ? rows_to_go : rows_to_go * kTextRowBytes - before.text_column;
       return {before, into};
     }
     FhkPosition at = before;
@@ -229,8 +228,7 @@ DecodedPlace FindTextRow(const FhkIndex& index, ItemReader& reader, std::uint64_
 
 FhkPosition FindRecordRow(const FhkIndex& index, ItemReader& reader, std::uint64_t row) {
   assert(row >= 1);
-  reader.Seek(
-      index.Nearest([row](const FhkPosition& q) { return !RecordRowAtOrAfter(q, row); }));
+  reader.Seek(index.Nearest([row](const FhkPosition& q) { return !RecordRowAtOrAfter(q, row); }));
   ListedItem item;
   while (reader.position().record_rows < row && reader.Next(item)) {
     if (!RecordRowAtOrAfter(reader.position(), row)) continue;

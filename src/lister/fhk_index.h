@@ -34,12 +34,12 @@ inline constexpr std::size_t kMaxCheckpoints = 4096;
 inline constexpr std::uint64_t kFirstCheckpointSpacing = 16 * 1024;
 
 struct FhkPosition {
-  std::uint64_t encoded = 1;  // the file offset where the next item starts
-  std::uint64_t decoded = 0;  // data bytes before it
-  std::uint64_t text_rows = 0;       // text rows completed before it
-  std::uint32_t text_column = 0;     // bytes of the text row under way
-  std::uint64_t record_rows = 1;     // records rows before it (the header's is the first)
-  std::uint32_t record_literals = 0; // literal bytes of the records row under way
+  std::uint64_t encoded = 1;          // the file offset where the next item starts
+  std::uint64_t decoded = 0;          // data bytes before it
+  std::uint64_t text_rows = 0;        // text rows completed before it
+  std::uint32_t text_column = 0;      // bytes of the text row under way
+  std::uint64_t record_rows = 1;      // records rows before it (the header's is the first)
+  std::uint32_t record_literals = 0;  // literal bytes of the records row under way
 };
 
 // The counts of `p` moved past literal bytes, a run record, or the final byte.
@@ -51,10 +51,10 @@ struct ListedItem {
   FhkItem::Kind kind = FhkItem::Kind::kNeedMore;
   // kLiterals, kFinal: the bytes, valid until the reader moves on.
   const std::uint8_t* bytes = nullptr;
-  std::size_t size = 0;     // encoded bytes
-  std::uint8_t count = 0;   // kRun
-  std::uint8_t byte = 0;    // kRun, kFinal
-  FhkPosition before;       // where the item starts
+  std::size_t size = 0;    // encoded bytes
+  std::uint8_t count = 0;  // kRun
+  std::uint8_t byte = 0;   // kRun, kFinal
+  FhkPosition before;      // where the item starts
 
   std::uint64_t decoded_size() const { return kind == FhkItem::Kind::kRun ? count : size; }
 };
@@ -123,7 +123,7 @@ class FhkIndex {
   const std::size_t max_checkpoints_;
   std::vector<FhkPosition> checkpoints_;  // in file order; [0] is the body's start
   std::uint64_t spacing_;
-  std::uint64_t next_checkpoint_ = 0;     // the file offset from which the next one is taken
+  std::uint64_t next_checkpoint_ = 0;  // the file offset from which the next one is taken
   bool complete_ = false;
 };
 

@@ -31,8 +31,7 @@ class HexView : public ListView {
 
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
-  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
-            int count) override;
+  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
   ReadStatus status() const override;
 
  private:

@@ -40,7 +40,8 @@ std::vector<std::string> ScreenMessage(const ListerError& error) {
     case ListerProblem::kNotRegular:
       return lines(kMessageNotRegular);
     case ListerProblem::kOpenFailed:
-      return lines(kMessageCannotOpen, std::string(kMessageSystemError) + " " + std::to_string(error.code));
+      return lines(kMessageCannotOpen,
+                   std::string(kMessageSystemError) + " " + std::to_string(error.code));
     case ListerProblem::kEmpty:
       return lines(kMessageEmptyFile);
     case ListerProblem::kHeaderOnly:
@@ -49,7 +50,8 @@ std::vector<std::string> ScreenMessage(const ListerError& error) {
       return lines(kMessageBadHeader);
     case ListerProblem::kReadFailed:
     case ListerProblem::kWriteFailed:
-      return lines(kMessageReadFailed, std::string(kMessageSystemError) + " " + std::to_string(error.code));
+      return lines(kMessageReadFailed,
+                   std::string(kMessageSystemError) + " " + std::to_string(error.code));
     case ListerProblem::kShrunk:
       return lines(kMessageShrunk);
   }

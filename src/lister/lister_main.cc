@@ -57,11 +57,9 @@ int main(int argc, char** argv) {
   fhk::ListerError error = opened.error;
   if (!error) {
     fhk::ListedFile& file = *opened.file;
-    error = fhk::DecodeAll(
-        [&file](std::uint8_t* buffer, std::size_t size, fhk::ListerError& e) {
-          return file.ReadNext(buffer, size, e);
-        },
-        fhk::WriteToStandardOutput);
+    error = fhk::DecodeAll([&file](std::uint8_t* buffer, std::size_t size,
+                                   fhk::ListerError& e) { return file.ReadNext(buffer, size, e); },
+                           fhk::WriteToStandardOutput);
   }
   if (error) {
     fhk::WriteToStandardError(fhk::ErrorLine(command.file, error));

@@ -1,4 +1,5 @@
 #include <windows.h>
+// shellapi.h builds on windows.h's types.
 #include <shellapi.h>
 
 #include <algorithm>
@@ -36,10 +37,11 @@ bool Utf8ToWide(std::string_view utf8, std::wstring& wide) {
 // The system's words for error `code`, on one line.
 std::string Describe(DWORD code) {
   wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string words = n > 0 ? WideToUtf8(text, static_cast<int>(n)) : "error " + std::to_string(code);
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string words =
+      n > 0 ? WideToUtf8(text, static_cast<int>(n)) : "error " + std::to_string(code);
   if (text != nullptr) LocalFree(text);
   while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' ||
                             words.back() == '.')) {
@@ -154,7 +156,8 @@ std::vector<std::string> ListerArguments(int, char**) {
 
 OpenedFile OpenListedFile(std::string_view name) {
   std::wstring path;
-  if (!Utf8ToWide(name, path)) return {nullptr, SystemError(ListerProblem::kOpenFailed, ERROR_INVALID_NAME)};
+  if (!Utf8ToWide(name, path))
+    return {nullptr, SystemError(ListerProblem::kOpenFailed, ERROR_INVALID_NAME)};
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // What opening it would say (access denied) would not tell why.
@@ -176,8 +179,8 @@ OpenedFile OpenListedFile(std::string_view name) {
     CloseHandle(handle);
     return {nullptr, SystemError(ListerProblem::kOpenFailed, code)};
   }
-  return {std::make_unique<WindowsListedFile>(handle, regular ? static_cast<std::uint64_t>(size.QuadPart) : 0,
-                                              regular),
+  return {std::make_unique<WindowsListedFile>(
+              handle, regular ? static_cast<std::uint64_t>(size.QuadPart) : 0, regular),
           {}};
 }
 

@@ -34,7 +34,9 @@ inline constexpr std::string_view kKeyExit = "Kil\x82p\x82s";
 inline constexpr std::string_view kSizeArrow = "\x1A";
 // Records view labels: "fejléc" (header), "utolsó bájt" (final byte); the
 // multiplication sign of "COUNT × BYTE".
-inline constexpr std::string_view kHeaderLabel = "fejl\x82" "c";
+inline constexpr std::string_view kHeaderLabel =
+    "fejl\x82"
+    "c";
 inline constexpr std::string_view kFinalLabel = "utols\xA2 b\xA0jt";
 inline constexpr std::string_view kTimes = "\x9E";
 // "Ugrás a fájl végére:" (going to the end of the file) and "bármely
@@ -54,25 +56,31 @@ inline constexpr std::string_view kMessageNoPermission = "Nincs jog az olvas\xA0
 // "Ez egy könyvtár, nem fájl."
 inline constexpr std::string_view kMessageIsDirectory = "Ez egy k\x94nyvt\xA0r, nem f\xA0jl.";
 // "Az útvonal egyik tagja nem könyvtár."
-inline constexpr std::string_view kMessageNotDirectoryOnPath = "Az \xA3tvonal egyik tagja nem k\x94nyvt\xA0r.";
+inline constexpr std::string_view kMessageNotDirectoryOnPath =
+    "Az \xA3tvonal egyik tagja nem k\x94nyvt\xA0r.";
 // "A név túl hosszú."
 inline constexpr std::string_view kMessageNameTooLong = "A n\x82v t\xA3l hossz\xA3.";
 // "Nem közönséges fájl: csak fájl listázható." (not a regular file)
 inline constexpr std::string_view kMessageNotRegular =
     "Nem k\x94z\x94ns\x82ges f\xA0jl: csak f\xA0jl list\xA0zhat\xA2.";
 // "Rendszerhiba, kódja:" (system error, its code:)
-inline constexpr std::string_view kMessageSystemError = "Rendszerhiba, k\xA2" "dja:";
+inline constexpr std::string_view kMessageSystemError =
+    "Rendszerhiba, k\xA2"
+    "dja:";
 // "Nem .fhk fájl: üres." (empty)
 inline constexpr std::string_view kMessageEmptyFile = "Nem .fhk f\xA0jl: \x81res.";
 // "Nem .fhk fájl: csak a fejléc bájtja van meg, adat nincs benne."
 inline constexpr std::string_view kMessageHeaderOnly =
-    "Nem .fhk f\xA0jl: csak a fejl\x82" "c b\xA0jtja van meg, adat nincs benne.";
+    "Nem .fhk f\xA0jl: csak a fejl\x82"
+    "c b\xA0jtja van meg, adat nincs benne.";
 // "Nem .fhk fájl: az első bájtja nem 0."
-inline constexpr std::string_view kMessageBadHeader = "Nem .fhk f\xA0jl: az els\x8B b\xA0jtja nem 0.";
+inline constexpr std::string_view kMessageBadHeader =
+    "Nem .fhk f\xA0jl: az els\x8B b\xA0jtja nem 0.";
 // "Olvasási hiba a fájlban."
 inline constexpr std::string_view kMessageReadFailed = "Olvas\xA0si hiba a f\xA0jlban.";
 // "A fájl megrövidült, miközben látszott." (the file got shorter while shown)
-inline constexpr std::string_view kMessageShrunk = "A f\xA0jl megr\x94vid\x81lt, mik\x94zben l\xA0tszott.";
+inline constexpr std::string_view kMessageShrunk =
+    "A f\xA0jl megr\x94vid\x81lt, mik\x94zben l\xA0tszott.";
 
 // --- The command line (ASCII).
 inline constexpr std::string_view kUsage = "usage: Vendrako.exe [--help | --version] FILE.fhk\n";

@@ -30,8 +30,7 @@ std::uint64_t RecordsView::KnownRows() const {
   return f.record_rows + (f.record_literals > 0 ? 1 : 0);
 }
 
-void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row,
-                       int count) {
+void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   const int label = HexCellsColumn(digits_);
   int i = 0;

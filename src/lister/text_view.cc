@@ -25,8 +25,7 @@ ReadStatus TextView::status() const {
   return stream_.status();
 }
 
-void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
-                    int count) {
+void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   stream_.Start(FindTextRow(index_, reader_, top));
   for (int i = 0; i < count; ++i) {

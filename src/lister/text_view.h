@@ -19,8 +19,7 @@ class TextView : public ListView {
 
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
-  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
-            int count) override;
+  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
   bool scrolls_sideways() const override { return true; }
   ReadStatus status() const override;
 
@@ -33,8 +32,7 @@ class TextView : public ListView {
 
 // The cells of one text row: `bytes` laid out from column 0, and the columns
 // [left, left + width) of that put on `frame` from column 1 of `row`.
-void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame,
-                 int row);
+void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame, int row);
 
 }  // namespace fhk
 

@@ -71,7 +71,6 @@ class Viewer {
   bool jumping_ = false;
 };
 
-
 }  // namespace fhk
 
 #endif  // FHK_LISTER_VIEWER_H_

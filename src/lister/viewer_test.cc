@@ -78,11 +78,14 @@ TEST(ViewerTest, TabGoesThroughTheThreeViewsAndBack) {
   EXPECT_EQ(l.Row(2), "00000000  41 42 43 43 43 43 43 44  0A                       ABCCCCCD\n");
   EXPECT_EQ(l.Row(1).substr(70), "Hexa  1/?");
   l.Press(ListerKey::kNextView);
-  EXPECT_EQ(l.Row(2), "00000000  00                                                fejl\x82" "c");
+  EXPECT_EQ(l.Row(2),
+            "00000000  00                                                fejl\x82"
+            "c");
   EXPECT_EQ(l.Row(3), "00000001  41 42                                             AB");
   EXPECT_EQ(l.Row(4), "00000003  00 05 43                                          5 \x9E 43 'C'");
   EXPECT_EQ(l.Row(5), "00000006  44                                                D");
-  EXPECT_EQ(l.Row(6), "00000007  0A                                                utols\xA2 b\xA0jt '\n'");
+  EXPECT_EQ(l.Row(6),
+            "00000007  0A                                                utols\xA2 b\xA0jt '\n'");
   EXPECT_EQ(l.Screen().At(61, 4).attribute, kAccentAttribute);
   l.Press(ListerKey::kNextView);
   EXPECT_EQ(l.Row(2), "ABCCCCCD");

@@ -194,19 +194,30 @@ void KeyDecoder::Decode(bool settle) {
     Step step = DecodeOne(in, settle, true);
     if (step.outcome == Outcome::kNeedMore) break;
     switch (step.outcome) {
-      case Outcome::kKey: Emit(step.key); break;
-      case Outcome::kDropAndSkip: skipping_sequence_ = true; break;
-      case Outcome::kString: in_string_ = true; break;
+      case Outcome::kKey:
+        Emit(step.key);
+        break;
+      case Outcome::kDropAndSkip:
+        skipping_sequence_ = true;
+        break;
+      case Outcome::kString:
+        in_string_ = true;
+        break;
       case Outcome::kReply:
         switch (step.reply.kind) {
-          case TerminalReply::Kind::kDeviceAttributes: replies_.device_attributes = true; break;
-          case TerminalReply::Kind::kKeyboardFlags: replies_.keyboard_flags = step.reply.value; break;
+          case TerminalReply::Kind::kDeviceAttributes:
+            replies_.device_attributes = true;
+            break;
+          case TerminalReply::Kind::kKeyboardFlags:
+            replies_.keyboard_flags = step.reply.value;
+            break;
           case TerminalReply::Kind::kModifyOtherKeys:
             replies_.modify_other_keys = step.reply.value;
             break;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     pos += step.consumed;
   }
@@ -244,8 +255,7 @@ KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool settle, bool ma
   return DecodeMultiByte(in, settle);
 }
 
-KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool settle,
-                                          bool may_prefix) const {
+KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view in, bool settle, bool may_prefix) const {
   if (in.size() == 1) {
     // A lone ESC is the Esc key only once nothing followed it in time:
     // the same byte starts every sequence and every Alt combination.

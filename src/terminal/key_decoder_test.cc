@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 namespace fhk {
 namespace {
 
@@ -78,8 +77,7 @@ std::vector<DecodedKey> DecodeAll(std::string_view bytes,
 
 // Checks that every way of splitting `bytes` into two reads, and one byte per
 // read, gives the same keys as one read.
-void ExpectSplitsAgree(const std::string& bytes,
-                       TerminalFamily family = TerminalFamily::kXterm) {
+void ExpectSplitsAgree(const std::string& bytes, TerminalFamily family = TerminalFamily::kXterm) {
   const std::vector<DecodedKey> whole = DecodeAll(bytes, family);
   for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
     KeyDecoder decoder(family);
@@ -172,8 +170,9 @@ TEST(KeyDecoderTest, SpecialKeysInEveryFormWithAndWithoutModifiers) {
     int m;
     std::uint32_t state;
   };
-  const Mod kMods[] = {{2, kShift}, {3, kAlt}, {4, kAlt | kShift}, {5, kCtrl},
-                       {6, kCtrl | kShift}, {7, kCtrl | kAlt}, {8, kCtrl | kAlt | kShift}};
+  const Mod kMods[] = {
+      {2, kShift},         {3, kAlt},         {4, kAlt | kShift},        {5, kCtrl},
+      {6, kCtrl | kShift}, {7, kCtrl | kAlt}, {8, kCtrl | kAlt | kShift}};
   for (const KeyForms& k : SpecialKeys()) {
     for (const std::string& form : k.forms) {
       SCOPED_TRACE(std::string(k.name) + " as " + Printable(form));
@@ -201,7 +200,8 @@ TEST(KeyDecoderTest, SpecialKeysInEveryFormWithAndWithoutModifiers) {
 
 TEST(KeyDecoderTest, RxvtModifiedEditingKeys) {
   const auto rxvt = TerminalFamily::kRxvt;
-  EXPECT_EQ(DecodeAll("\x1b[2$", rxvt), std::vector<DecodedKey>{D(Key(82, 0x2D, 0, kEnh | kShift))});
+  EXPECT_EQ(DecodeAll("\x1b[2$", rxvt),
+            std::vector<DecodedKey>{D(Key(82, 0x2D, 0, kEnh | kShift))});
   EXPECT_EQ(DecodeAll("\x1b[5^", rxvt), std::vector<DecodedKey>{D(Key(73, 0x21, 0, kEnh | kCtrl))});
   EXPECT_EQ(DecodeAll("\x1b[3@", rxvt),
             std::vector<DecodedKey>{D(Key(83, 0x2E, 0, kEnh | kCtrl | kShift))});
@@ -215,17 +215,17 @@ TEST(KeyDecoderTest, PrintableAsciiCarriesUsScanCodes) {
     bool shift;
   };
   const Case kCases[] = {
-      {' ', 57, 0x20, false}, {'a', 30, 'A', false}, {'A', 30, 'A', true},
-      {'q', 16, 'Q', false},  {'p', 25, 'P', false}, {'z', 44, 'Z', false},
-      {'m', 50, 'M', false},  {'M', 50, 'M', true},  {'1', 2, '1', false},
-      {'!', 2, '1', true},    {'0', 11, '0', false}, {')', 11, '0', true},
-      {'-', 12, 0xBD, false}, {'_', 12, 0xBD, true}, {'=', 13, 0xBB, false},
-      {'+', 13, 0xBB, true},  {'[', 26, 0xDB, false}, {'{', 26, 0xDB, true},
-      {']', 27, 0xDD, false}, {';', 39, 0xBA, false}, {':', 39, 0xBA, true},
-      {'\'', 40, 0xDE, false}, {'"', 40, 0xDE, true}, {'`', 41, 0xC0, false},
-      {'~', 41, 0xC0, true},  {'\\', 43, 0xDC, false}, {'|', 43, 0xDC, true},
-      {',', 51, 0xBC, false}, {'<', 51, 0xBC, true}, {'.', 52, 0xBE, false},
-      {'/', 53, 0xBF, false}, {'?', 53, 0xBF, true},
+      {' ', 57, 0x20, false},  {'a', 30, 'A', false},   {'A', 30, 'A', true},
+      {'q', 16, 'Q', false},   {'p', 25, 'P', false},   {'z', 44, 'Z', false},
+      {'m', 50, 'M', false},   {'M', 50, 'M', true},    {'1', 2, '1', false},
+      {'!', 2, '1', true},     {'0', 11, '0', false},   {')', 11, '0', true},
+      {'-', 12, 0xBD, false},  {'_', 12, 0xBD, true},   {'=', 13, 0xBB, false},
+      {'+', 13, 0xBB, true},   {'[', 26, 0xDB, false},  {'{', 26, 0xDB, true},
+      {']', 27, 0xDD, false},  {';', 39, 0xBA, false},  {':', 39, 0xBA, true},
+      {'\'', 40, 0xDE, false}, {'"', 40, 0xDE, true},   {'`', 41, 0xC0, false},
+      {'~', 41, 0xC0, true},   {'\\', 43, 0xDC, false}, {'|', 43, 0xDC, true},
+      {',', 51, 0xBC, false},  {'<', 51, 0xBC, true},   {'.', 52, 0xBE, false},
+      {'/', 53, 0xBF, false},  {'?', 53, 0xBF, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(1, c.c));
@@ -277,7 +277,8 @@ TEST(KeyDecoderTest, ControlBytes) {
     SCOPED_TRACE(Printable(c.bytes));
     EXPECT_EQ(DecodeAll(c.bytes), c.key.interrupt ? std::vector{c.key} : Seq({c.key.key}));
   }
-  EXPECT_EQ(DecodeAll("a\x03" "b"),
+  EXPECT_EQ(DecodeAll("a\x03"
+                      "b"),
             (std::vector<DecodedKey>{D(Key(30, 'A', 'a')), Interrupt(), D(Key(48, 'B', 'b'))}));
 }
 
@@ -306,8 +307,8 @@ TEST(KeyDecoderTest, EscapeGap) {
     decoder.Feed("\x1b");
     decoder.Timeout(50);
     decoder.Feed("[A");
-    EXPECT_EQ(Drain(decoder), (std::vector<DecodedKey>{esc, D(Key(26, 0xDB, '[')),
-                                                       D(Key(30, 'A', 'A', kShift))}));
+    EXPECT_EQ(Drain(decoder),
+              (std::vector<DecodedKey>{esc, D(Key(26, 0xDB, '[')), D(Key(30, 'A', 'A', kShift))}));
   }
   {  // Alt+[ and Alt+O are only known once nothing followed them
     EXPECT_EQ(DecodeAll("\x1b["), Seq({Key(26, 0xDB, '[', kAlt)}));
@@ -359,7 +360,7 @@ TEST(KeyDecoderTest, GarbageAndTruncatedSequencesNeverLeak) {
       "\xe2\x82",          // cut-short character
       "\xf5\x80\x80\x80",  // beyond Unicode
       "\xff",
-      "\x1b[" + std::string(200, '1') + "~",                 // over-long sequence
+      "\x1b[" + std::string(200, '1') + "~",                    // over-long sequence
       "\x1b[" + std::string(100, ';') + std::string(100, '9'),  // over-long, unfinished
   };
   const DecodedKey x = D(Key(45, 'X', 'x'));
@@ -420,7 +421,6 @@ TEST(KeyDecoderTest, SingleByteCharset) {
   EXPECT_EQ(Drain(decoder), (std::vector<DecodedKey>{D(Key(0, 0, 0xA0)), D(Key(44, 'Z', 'z'))}));
 }
 
-
 // A table of byte sequences and the keys they give, each also fed split at
 // every byte.
 struct Case {
@@ -439,132 +439,142 @@ void ExpectCases(const std::vector<Case>& cases, TerminalFamily family) {
 TEST(KeyDecoderTest, SequencesThatTerminalFamiliesReadTheirOwnWay) {
   const KeyEvent f13 = Key(100, 0x7C, 0), f20 = Key(107, 0x83, 0);
   const KeyEvent center = Key(76, 0x0C, 0);
-  ExpectCases({
-      {"\x1b[25~", Seq({f13})},
-      {"\x1b[34~", Seq({f20})},
-      {"\x1b[25;2~", Seq({Key(100, 0x7C, 0, kShift)})},
-      {"\x1b[G", Seq({center})},
-      // The application keypad.
-      {"\x1bOp", Seq({Key(82, 0x60, '0')})},
-      {"\x1bOu", Seq({Key(76, 0x65, '5')})},
-      {"\x1bOy", Seq({Key(73, 0x69, '9')})},
-      {"\x1bOl", Seq({Key(78, 0x6B, '+')})},
-      {"\x1bOn", Seq({Key(83, 0x6E, '.')})},
-      {"\x1bOQ", Seq({Key(60, 0x71, 0)})},
-      // rxvt's modified arrows mean nothing else anywhere.
-      {"\x1b[a", Seq({Key(72, 0x26, 0, kEnh | kShift)})},
-      {"\x1bOd", Seq({Key(75, 0x25, 0, kEnh | kCtrl)})},
-      // '$' is an intermediate byte: no key, and nothing leaks.
-      {"\x1b[2$", {}},
-      {"\x1b[2$x", {}},
-  }, TerminalFamily::kXterm);
-  ExpectCases({
-      {"\x1b[25~", Seq({Key(59, 0x70, 0, kShift)})},
-      {"\x1b[26~", Seq({Key(60, 0x71, 0, kShift)})},
-      {"\x1b[28~", Seq({Key(61, 0x72, 0, kShift)})},
-      {"\x1b[34~", Seq({Key(66, 0x77, 0, kShift)})},
-      {"\x1b[G", Seq({center})},
-      {"\x1b[[A", Seq({Key(59, 0x70, 0)})},
-      {"\x1bOQ", Seq({Key(53, 0x6F, '/', kEnh)})},
-      {"\x1bOR", Seq({Key(55, 0x6A, '*')})},
-      {"\x1bOS", Seq({Key(74, 0x6D, '-')})},
-  }, TerminalFamily::kLinux);
-  ExpectCases({
-      {"\x1b[25~", Seq({Key(61, 0x72, 0, kShift)})},
-      {"\x1b[34~", Seq({Key(68, 0x79, 0, kShift)})},
-      {"\x1b[23$", Seq({Key(87, 0x7A, 0, kShift)})},
-      {"\x1b[7$", Seq({Key(71, 0x24, 0, kEnh | kShift)})},
-      {"\x1b[2^", Seq({Key(82, 0x2D, 0, kEnh | kCtrl)})},
-      {"\x1b[2@", Seq({Key(82, 0x2D, 0, kEnh | kCtrl | kShift)})},
-      {"\x1b[c", Seq({Key(77, 0x27, 0, kEnh | kShift)})},
-      {"\x1bOa", Seq({Key(72, 0x26, 0, kEnh | kCtrl)})},
-      {"\x1b\x1b[2$", Seq({Key(82, 0x2D, 0, kEnh | kShift | kAlt)})},
-      // A reply ends at its own final byte even here.
-      {"\x1b[?2026;2$y", {}},
-  }, TerminalFamily::kRxvt);
+  ExpectCases(
+      {
+          {"\x1b[25~", Seq({f13})},
+          {"\x1b[34~", Seq({f20})},
+          {"\x1b[25;2~", Seq({Key(100, 0x7C, 0, kShift)})},
+          {"\x1b[G", Seq({center})},
+          // The application keypad.
+          {"\x1bOp", Seq({Key(82, 0x60, '0')})},
+          {"\x1bOu", Seq({Key(76, 0x65, '5')})},
+          {"\x1bOy", Seq({Key(73, 0x69, '9')})},
+          {"\x1bOl", Seq({Key(78, 0x6B, '+')})},
+          {"\x1bOn", Seq({Key(83, 0x6E, '.')})},
+          {"\x1bOQ", Seq({Key(60, 0x71, 0)})},
+          // rxvt's modified arrows mean nothing else anywhere.
+          {"\x1b[a", Seq({Key(72, 0x26, 0, kEnh | kShift)})},
+          {"\x1bOd", Seq({Key(75, 0x25, 0, kEnh | kCtrl)})},
+          // '$' is an intermediate byte: no key, and nothing leaks.
+          {"\x1b[2$", {}},
+          {"\x1b[2$x", {}},
+      },
+      TerminalFamily::kXterm);
+  ExpectCases(
+      {
+          {"\x1b[25~", Seq({Key(59, 0x70, 0, kShift)})},
+          {"\x1b[26~", Seq({Key(60, 0x71, 0, kShift)})},
+          {"\x1b[28~", Seq({Key(61, 0x72, 0, kShift)})},
+          {"\x1b[34~", Seq({Key(66, 0x77, 0, kShift)})},
+          {"\x1b[G", Seq({center})},
+          {"\x1b[[A", Seq({Key(59, 0x70, 0)})},
+          {"\x1bOQ", Seq({Key(53, 0x6F, '/', kEnh)})},
+          {"\x1bOR", Seq({Key(55, 0x6A, '*')})},
+          {"\x1bOS", Seq({Key(74, 0x6D, '-')})},
+      },
+      TerminalFamily::kLinux);
+  ExpectCases(
+      {
+          {"\x1b[25~", Seq({Key(61, 0x72, 0, kShift)})},
+          {"\x1b[34~", Seq({Key(68, 0x79, 0, kShift)})},
+          {"\x1b[23$", Seq({Key(87, 0x7A, 0, kShift)})},
+          {"\x1b[7$", Seq({Key(71, 0x24, 0, kEnh | kShift)})},
+          {"\x1b[2^", Seq({Key(82, 0x2D, 0, kEnh | kCtrl)})},
+          {"\x1b[2@", Seq({Key(82, 0x2D, 0, kEnh | kCtrl | kShift)})},
+          {"\x1b[c", Seq({Key(77, 0x27, 0, kEnh | kShift)})},
+          {"\x1bOa", Seq({Key(72, 0x26, 0, kEnh | kCtrl)})},
+          {"\x1b\x1b[2$", Seq({Key(82, 0x2D, 0, kEnh | kShift | kAlt)})},
+          // A reply ends at its own final byte even here.
+          {"\x1b[?2026;2$y", {}},
+      },
+      TerminalFamily::kRxvt);
 }
 
 TEST(KeyDecoderTest, ModifyOtherKeysForms) {
-  ExpectCases({
-      {"\x1b[27;5;13~", Seq({Key(28, 0x0D, 10, kCtrl)})},
-      {"\x1b[27;2;13~", Seq({Key(28, 0x0D, 13, kShift)})},
-      {"\x1b[27;3;13~", Seq({Key(28, 0x0D, 13, kAlt)})},
-      {"\x1b[27;5;9~", Seq({Key(15, 0x09, 0, kCtrl)})},
-      {"\x1b[27;6;9~", Seq({Key(15, 0x09, 0, kCtrl | kShift)})},
-      {"\x1b[27;5;27~", Seq({Key(1, 0x1B, 27, kCtrl)})},
-      {"\x1b[27;5;127~", Seq({Key(14, 0x08, 127, kCtrl)})},
-      {"\x1b[27;5;49~", Seq({Key(2, '1', 0, kCtrl)})},
-      {"\x1b[27;5;97~", Seq({Key(30, 'A', 1, kCtrl)})},
-      {"\x1b[27;5;91~", Seq({Key(26, 0xDB, 27, kCtrl)})},
-      {"\x1b[27;6;94~", Seq({Key(7, '6', 30, kCtrl | kShift)})},
-      {"\x1b[27;3;97~", Seq({Key(30, 'A', 'a', kAlt)})},
-      {"\x1b[27;4;65~", Seq({Key(30, 'A', 'A', kAlt | kShift)})},
-      {"\x1b[27;2;33~", Seq({Key(2, '1', '!', kShift)})},
-      {"\x1b[27;5;99~", {Interrupt()}},
-      {"\x1b[27;7;99~", {Interrupt()}},
-      // xterm's other format, CSI c;m u.
-      {"\x1b[13;5u", Seq({Key(28, 0x0D, 10, kCtrl)})},
-      {"\x1b[27;5;1234567~", {}},
-      {"\x1b[27;5~", {}},
-  }, TerminalFamily::kXterm);
+  ExpectCases(
+      {
+          {"\x1b[27;5;13~", Seq({Key(28, 0x0D, 10, kCtrl)})},
+          {"\x1b[27;2;13~", Seq({Key(28, 0x0D, 13, kShift)})},
+          {"\x1b[27;3;13~", Seq({Key(28, 0x0D, 13, kAlt)})},
+          {"\x1b[27;5;9~", Seq({Key(15, 0x09, 0, kCtrl)})},
+          {"\x1b[27;6;9~", Seq({Key(15, 0x09, 0, kCtrl | kShift)})},
+          {"\x1b[27;5;27~", Seq({Key(1, 0x1B, 27, kCtrl)})},
+          {"\x1b[27;5;127~", Seq({Key(14, 0x08, 127, kCtrl)})},
+          {"\x1b[27;5;49~", Seq({Key(2, '1', 0, kCtrl)})},
+          {"\x1b[27;5;97~", Seq({Key(30, 'A', 1, kCtrl)})},
+          {"\x1b[27;5;91~", Seq({Key(26, 0xDB, 27, kCtrl)})},
+          {"\x1b[27;6;94~", Seq({Key(7, '6', 30, kCtrl | kShift)})},
+          {"\x1b[27;3;97~", Seq({Key(30, 'A', 'a', kAlt)})},
+          {"\x1b[27;4;65~", Seq({Key(30, 'A', 'A', kAlt | kShift)})},
+          {"\x1b[27;2;33~", Seq({Key(2, '1', '!', kShift)})},
+          {"\x1b[27;5;99~", {Interrupt()}},
+          {"\x1b[27;7;99~", {Interrupt()}},
+          // xterm's other format, CSI c;m u.
+          {"\x1b[13;5u", Seq({Key(28, 0x0D, 10, kCtrl)})},
+          {"\x1b[27;5;1234567~", {}},
+          {"\x1b[27;5~", {}},
+      },
+      TerminalFamily::kXterm);
 }
 
 TEST(KeyDecoderTest, KittyKeyboardProtocolForms) {
   const KeyEvent a = Key(30, 'A', 'a');
-  ExpectCases({
-      // Text keys: press, repeat, release, with the text they type.
-      {"\x1b[97u", Seq({a})},
-      {"\x1b[97;;97u", Seq({a})},
-      {"\x1b[97;1:2;97u", Seq({a})},
-      {"\x1b[97;1:3u", {D(Released(a))}},
-      {"\x1b[97;2;65u", Seq({Key(30, 'A', 'A', kShift)})},
-      {"\x1b[97;2u", Seq({Key(30, 'A', 'A', kShift)})},
-      {"\x1b[97:65;2;65u", Seq({Key(30, 'A', 'A', kShift)})},
-      {"\x1b[97;5u", Seq({Key(30, 'A', 1, kCtrl)})},
-      {"\x1b[97;3u", Seq({Key(30, 'A', 'a', kAlt)})},
-      {"\x1b[113;7;92u", Seq({Key(16, 'Q', '\\', kCtrl | kAlt)})},
-      {"\x1b[225;;225u", Seq({Key(0, 0, 0xA0)})},
-      {"\x1b[225;2;193u", Seq({Key(0, 0, 0xB5, kShift)})},
-      {"\x1b[8364;;8364u", {}},
-      {"\x1b[97;;8364u", {}},
-      {"\x1b[99;5u", {Interrupt()}},
-      {"\x1b[99;5:3u", {D(Released(Key(46, 'C', 3, kCtrl)))}},
-      // Enter, Tab, Backspace and Esc.
-      {"\x1b[13u", Seq({Key(28, 0x0D, 13)})},
-      {"\x1b[13;3u", Seq({Key(28, 0x0D, 13, kAlt)})},
-      {"\x1b[13;5u", Seq({Key(28, 0x0D, 10, kCtrl)})},
-      {"\x1b[9;2u", Seq({Key(15, 0x09, 9, kShift)})},
-      {"\x1b[9;5u", Seq({Key(15, 0x09, 0, kCtrl)})},
-      {"\x1b[127u", Seq({Key(14, 0x08, 8)})},
-      {"\x1b[127;5u", Seq({Key(14, 0x08, 127, kCtrl)})},
-      {"\x1b[27u", Seq({Key(1, 0x1B, 27)})},
-      // Keypad keys are keypad keys.
-      {"\x1b[57399;;48u", Seq({Key(82, 0x60, '0')})},
-      {"\x1b[57405u", Seq({Key(77, 0x66, '6')})},
-      {"\x1b[57405;3u", Seq({Key(77, 0x66, '6', kAlt)})},
-      {"\x1b[57409u", Seq({Key(83, 0x6E, '.')})},
-      {"\x1b[57410u", Seq({Key(53, 0x6F, '/', kEnh)})},
-      {"\x1b[57414;3u", Seq({Key(28, 0x0D, 13, kEnh | kAlt)})},
-      {"\x1b[57418u", Seq({Key(77, 0x27, 0)})},
-      {"\x1b[57427u", Seq({Key(76, 0x0C, 0)})},
-      {"\x1b[57427~", Seq({Key(76, 0x0C, 0)})},
-      {"\x1b[57376u", Seq({Key(100, 0x7C, 0)})},
-      // Modifier keys, and keys a PC has not.
-      {"\x1b[57441;2u", Seq({Key(42, 0x10, 0, kShift)})},
-      {"\x1b[57443;3u", Seq({Key(56, 0x12, 0, kAlt)})},
-      {"\x1b[57443;1:3u", {D(Released(Key(56, 0x12, 0)))}},
-      {"\x1b[57449;3u", Seq({Key(56, 0x12, 0, kEnh | kAlt)})},
-      {"\x1b[57444u", {}},
-      {"\x1b[57428u", {}},
-      // Keys in their legacy forms with an event type.
-      {"\x1b[1;1:3A", {D(Released(Key(72, 0x26, 0, kEnh)))}},
-      {"\x1b[1;5:1A", Seq({Key(72, 0x26, 0, kEnh | kCtrl)})},
-      {"\x1b[1;5:2D", Seq({Key(75, 0x25, 0, kEnh | kCtrl)})},
-      {"\x1b[3;1:3~", {D(Released(Key(83, 0x2E, 0, kEnh)))}},
-      {"\x1b[1;2P", Seq({Key(59, 0x70, 0, kShift)})},
-      {"\x1b[13~", Seq({Key(61, 0x72, 0)})},
-      {"\x1b[1;1:4A", {}},
-  }, TerminalFamily::kXterm);
+  ExpectCases(
+      {
+          // Text keys: press, repeat, release, with the text they type.
+          {"\x1b[97u", Seq({a})},
+          {"\x1b[97;;97u", Seq({a})},
+          {"\x1b[97;1:2;97u", Seq({a})},
+          {"\x1b[97;1:3u", {D(Released(a))}},
+          {"\x1b[97;2;65u", Seq({Key(30, 'A', 'A', kShift)})},
+          {"\x1b[97;2u", Seq({Key(30, 'A', 'A', kShift)})},
+          {"\x1b[97:65;2;65u", Seq({Key(30, 'A', 'A', kShift)})},
+          {"\x1b[97;5u", Seq({Key(30, 'A', 1, kCtrl)})},
+          {"\x1b[97;3u", Seq({Key(30, 'A', 'a', kAlt)})},
+          {"\x1b[113;7;92u", Seq({Key(16, 'Q', '\\', kCtrl | kAlt)})},
+          {"\x1b[225;;225u", Seq({Key(0, 0, 0xA0)})},
+          {"\x1b[225;2;193u", Seq({Key(0, 0, 0xB5, kShift)})},
+          {"\x1b[8364;;8364u", {}},
+          {"\x1b[97;;8364u", {}},
+          {"\x1b[99;5u", {Interrupt()}},
+          {"\x1b[99;5:3u", {D(Released(Key(46, 'C', 3, kCtrl)))}},
+          // Enter, Tab, Backspace and Esc.
+          {"\x1b[13u", Seq({Key(28, 0x0D, 13)})},
+          {"\x1b[13;3u", Seq({Key(28, 0x0D, 13, kAlt)})},
+          {"\x1b[13;5u", Seq({Key(28, 0x0D, 10, kCtrl)})},
+          {"\x1b[9;2u", Seq({Key(15, 0x09, 9, kShift)})},
+          {"\x1b[9;5u", Seq({Key(15, 0x09, 0, kCtrl)})},
+          {"\x1b[127u", Seq({Key(14, 0x08, 8)})},
+          {"\x1b[127;5u", Seq({Key(14, 0x08, 127, kCtrl)})},
+          {"\x1b[27u", Seq({Key(1, 0x1B, 27)})},
+          // Keypad keys are keypad keys.
+          {"\x1b[57399;;48u", Seq({Key(82, 0x60, '0')})},
+          {"\x1b[57405u", Seq({Key(77, 0x66, '6')})},
+          {"\x1b[57405;3u", Seq({Key(77, 0x66, '6', kAlt)})},
+          {"\x1b[57409u", Seq({Key(83, 0x6E, '.')})},
+          {"\x1b[57410u", Seq({Key(53, 0x6F, '/', kEnh)})},
+          {"\x1b[57414;3u", Seq({Key(28, 0x0D, 13, kEnh | kAlt)})},
+          {"\x1b[57418u", Seq({Key(77, 0x27, 0)})},
+          {"\x1b[57427u", Seq({Key(76, 0x0C, 0)})},
+          {"\x1b[57427~", Seq({Key(76, 0x0C, 0)})},
+          {"\x1b[57376u", Seq({Key(100, 0x7C, 0)})},
+          // Modifier keys, and keys a PC has not.
+          {"\x1b[57441;2u", Seq({Key(42, 0x10, 0, kShift)})},
+          {"\x1b[57443;3u", Seq({Key(56, 0x12, 0, kAlt)})},
+          {"\x1b[57443;1:3u", {D(Released(Key(56, 0x12, 0)))}},
+          {"\x1b[57449;3u", Seq({Key(56, 0x12, 0, kEnh | kAlt)})},
+          {"\x1b[57444u", {}},
+          {"\x1b[57428u", {}},
+          // Keys in their legacy forms with an event type.
+          {"\x1b[1;1:3A", {D(Released(Key(72, 0x26, 0, kEnh)))}},
+          {"\x1b[1;5:1A", Seq({Key(72, 0x26, 0, kEnh | kCtrl)})},
+          {"\x1b[1;5:2D", Seq({Key(75, 0x25, 0, kEnh | kCtrl)})},
+          {"\x1b[3;1:3~", {D(Released(Key(83, 0x2E, 0, kEnh)))}},
+          {"\x1b[1;2P", Seq({Key(59, 0x70, 0, kShift)})},
+          {"\x1b[13~", Seq({Key(61, 0x72, 0)})},
+          {"\x1b[1;1:4A", {}},
+      },
+      TerminalFamily::kXterm);
 }
 
 TEST(KeyDecoderTest, AltReleaseFollowsOnlyWhereTheTerminalReportsNone) {
@@ -574,19 +584,19 @@ TEST(KeyDecoderTest, AltReleaseFollowsOnlyWhereTheTerminalReportsNone) {
   // composition goes on until Alt is really released.
   const std::string composition =
       "\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u\x1b[57443;1:3u";
-  const std::vector<DecodedKey> events = {D(alt_press), D(pad6), D(Released(pad6)), D(pad5),
+  const std::vector<DecodedKey> events = {D(alt_press),      D(pad6),
+                                          D(Released(pad6)), D(pad5),
                                           D(Released(pad5)), D(Released(Key(56, 0x12, 0)))};
   EXPECT_EQ(DecodeAll(composition), events);
   ExpectSplitsAgree(composition);
   // Once Alt's release was reported, keys with Alt get one made up again
   // (a terminal that stops reporting, or plain bytes after all).
-  EXPECT_EQ(DecodeAll(composition + "\x1b\x1b[A"),
-            [&] {
-              std::vector<DecodedKey> all = events;
-              all.push_back(D(Key(72, 0x26, 0, kEnh | kAlt)));
-              all.push_back(D(kAltRelease));
-              return all;
-            }());
+  EXPECT_EQ(DecodeAll(composition + "\x1b\x1b[A"), [&] {
+    std::vector<DecodedKey> all = events;
+    all.push_back(D(Key(72, 0x26, 0, kEnh | kAlt)));
+    all.push_back(D(kAltRelease));
+    return all;
+  }());
 
   // Through the key reader: each way ends in a code, and no composition is
   // left open.
@@ -595,12 +605,14 @@ TEST(KeyDecoderTest, AltReleaseFollowsOnlyWhereTheTerminalReportsNone) {
     std::vector<int> codes;
   } cases[] = {
       {composition, {65}},
-      {"\x1b\x1b[A", {8}},         // Alt+Up: Alt held, keypad 8, Alt released
-      {"\x1b\x1b[6~", {3}},        // Alt+PgDn
+      {"\x1b\x1b[A", {8}},   // Alt+Up: Alt held, keypad 8, Alt released
+      {"\x1b\x1b[6~", {3}},  // Alt+PgDn
       {"\x1b\x1b[A\x1b\x1b[5~", {8, 9}},
-      {"\x1b[1;3H", {7}},          // Alt+Home in xterm's form
-      {"\x1b" "a", {0, 30}},
-      {"\x1b\r", {0, 28}},         // Alt+Enter
+      {"\x1b[1;3H", {7}},  // Alt+Home in xterm's form
+      {"\x1b"
+       "a",
+       {0, 30}},
+      {"\x1b\r", {0, 28}},          // Alt+Enter
       {"\x1b[57414;3u", {0, 166}},  // Alt+keypad Enter
   };
   for (const ReaderCase& c : cases) {
@@ -619,21 +631,21 @@ TEST(KeyDecoderTest, AltReleaseFollowsOnlyWhereTheTerminalReportsNone) {
 TEST(KeyDecoderTest, RepliesAndStringsAreDroppedWhole) {
   // Each is followed by "x": exactly one x must come out, nothing else.
   const std::string kReplies[] = {
-      "\x1b[?2026;2$y",                       // a mode report (DECRPM)
-      "\x1b]11;rgb:ffff/ffff/ffff\x07",       // OSC ended by BEL
-      "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",     // OSC ended by ST
-      "\x1bP1$r0m\x1b\\",                     // DCS
+      "\x1b[?2026;2$y",                    // a mode report (DECRPM)
+      "\x1b]11;rgb:ffff/ffff/ffff\x07",    // OSC ended by BEL
+      "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",  // OSC ended by ST
+      "\x1bP1$r0m\x1b\\",                  // DCS
       "\x1bP>|XTerm(390)\x1b\\",
-      "\x1b_Gi=1;OK\x1b\\",                   // APC
-      "\x1b^private\x1b\\",                   // PM
-      "\x1bXstring\x1b\\",                    // SOS
+      "\x1b_Gi=1;OK\x1b\\",  // APC
+      "\x1b^private\x1b\\",  // PM
+      "\x1bXstring\x1b\\",   // SOS
       "\x1b]" + std::string(100000, 'a') + "\x07",
       "\x1bP" + std::string(5000, '\xc3') + "\x1b\\",
-      "\x1b[?62;22c",                         // device attributes
+      "\x1b[?62;22c",  // device attributes
       "\x1b[>41;390;0c",
       "\x1b[?" + std::string(300, '1') + "c",
-      "\x1b[?31u",                            // keyboard flags
-      "\x1b[>4;2m",                           // modifyOtherKeys level
+      "\x1b[?31u",   // keyboard flags
+      "\x1b[>4;2m",  // modifyOtherKeys level
   };
   const std::vector<DecodedKey> x = {D(Key(45, 'X', 'x'))};
   for (TerminalFamily family :

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "common/code_page.h"
 #include "common/process.h"

@@ -35,9 +35,12 @@ std::string Describe(const fhk::KeyEvent& key) {
 
 const char* ProtocolName(fhk::KeyboardProtocol protocol) {
   switch (protocol) {
-    case fhk::KeyboardProtocol::kKitty: return "the kitty keyboard protocol";
-    case fhk::KeyboardProtocol::kModifyOtherKeys: return "xterm's modifyOtherKeys (level 2)";
-    case fhk::KeyboardProtocol::kLegacy: break;
+    case fhk::KeyboardProtocol::kKitty:
+      return "the kitty keyboard protocol";
+    case fhk::KeyboardProtocol::kModifyOtherKeys:
+      return "xterm's modifyOtherKeys (level 2)";
+    case fhk::KeyboardProtocol::kLegacy:
+      break;
   }
   return "plain terminal keys (no keyboard protocol)";
 }

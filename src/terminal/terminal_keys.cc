@@ -111,15 +111,24 @@ struct Named {
 // The key a final byte names when no number is needed (CSI X, SS3 X).
 std::optional<Named> LetterKey(char final, bool ss3, TerminalFamily family) {
   switch (final) {
-    case 'A': return Named{NamedKey::kUp};
-    case 'B': return Named{NamedKey::kDown};
-    case 'C': return Named{NamedKey::kRight};
-    case 'D': return Named{NamedKey::kLeft};
-    case 'E': return Named{NamedKey::kCenter};
-    case 'H': return Named{NamedKey::kHome};
-    case 'F': return Named{NamedKey::kEnd};
-    case 'P': return Named{NamedKey::kF1};
-    default: break;
+    case 'A':
+      return Named{NamedKey::kUp};
+    case 'B':
+      return Named{NamedKey::kDown};
+    case 'C':
+      return Named{NamedKey::kRight};
+    case 'D':
+      return Named{NamedKey::kLeft};
+    case 'E':
+      return Named{NamedKey::kCenter};
+    case 'H':
+      return Named{NamedKey::kHome};
+    case 'F':
+      return Named{NamedKey::kEnd};
+    case 'P':
+      return Named{NamedKey::kF1};
+    default:
+      break;
   }
   // The Linux console's application keypad puts / * - where others have
   // F2-F4; it sends F2-F4 as CSI [B-[D.
@@ -129,39 +138,62 @@ std::optional<Named> LetterKey(char final, bool ss3, TerminalFamily family) {
     if (final == 'S') return Named{NamedKey::kPadMinus};
   }
   switch (final) {
-    case 'Q': return Named{NamedKey::kF2};
-    case 'R': return Named{NamedKey::kF3};
-    case 'S': return Named{NamedKey::kF4};
-    default: break;
+    case 'Q':
+      return Named{NamedKey::kF2};
+    case 'R':
+      return Named{NamedKey::kF3};
+    case 'S':
+      return Named{NamedKey::kF4};
+    default:
+      break;
   }
   if (!ss3) {
     switch (final) {
-      case 'Z': return Named{NamedKey::kBackTab};
-      case 'G': return Named{NamedKey::kCenter};  // the Linux console's keypad 5
+      case 'Z':
+        return Named{NamedKey::kBackTab};
+      case 'G':
+        return Named{NamedKey::kCenter};  // the Linux console's keypad 5
       // rxvt's Shift+arrows.
-      case 'a': return Named{NamedKey::kUp, kShiftPressed};
-      case 'b': return Named{NamedKey::kDown, kShiftPressed};
-      case 'c': return Named{NamedKey::kRight, kShiftPressed};
-      case 'd': return Named{NamedKey::kLeft, kShiftPressed};
-      default: return std::nullopt;
+      case 'a':
+        return Named{NamedKey::kUp, kShiftPressed};
+      case 'b':
+        return Named{NamedKey::kDown, kShiftPressed};
+      case 'c':
+        return Named{NamedKey::kRight, kShiftPressed};
+      case 'd':
+        return Named{NamedKey::kLeft, kShiftPressed};
+      default:
+        return std::nullopt;
     }
   }
   // The keypad in application mode; only some terminals send these. The
   // key at the PC's + sends l on a VT220 keypad (its comma).
   if (final >= 'p' && final <= 'y') return Named{KeypadDigitKey(final - 'p')};
   switch (final) {
-    case 'M': return Named{NamedKey::kPadEnter};
-    case 'j': return Named{NamedKey::kPadStar};
-    case 'k': case 'l': return Named{NamedKey::kPadPlus};
-    case 'm': return Named{NamedKey::kPadMinus};
-    case 'n': return Named{NamedKey::kPadDecimal};
-    case 'o': return Named{NamedKey::kPadSlash};
+    case 'M':
+      return Named{NamedKey::kPadEnter};
+    case 'j':
+      return Named{NamedKey::kPadStar};
+    case 'k':
+    case 'l':
+      return Named{NamedKey::kPadPlus};
+    case 'm':
+      return Named{NamedKey::kPadMinus};
+    case 'n':
+      return Named{NamedKey::kPadDecimal};
+    case 'o':
+      return Named{NamedKey::kPadSlash};
     // rxvt's Ctrl+arrows.
-    case 'a': return Named{NamedKey::kUp, kLeftCtrlPressed};
-    case 'b': return Named{NamedKey::kDown, kLeftCtrlPressed};
-    case 'c': return Named{NamedKey::kRight, kLeftCtrlPressed};
-    case 'd': return Named{NamedKey::kLeft, kLeftCtrlPressed};
-    default: return std::nullopt;
+    case 'a':
+      return Named{NamedKey::kUp, kLeftCtrlPressed};
+    case 'b':
+      return Named{NamedKey::kDown, kLeftCtrlPressed};
+    case 'c':
+      return Named{NamedKey::kRight, kLeftCtrlPressed};
+    case 'd':
+      return Named{NamedKey::kLeft, kLeftCtrlPressed};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -171,20 +203,40 @@ std::optional<Named> LetterKey(char final, bool ss3, TerminalFamily family) {
 std::optional<Named> UpperFunctionKey(int n, TerminalFamily family) {
   int index = 0;  // 1 for 25~ up to 8 for 34~
   switch (n) {
-    case 25: index = 1; break;
-    case 26: index = 2; break;
-    case 28: index = 3; break;
-    case 29: index = 4; break;
-    case 31: index = 5; break;
-    case 32: index = 6; break;
-    case 33: index = 7; break;
-    case 34: index = 8; break;
-    default: return std::nullopt;
+    case 25:
+      index = 1;
+      break;
+    case 26:
+      index = 2;
+      break;
+    case 28:
+      index = 3;
+      break;
+    case 29:
+      index = 4;
+      break;
+    case 31:
+      index = 5;
+      break;
+    case 32:
+      index = 6;
+      break;
+    case 33:
+      index = 7;
+      break;
+    case 34:
+      index = 8;
+      break;
+    default:
+      return std::nullopt;
   }
   switch (family) {
-    case TerminalFamily::kLinux: return Named{FunctionKey(index), kShiftPressed};
-    case TerminalFamily::kRxvt: return Named{FunctionKey(index + 2), kShiftPressed};
-    case TerminalFamily::kXterm: break;
+    case TerminalFamily::kLinux:
+      return Named{FunctionKey(index), kShiftPressed};
+    case TerminalFamily::kRxvt:
+      return Named{FunctionKey(index + 2), kShiftPressed};
+    case TerminalFamily::kXterm:
+      break;
   }
   return Named{FunctionKey(12 + index)};
 }
@@ -192,17 +244,39 @@ std::optional<Named> UpperFunctionKey(int n, TerminalFamily family) {
 // The key of CSI n~.
 std::optional<Named> TildeKey(int n, TerminalFamily family) {
   switch (n) {
-    case 1: case 7: return Named{NamedKey::kHome};  // 1: VT220 "Find"; 7: rxvt
-    case 4: case 8: return Named{NamedKey::kEnd};   // 4: VT220 "Select"; 8: rxvt
-    case 2: return Named{NamedKey::kInsert};
-    case 3: return Named{NamedKey::kDelete};
-    case 5: return Named{NamedKey::kPageUp};
-    case 6: return Named{NamedKey::kPageDown};
-    case 11: case 12: case 13: case 14: case 15: return Named{FunctionKey(n - 10)};
-    case 17: case 18: case 19: case 20: case 21: return Named{FunctionKey(n - 11)};
-    case 23: case 24: return Named{FunctionKey(n - 12)};
-    case 57427: return Named{NamedKey::kCenter};  // the kitty protocol's keypad 5
-    default: return UpperFunctionKey(n, family);
+    case 1:
+    case 7:
+      return Named{NamedKey::kHome};  // 1: VT220 "Find"; 7: rxvt
+    case 4:
+    case 8:
+      return Named{NamedKey::kEnd};  // 4: VT220 "Select"; 8: rxvt
+    case 2:
+      return Named{NamedKey::kInsert};
+    case 3:
+      return Named{NamedKey::kDelete};
+    case 5:
+      return Named{NamedKey::kPageUp};
+    case 6:
+      return Named{NamedKey::kPageDown};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return Named{FunctionKey(n - 10)};
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return Named{FunctionKey(n - 11)};
+    case 23:
+    case 24:
+      return Named{FunctionKey(n - 12)};
+    case 57427:
+      return Named{NamedKey::kCenter};  // the kitty protocol's keypad 5
+    default:
+      return UpperFunctionKey(n, family);
   }
 }
 
@@ -211,33 +285,60 @@ std::optional<NamedKey> KittyFunctionalKey(int code) {
   if (code >= 57376 && code <= 57387) return FunctionKey(13 + code - 57376);  // F13-F24
   if (code >= 57399 && code <= 57408) return KeypadDigitKey(code - 57399);
   switch (code) {
-    case 57358: return NamedKey::kCapsLock;
-    case 57359: return NamedKey::kScrollLock;
-    case 57360: return NamedKey::kNumLock;
-    case 57409: return NamedKey::kPadDecimal;
-    case 57410: return NamedKey::kPadSlash;
-    case 57411: return NamedKey::kPadStar;
-    case 57412: return NamedKey::kPadMinus;
-    case 57413: return NamedKey::kPadPlus;
-    case 57414: return NamedKey::kPadEnter;
-    case 57417: return NamedKey::kPadLeft;
-    case 57418: return NamedKey::kPadRight;
-    case 57419: return NamedKey::kPadUp;
-    case 57420: return NamedKey::kPadDown;
-    case 57421: return NamedKey::kPadPageUp;
-    case 57422: return NamedKey::kPadPageDown;
-    case 57423: return NamedKey::kPadHome;
-    case 57424: return NamedKey::kPadEnd;
-    case 57425: return NamedKey::kPadInsert;
-    case 57426: return NamedKey::kPadDelete;
-    case 57427: return NamedKey::kCenter;
-    case 57441: return NamedKey::kLeftShift;
-    case 57442: return NamedKey::kLeftCtrl;
-    case 57443: return NamedKey::kLeftAlt;
-    case 57447: return NamedKey::kRightShift;
-    case 57448: return NamedKey::kRightCtrl;
-    case 57449: return NamedKey::kRightAlt;
-    default: return std::nullopt;  // Super, media keys and the like: no PC key
+    case 57358:
+      return NamedKey::kCapsLock;
+    case 57359:
+      return NamedKey::kScrollLock;
+    case 57360:
+      return NamedKey::kNumLock;
+    case 57409:
+      return NamedKey::kPadDecimal;
+    case 57410:
+      return NamedKey::kPadSlash;
+    case 57411:
+      return NamedKey::kPadStar;
+    case 57412:
+      return NamedKey::kPadMinus;
+    case 57413:
+      return NamedKey::kPadPlus;
+    case 57414:
+      return NamedKey::kPadEnter;
+    case 57417:
+      return NamedKey::kPadLeft;
+    case 57418:
+      return NamedKey::kPadRight;
+    case 57419:
+      return NamedKey::kPadUp;
+    case 57420:
+      return NamedKey::kPadDown;
+    case 57421:
+      return NamedKey::kPadPageUp;
+    case 57422:
+      return NamedKey::kPadPageDown;
+    case 57423:
+      return NamedKey::kPadHome;
+    case 57424:
+      return NamedKey::kPadEnd;
+    case 57425:
+      return NamedKey::kPadInsert;
+    case 57426:
+      return NamedKey::kPadDelete;
+    case 57427:
+      return NamedKey::kCenter;
+    case 57441:
+      return NamedKey::kLeftShift;
+    case 57442:
+      return NamedKey::kLeftCtrl;
+    case 57443:
+      return NamedKey::kLeftAlt;
+    case 57447:
+      return NamedKey::kRightShift;
+    case 57448:
+      return NamedKey::kRightCtrl;
+    case 57449:
+      return NamedKey::kRightAlt;
+    default:
+      return std::nullopt;  // Super, media keys and the like: no PC key
   }
 }
 
@@ -247,11 +348,17 @@ std::optional<NamedKey> KittyFunctionalKey(int code) {
 // code page 852 lacks.
 std::optional<KeyEvent> CodeKey(int code, std::uint32_t state, int text) {
   switch (code) {
-    case 13: return EditingKeyPress(EditingKey::kEnter, state);
-    case 9: return EditingKeyPress(EditingKey::kTab, state);
-    case 8: case 127: return EditingKeyPress(EditingKey::kBackspace, state);
-    case 27: return EditingKeyPress(EditingKey::kEsc, state);
-    default: break;
+    case 13:
+      return EditingKeyPress(EditingKey::kEnter, state);
+    case 9:
+      return EditingKeyPress(EditingKey::kTab, state);
+    case 8:
+    case 127:
+      return EditingKeyPress(EditingKey::kBackspace, state);
+    case 27:
+      return EditingKeyPress(EditingKey::kEsc, state);
+    default:
+      break;
   }
   if (code >= 57344 && code <= 63743) {
     std::optional<NamedKey> named = KittyFunctionalKey(code);
@@ -315,13 +422,16 @@ std::optional<SequenceKey> CsiKey(const ControlSequence& seq, TerminalFamily fam
   std::optional<Modifiers> mods = ModifiersOf(*p, 1);
   if (!mods) return std::nullopt;
   switch (seq.final) {
-    case '~': return NamedResult(TildeKey(first, family), *mods);
+    case '~':
+      return NamedResult(TildeKey(first, family), *mods);
     case '$':
       // rxvt's Shift form of n~ ('$' ends a sequence only there).
       if (family != TerminalFamily::kRxvt) return std::nullopt;
       mods->state |= kShiftPressed;
       return NamedResult(TildeKey(first, family), *mods);
-    case '^': mods->state |= kLeftCtrlPressed; return NamedResult(TildeKey(first, family), *mods);
+    case '^':
+      mods->state |= kLeftCtrlPressed;
+      return NamedResult(TildeKey(first, family), *mods);
     case '@':
       mods->state |= kLeftCtrlPressed | kShiftPressed;
       return NamedResult(TildeKey(first, family), *mods);
@@ -375,7 +485,8 @@ std::optional<TerminalReply> ReplyOfSequence(const ControlSequence& seq) {
   const char marker = seq.parameters[0];
   std::optional<Parameters> p = ParseParameters(seq.parameters.substr(1));
   if (!p) return std::nullopt;
-  if (marker == '?' && seq.final == 'c') return TerminalReply{TerminalReply::Kind::kDeviceAttributes, 0};
+  if (marker == '?' && seq.final == 'c')
+    return TerminalReply{TerminalReply::Kind::kDeviceAttributes, 0};
   if (marker == '?' && seq.final == 'u' && p->count == 1) {
     return TerminalReply{TerminalReply::Kind::kKeyboardFlags, p->Get(0, 0, 0)};
   }

@@ -34,7 +34,7 @@ struct ModeState {
   // restore turns it off before anything else.
   volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
   volatile sig_atomic_t keyboard_on = 0;
-  int in_fd = -1;  // -1: the keyboard is not a terminal
+  int in_fd = -1;   // -1: the keyboard is not a terminal
   int out_fd = -1;  // -1: the screen is not a terminal
   // The screen's terminal once more, non-blocking: restoring must never wait
   // for a terminal that reads no more output.
@@ -53,8 +53,8 @@ ModeState g_state;
 // leaves the terminal raw; the real-time signals join them at run time
 // (SIGRTMIN is not a constant).
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGTRAP, SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP, SIGABRT,   SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,  // Linux only, as is SIGPWR
 #endif
@@ -67,10 +67,14 @@ enum class Role { kNone, kEnding, kStop, kContinue, kResize };
 
 Role RoleOf(int sig) {
   switch (sig) {
-    case SIGTSTP: return Role::kStop;
-    case SIGCONT: return Role::kContinue;
-    case SIGWINCH: return Role::kResize;
-    default: break;
+    case SIGTSTP:
+      return Role::kStop;
+    case SIGCONT:
+      return Role::kContinue;
+    case SIGWINCH:
+      return Role::kResize;
+    default:
+      break;
   }
   if (sig >= SIGRTMIN && sig <= SIGRTMAX) return Role::kEnding;
   for (int ending : kEndingSignals) {
@@ -151,9 +155,12 @@ void WriteWithoutBlocking(const char* data, std::size_t size) {
 // The bytes that turn a keyboard protocol off.
 std::string_view KeyboardOffBytes(int protocol) {
   switch (static_cast<KeyboardProtocol>(protocol)) {
-    case KeyboardProtocol::kKitty: return sequences::kPopKeyboardFlags;
-    case KeyboardProtocol::kModifyOtherKeys: return sequences::kModifyOtherKeysOff;
-    case KeyboardProtocol::kLegacy: break;
+    case KeyboardProtocol::kKitty:
+      return sequences::kPopKeyboardFlags;
+    case KeyboardProtocol::kModifyOtherKeys:
+      return sequences::kModifyOtherKeysOff;
+    case KeyboardProtocol::kLegacy:
+      break;
   }
   return {};
 }
@@ -247,10 +254,18 @@ void InstallHandler(int sig) {
   struct sigaction action {};
   action.sa_flags = SA_RESTART;
   switch (RoleOf(sig)) {
-    case Role::kStop: action.sa_handler = OnStop; break;
-    case Role::kContinue: action.sa_handler = OnContinue; break;
-    case Role::kResize: action.sa_handler = OnResize; break;
-    default: action.sa_handler = OnEndingSignal; break;
+    case Role::kStop:
+      action.sa_handler = OnStop;
+      break;
+    case Role::kContinue:
+      action.sa_handler = OnContinue;
+      break;
+    case Role::kResize:
+      action.sa_handler = OnResize;
+      break;
+    default:
+      action.sa_handler = OnEndingSignal;
+      break;
   }
   // While one handler restores or re-applies the terminal, no other may.
   action.sa_mask = g_handled;
@@ -401,9 +416,14 @@ void ChooseKeyboardProtocol(KeyboardProtocol protocol) {
 void EnterKeyboardProtocol(std::string& frame) {
   if (!g_state.active || g_state.out_fd < 0 || g_state.keyboard_on) return;
   switch (static_cast<KeyboardProtocol>(g_state.keyboard_protocol)) {
-    case KeyboardProtocol::kKitty: frame += sequences::kPushKeyboardFlags; break;
-    case KeyboardProtocol::kModifyOtherKeys: frame += sequences::kModifyOtherKeysOn; break;
-    case KeyboardProtocol::kLegacy: return;
+    case KeyboardProtocol::kKitty:
+      frame += sequences::kPushKeyboardFlags;
+      break;
+    case KeyboardProtocol::kModifyOtherKeys:
+      frame += sequences::kModifyOtherKeysOn;
+      break;
+    case KeyboardProtocol::kLegacy:
+      return;
   }
   // Noted before the bytes go out, so that a signal arriving meanwhile turns
   // it off again (turning off what is not on is harmless).

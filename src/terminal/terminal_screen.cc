@@ -81,8 +81,7 @@ void TerminalScreen::Put(int column, int row, std::uint8_t byte, std::uint8_t at
   SetCell(column, row, byte, attribute);
 }
 
-void TerminalScreen::Fill(int row, int left, int right, std::uint8_t byte,
-                          std::uint8_t attribute) {
+void TerminalScreen::Fill(int row, int left, int right, std::uint8_t byte, std::uint8_t attribute) {
   if (row < 1 || row > height_) return;
   left = std::max(left, 1);
   right = std::min(right, width_);

@@ -32,10 +32,9 @@ TEST(TerminalScreenTest, ColourMapping) {
     const char* sgr;
   };
   const Case kCases[] = {
-      {0x70, "30;47"},  {0x07, "37;40"},  {0x01, "34;40"},  {0x02, "32;40"},
-      {0x03, "36;40"},  {0x04, "31;40"},  {0x05, "35;40"},  {0x06, "33;40"},
-      {0x08, "90;40"},  {0x1F, "97;44"},  {0x4E, "93;41"},  {0xF0, "30;107"},
-      {0x9C, "91;104"}, {0x00, "30;40"},
+      {0x70, "30;47"}, {0x07, "37;40"},  {0x01, "34;40"},  {0x02, "32;40"}, {0x03, "36;40"},
+      {0x04, "31;40"}, {0x05, "35;40"},  {0x06, "33;40"},  {0x08, "90;40"}, {0x1F, "97;44"},
+      {0x4E, "93;41"}, {0xF0, "30;107"}, {0x9C, "91;104"}, {0x00, "30;40"},
   };
   for (const Case& c : kCases) EXPECT_EQ(AttributeSgr(c.attribute), c.sgr) << int{c.attribute};
 }
@@ -83,7 +82,8 @@ TEST(TerminalScreenTest, ColoursOnlyWhereTheyChange) {
 
 TEST(TerminalScreenTest, NoByteReachesTheTerminalAsAControlByte) {
   TerminalScreen screen(MakeGlyphTable(true), 16, 16);
-  for (int b = 0; b < 256; ++b) screen.Put(b % 16 + 1, b / 16 + 1, static_cast<std::uint8_t>(b), 0x07);
+  for (int b = 0; b < 256; ++b)
+    screen.Put(b % 16 + 1, b / 16 + 1, static_cast<std::uint8_t>(b), 0x07);
   std::string frame = Frame(screen);
   for (std::size_t i = 0; i < frame.size(); ++i) {
     auto c = static_cast<unsigned char>(frame[i]);
@@ -103,14 +103,18 @@ TEST(TerminalScreenTest, NoByteReachesTheTerminalAsAControlByte) {
 
 TEST(TerminalScreenTest, ScrollsFullWidthWithTheScrollRegionAndNarrowByRedrawing) {
   TerminalScreen screen(MakeGlyphTable(true), 10, 5);
-  for (int row = 1; row <= 5; ++row) screen.Fill(row, 1, 10, static_cast<std::uint8_t>('0' + row), 0x70);
+  for (int row = 1; row <= 5; ++row)
+    screen.Fill(row, 1, 10, static_cast<std::uint8_t>('0' + row), 0x70);
   Frame(screen);
 
   screen.ScrollUp({1, 2, 10, 4}, 0x70);
   std::string frame = Frame(screen);
   EXPECT_NE(frame.find("\x1b[2;4r"), std::string::npos) << frame;
   EXPECT_NE(frame.find("\x1b[r"), std::string::npos) << "region reset in the frame";
-  EXPECT_EQ(frame.find("\x1b" "7"), std::string::npos) << "no saved cursor: the alternate screen has it";
+  EXPECT_EQ(frame.find("\x1b"
+                       "7"),
+            std::string::npos)
+      << "no saved cursor: the alternate screen has it";
   // Only the uncovered row is painted.
   EXPECT_EQ(Count(frame, " "), 10u);
   EXPECT_EQ(frame.find("33"), std::string::npos);
@@ -186,7 +190,8 @@ TEST(TerminalScreenTest, ResizeTakesTheNewSizeAndSendsNothingUntilTheProgramDraw
     screen.Put(width, height, 'y', 0x70);
     std::string frame = Frame(screen);
     EXPECT_NE(frame.find("\x1b[0m\x1b[2J"), std::string::npos) << frame;
-    EXPECT_NE(frame.find("\x1b[" + std::to_string(height) + ";" + std::to_string(width) + "H\x1b[30;47my"),
+    EXPECT_NE(frame.find("\x1b[" + std::to_string(height) + ";" + std::to_string(width) +
+                         "H\x1b[30;47my"),
               std::string::npos)
         << frame;
     EXPECT_EQ(Count(frame, "x"), 0u) << frame;
@@ -203,7 +208,8 @@ TEST(TerminalScreenTest, UnknownCellsScrolledOverKnownOnesShowBlank) {
   std::string frame = Frame(screen);
   // Spaces in the terminal's own colours (no SGR before them), then the
   // new bottom row in its fill colour.
-  EXPECT_NE(frame.find("\x1b[?7l\x1b[1;1H    \x1b[2;1H\x1b[97;44m    "), std::string::npos) << frame;
+  EXPECT_NE(frame.find("\x1b[?7l\x1b[1;1H    \x1b[2;1H\x1b[97;44m    "), std::string::npos)
+      << frame;
 }
 
 TEST(TerminalScreenTest, CursorIsPlacedAgainAfterAmbiguousWidthGlyphs) {

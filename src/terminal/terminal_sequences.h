@@ -26,12 +26,18 @@ constexpr std::string_view kResetColours = "\x1b[0m";  // SGR 0
 constexpr std::string_view kEraseScreen = "\x1b[2J";
 // IND moves the cursor down; on the scroll region's bottom row it scrolls
 // the region up. Unlike LF it is never turned into CR LF by the tty driver.
-constexpr std::string_view kIndex = "\x1b" "D";
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";
 // DECSTBM without parameters: the whole screen scrolls again. It also moves
 // the cursor home, so it is wrapped in save/restore where that matters.
 constexpr std::string_view kWholeScrollRegion = "\x1b[r";
-constexpr std::string_view kSaveCursor = "\x1b" "7";     // DECSC
-constexpr std::string_view kRestoreCursor = "\x1b" "8";  // DECRC
+constexpr std::string_view kSaveCursor =
+    "\x1b"
+    "7";  // DECSC
+constexpr std::string_view kRestoreCursor =
+    "\x1b"
+    "8";  // DECRC
 // xterm's alternate screen with the cursor saved on entry and restored on
 // leaving (mode 1049): the user's lines stay untouched below it. Entering
 // clears the alternate screen.

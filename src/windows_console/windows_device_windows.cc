@@ -104,9 +104,9 @@ class WindowsDevice final : public ConsoleDevice {
   // second on Windows), so keys lagged behind the screen.
   void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override {
     TakeOwnScreen();
-    const bool follows = !pending_.empty() && pos.row == pending_start_.row &&
-                         pos.column == pending_start_.column +
-                                           static_cast<std::int32_t>(pending_.size());
+    const bool follows =
+        !pending_.empty() && pos.row == pending_start_.row &&
+        pos.column == pending_start_.column + static_cast<std::int32_t>(pending_.size());
     if (!follows || pending_.size() == kMaxPendingCells) WritePending();
     if (pending_.empty()) pending_start_ = pos;
     CHAR_INFO cell;
@@ -185,9 +185,9 @@ class WindowsDevice final : public ConsoleDevice {
     // The buffer the user sees now, by a handle of its own: under Wine,
     // making the standard output handle active again does not bring the
     // user's buffer back (that handle follows whichever buffer is active).
-    HANDLE shown = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE shown =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (shown == INVALID_HANDLE_VALUE) return;
     if (!GetConsoleScreenBufferInfo(shown, &user)) {
       CloseHandle(shown);
@@ -195,9 +195,9 @@ class WindowsDevice final : public ConsoleDevice {
     }
     // Shared, as the console's own buffer is: other programs on the console
     // open whatever buffer is active through CONOUT$.
-    HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
+    HANDLE own =
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (own == INVALID_HANDLE_VALUE) {
       CloseHandle(shown);
       return;

@@ -60,8 +60,8 @@ class WindowsDeviceTest : public ::testing::Test {
 
   void Inject(const std::vector<INPUT_RECORD>& records) {
     DWORD written = 0;
-    ASSERT_TRUE(WriteConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()),
-                                   &written));
+    ASSERT_TRUE(
+        WriteConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &written));
     ASSERT_EQ(written, records.size());
   }
 
@@ -231,15 +231,22 @@ TEST_F(WindowsDeviceTest, KeyReaderMakesCodesOfTheConsolesRecords) {
                static_cast<wchar_t>(Cp852ToUnicode(k.character)), k.control_state);
   };
   Inject({
-      Other(MOUSE_EVENT), Other(FOCUS_EVENT),
+      Other(MOUSE_EVENT),
+      Other(FOCUS_EVENT),
       // Alt held, keypad 6, keypad 5, Alt released: 65.
-      record(AltPress()), record(AltKeypad(6)), record(Release(AltKeypad(6))),
-      record(AltKeypad(5)), record(Release(AltKeypad(5))), record(AltRelease()),
+      record(AltPress()),
+      record(AltKeypad(6)),
+      record(Release(AltKeypad(6))),
+      record(AltKeypad(5)),
+      record(Release(AltKeypad(5))),
+      record(AltRelease()),
       // Shift+Tab: 0, 15. Keypad Enter: 13.
-      record(Tab(kShiftPressed)), record(Release(Tab(kShiftPressed))),
+      record(Tab(kShiftPressed)),
+      record(Release(Tab(kShiftPressed))),
       record(NamedKeyPress(NamedKey::kPadEnter)),
       // A typed ő: its code page 852 byte.
-      Key(true, 0, 0, L'\u0151'), Key(false, 0, 0, L'\u0151'),
+      Key(true, 0, 0, L'\u0151'),
+      Key(false, 0, 0, L'\u0151'),
   });
   KeyReader reader;
   std::vector<int> codes;
@@ -265,9 +272,9 @@ TEST_F(WindowsDeviceTest, WaitReturnsOnceInputIsThere) {
 
 // The character at column, row (1-based) of the buffer the console shows.
 wchar_t ActiveChar(int column, int row) {
-  HANDLE active = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE active =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (active == INVALID_HANDLE_VALUE) return L'\0';
   CHAR_INFO cell{};
   SMALL_RECT rect{static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1),
@@ -337,7 +344,8 @@ TEST(WindowsDevicePipeTest, PipedBytesAreReadAsATerminalSendsThem) {
   const char keys[] = "\ra\x1b[D";
   DWORD written;
   ASSERT_TRUE(WriteFile(write_end, keys, sizeof keys - 1, &written, nullptr));
-  std::unique_ptr<ConsoleDevice> device = OpenWindowsConsole(read_end, GetStdHandle(STD_OUTPUT_HANDLE));
+  std::unique_ptr<ConsoleDevice> device =
+      OpenWindowsConsole(read_end, GetStdHandle(STD_OUTPUT_HANDLE));
   std::vector<KeyEvent> keys_seen;
   for (int i = 0; i < 3; ++i) {
     InputEvent e;

@@ -126,10 +126,9 @@ std::vector<ConsoleInput> CtrlC() {
 }
 
 std::vector<ConsoleInput> AltKeypad(std::string_view digits) {
-  static constexpr ScanCode kPadScan[] = {scan::kInsert, scan::kEnd,    scan::kDown,
-                                          scan::kPageDown, scan::kLeft, scan::kCenter,
-                                          scan::kRight,  scan::kHome,   scan::kUp,
-                                          scan::kPageUp};
+  static constexpr ScanCode kPadScan[] = {
+      scan::kInsert, scan::kEnd,   scan::kDown, scan::kPageDown, scan::kLeft,
+      scan::kCenter, scan::kRight, scan::kHome, scan::kUp,       scan::kPageUp};
   constexpr std::uint32_t kNumLockOn = 0x0020;
   KeyEvent alt = KeyPress(scan::kLeftAlt, vk::kAlt, 0, kLeftAltPressed | kNumLockOn);
   std::vector<ConsoleInput> r = Stroke(alt);
@@ -211,8 +210,8 @@ ConsoleSession::ConsoleSession(const std::string& program, const std::string& co
   job_ = CreateJobObjectW(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (job_ == nullptr || !SetInformationJobObject(job_, JobObjectExtendedLimitInformation,
-                                                  &limits, sizeof limits)) {
+  if (job_ == nullptr ||
+      !SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
     std::runtime_error failure = Failure("making a job for " + program);
     if (job_ != nullptr) CloseHandle(job_);
     throw failure;
@@ -221,8 +220,8 @@ ConsoleSession::ConsoleSession(const std::string& program, const std::string& co
   // without a display under Wine). Suspended until it is in the job.
   if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
-                      environment.data(), directory.empty() ? nullptr : directory.c_str(),
-                      &startup, &info)) {
+                      environment.data(), directory.empty() ? nullptr : directory.c_str(), &startup,
+                      &info)) {
     std::runtime_error failure = Failure("starting " + program);
     CloseHandle(job_);
     throw failure;

@@ -62,8 +62,8 @@ int main() {
   if (!say.empty()) {
     say += "\r\n";
     DWORD written;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), say.data(), static_cast<DWORD>(say.size()),
-              &written, nullptr);
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), say.data(), static_cast<DWORD>(say.size()), &written,
+              nullptr);
   }
   std::wstring status = Variable(L"FAKE_LISTER_STATUS");
   return status.empty() ? 0 : std::wcstol(status.c_str(), nullptr, 10);

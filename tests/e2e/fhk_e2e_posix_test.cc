@@ -179,14 +179,22 @@ TEST_F(FhkScenario, TypicalRunWithAnEmptyAnswer) {
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(kAfter));
   EXPECT_EQ(v.RowText(1), std::string(28, ' ') + kAfter);
-  const std::string expected = "\x00" "A" "\x00\x05" "B" "CCCD" "\x00\x06\x00" "E\r\n"s;
+  const std::string expected =
+      "\x00"
+      "A"
+      "\x00\x05"
+      "B"
+      "CCCD"
+      "\x00\x06\x00"
+      "E\r\n"s;
   ASSERT_TRUE(Wait(s, [&] { return ReadFile(work_ / "Proba.fhk") == expected; }))
       << Hex(ReadFile(work_ / "Proba.fhk"));
   // A short encode shows no progress and no totals.
   EXPECT_EQ(v.RowText(2), "");
 
   s.Type("x");
-  const std::string lister = "Futamhossz-kódolt fájlt listázó program indítása a \"Proba.fhk\" fájlhoz";
+  const std::string lister =
+      "Futamhossz-kódolt fájlt listázó program indítása a \"Proba.fhk\" fájlhoz";
   ASSERT_TRUE(s.WaitForText(lister));
   EXPECT_EQ(v.RowText(1), std::string(5, ' ') + lister);
   EXPECT_FALSE(fs::exists(record_));
@@ -282,15 +290,18 @@ std::string ViewDifference(const VirtualScreen& v, const std::vector<std::string
       // The first panel_cells characters of the expected row.
       int cells = 0;
       for (std::size_t i = 0; i < expected.size() && cells <= panel_cells; ++i) {
-        if ((static_cast<unsigned char>(expected[i]) & 0xC0) != 0x80 && ++cells > panel_cells) break;
+        if ((static_cast<unsigned char>(expected[i]) & 0xC0) != 0x80 && ++cells > panel_cells)
+          break;
         wanted += expected[i];
       }
-      if (shown != wanted) return "row " + std::to_string(r) + ": \"" + shown + "\" not \"" + wanted + "\"";
+      if (shown != wanted)
+        return "row " + std::to_string(r) + ": \"" + shown + "\" not \"" + wanted + "\"";
     }
     for (int c = 1; c <= v.columns(); ++c) {
       ScreenCell cell = v.Cell(c, r);
       if (c <= panel_cells) {
-        if (!IsBlackOnLightGrey(cell)) return "not grey at " + std::to_string(c) + "," + std::to_string(r);
+        if (!IsBlackOnLightGrey(cell))
+          return "not grey at " + std::to_string(c) + "," + std::to_string(r);
       } else if (cell.bg != Colour::Default() || cell.text != " ") {
         return "not blank at " + std::to_string(c) + "," + std::to_string(r);
       }
@@ -311,8 +322,9 @@ TEST_F(FhkScenario, ResizesShowTheConsoleAsItIsWithNoStaleCell) {
   std::vector<std::string> rows;
   for (int i = 1; i <= 24; ++i) rows.push_back(kPrompt + "no" + std::to_string(i));
   rows.push_back(kPrompt);
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 1).empty(); }))
-      << ViewDifference(s.screen(), rows, 1);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewDifference(v, rows, 1).empty();
+  })) << ViewDifference(s.screen(), rows, 1);
 
   struct Step {
     int columns, rows, top;  // the buffer row on the terminal's top row
@@ -323,15 +335,17 @@ TEST_F(FhkScenario, ResizesShowTheConsoleAsItIsWithNoStaleCell) {
   for (Step step : {Step{60, 20, 6, 20}, Step{120, 40, 1, 25}}) {
     SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows));
     s.Resize(step.columns, step.rows);
-    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, step.top).empty(); }))
-        << ViewDifference(s.screen(), rows, step.top);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return ViewDifference(v, rows, step.top).empty();
+    })) << ViewDifference(s.screen(), rows, step.top);
     EXPECT_EQ(s.screen().cursor_row(), step.cursor_row);
     EXPECT_EQ(s.screen().cursor_column(), 28);
   }
   s.Type("a");
   rows.back() += "a";
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 1).empty(); }))
-      << ViewDifference(s.screen(), rows, 1);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewDifference(v, rows, 1).empty();
+  })) << ViewDifference(s.screen(), rows, 1);
   EXPECT_EQ(s.screen().cursor_row(), 25);
   EXPECT_EQ(s.screen().cursor_column(), 29);
   s.Signal(SIGTERM);
@@ -345,11 +359,13 @@ TEST_F(FhkScenario, OneByOneAndBackAtThePromptShowsEverythingAgain) {
   const std::vector<std::string> rows = {std::string(31, ' ') + kTitle, kPrompt};
   s.Resize(1, 1);
   // The cursor's row shows: the prompt's first letter.
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 2).empty(); }))
-      << ViewDifference(s.screen(), rows, 2);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewDifference(v, rows, 2).empty();
+  })) << ViewDifference(s.screen(), rows, 2);
   s.Resize(80, 25);
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, rows, 1).empty(); }))
-      << ViewDifference(s.screen(), rows, 1);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewDifference(v, rows, 1).empty();
+  })) << ViewDifference(s.screen(), rows, 1);
   EXPECT_EQ(s.screen().cursor_row(), 2);
   EXPECT_EQ(s.screen().cursor_column(), 28);
   s.Signal(SIGHUP);
@@ -372,8 +388,9 @@ TEST_F(FhkScenario, ResizeStormsDuringAKeyWaitAndDuringEncoding) {
   s.Resize(90, 30);
   const std::string conversion = "\"Proba\" fájl konverziója a tömör \"Proba.fhk\" fájlba";
   const std::vector<std::string> conversion_rows = {std::string(14, ' ') + conversion};
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return ViewDifference(v, conversion_rows, 1).empty(); }))
-      << ViewDifference(s.screen(), conversion_rows, 1);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return ViewDifference(v, conversion_rows, 1).empty();
+  })) << ViewDifference(s.screen(), conversion_rows, 1);
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(kAfter));
   // While the source is encoded, until the target is whole.
@@ -424,7 +441,8 @@ TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
       << v.RowText(2);
   const auto first = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
-  std::printf("first progress update %lld ms after the key\n", static_cast<long long>(first.count()));
+  std::printf("first progress update %lld ms after the key\n",
+              static_cast<long long>(first.count()));
   EXPECT_LT(PercentOnRow2(v), 100) << "shown while the encode still ran";
   EXPECT_NE(v.RowText(2).find(" / 1 073 741 824 bájt"), std::string::npos) << v.RowText(2);
   EXPECT_EQ(v.RowText(1), std::string(28, ' ') + kAfter);
@@ -535,7 +553,9 @@ TEST_F(FhkScenario, NamesWithSpacesQuotesSeparatorsAndLettersReachTheListerWhole
     EXPECT_EQ(*end, ExitedWith(0));
     fs::path target = c.source;
     target += ".fhk";
-    EXPECT_EQ(ReadFile(target), std::string("\0\0\x05" "AA", 5));
+    EXPECT_EQ(ReadFile(target), std::string("\0\0\x05"
+                                            "AA",
+                                            5));
     auto record = Record();
     EXPECT_EQ(record["argc"], "2");
     EXPECT_EQ(record["arg1"], c.argument);
@@ -750,7 +770,9 @@ TEST_F(FhkScenario, PipedKeysRunAWholeConversionWithoutATerminal) {
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0));
-  EXPECT_EQ(ReadFile(work_ / "Proba.fhk"), std::string("\0\0\x05" "AB", 5));
+  EXPECT_EQ(ReadFile(work_ / "Proba.fhk"), std::string("\0\0\x05"
+                                                       "AB",
+                                                       5));
   EXPECT_EQ(Record()["arg1"], "Proba.fhk");
   // Nothing is drawn on an output that is not a terminal.
   EXPECT_EQ(s.piped_output(), "");
@@ -783,7 +805,6 @@ TEST_F(FhkScenario, PipedKeysThatEndEarlyGiveStatus1) {
   EXPECT_TRUE(s.screen().Contains("fhk: input ended while waiting for a key"));
   EXPECT_EQ(s.piped_output(), "");
 }
-
 
 // Keys from terminals of several kinds, and the keyboard protocols.
 
@@ -963,8 +984,9 @@ TEST_F(FhkScenario, KittyProtocolMakesAltKeypadCompositionWork) {
   ASSERT_NE(s.output().find("\x1b[>27u"), std::string::npos);
   // Alt held, keypad 6 and keypad 5 pressed and released, Alt released:
   // the character 65, then Enter.
-  s.Type("\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u"
-         "\x1b[57443;1:3u\x1b[13u\x1b[13;1:3u");
+  s.Type(
+      "\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u"
+      "\x1b[57443;1:3u\x1b[13u\x1b[13;1:3u");
   ASSERT_TRUE(s.WaitForText("\"A\" f"));
   s.Type("\x1b[120u");
   ASSERT_TRUE(s.WaitForText(kAfter));
@@ -997,9 +1019,9 @@ TEST_F(FhkScenario, NoKittyProtocolWithoutItsAnswer) {
 // program ignores on purpose (failed writes come back as errors) do nothing.
 TEST_F(FhkScenario, EverySignalThatEndsAProcessRestoresTheTerminal) {
   shell_lines_ = "shell line 1\nshell line 2\n";
-  std::vector<int> ending = {SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP, SIGABRT,    SIGUSR1,
-                             SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,  SIGPROF,
-                             SIGIO,     SIGSYS,  SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  std::vector<int> ending = {SIGHUP,    SIGINT,  SIGQUIT,  SIGTRAP,      SIGABRT, SIGUSR1, SIGUSR2,
+                             SIGALRM,   SIGTERM, SIGXCPU,  SIGVTALRM,    SIGPROF, SIGIO,   SIGSYS,
+                             SIGSTKFLT, SIGPWR,  SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   for (int sig : ending) {
     SCOPED_TRACE(strsignal(sig));
     TerminalSession& s = Start();
@@ -1027,9 +1049,7 @@ TEST_F(FhkScenario, EverySignalThatEndsAProcessRestoresTheTerminal) {
 TEST_F(FhkScenario, CpuTimeLimitEndsTheEncodingWithTheTerminalRestored) {
   // A large source with nothing on disk: a sparse file, far more than a
   // second of work.
-  {
-    std::ofstream(work_ / "Proba");
-  }
+  { std::ofstream(work_ / "Proba"); }
   fs::resize_file(work_ / "Proba", std::uintmax_t{512} << 20);
   SessionOptions options;
   options.working_directory = work_;

@@ -107,10 +107,17 @@ TEST_F(FhkScenario, TypicalRunWithAnEmptyAnswer) {
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(kAfter));
   EXPECT_EQ(s.last_screen().RowText(1), std::string(28, ' ') + kAfter);
-  const std::string expected = "\x00" "A" "\x00\x05" "B" "CCCD" "\x00\x06\x00" "E\r\n"s;
-  ASSERT_TRUE(s.WaitUntil(
-      [&](const ConsoleScreen&) { return ReadFile(work_ / "Proba.fhk") == expected; }))
-      << Hex(ReadFile(work_ / "Proba.fhk"));
+  const std::string expected =
+      "\x00"
+      "A"
+      "\x00\x05"
+      "B"
+      "CCCD"
+      "\x00\x06\x00"
+      "E\r\n"s;
+  ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen&) {
+    return ReadFile(work_ / "Proba.fhk") == expected;
+  })) << Hex(ReadFile(work_ / "Proba.fhk"));
 
   s.Type("x");
   const std::string lister = kListerScreen + "Proba.fhk\" fájlhoz";
@@ -171,7 +178,9 @@ TEST_F(FhkScenario, AltKeypadCompositionTypesALetterOfTheName) {
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(kAfter));
   ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen&) {
-    return ReadFile(work_ / L"f\u00E1jl.fhk") == "\x00\x00\x05" "AB"s;
+    return ReadFile(work_ / L"f\u00E1jl.fhk") ==
+           "\x00\x00\x05"
+           "AB"s;
   }));
   s.Type("x");
   ASSERT_TRUE(s.WaitForText(kListerScreen + "fájl.fhk\" fájlhoz"));

@@ -50,8 +50,8 @@ double TimeToFirstScreen(const char* fhk, const Case& c) {
   if (fd < 0) std::exit(1);
   close(fd);
   {
-    TerminalSession session({"/usr/bin/strace", "-f", "--seccomp-bpf", "-ttt", "-s", "8192", "-e", "trace=execve,write", "-o", log,
-                             fhk},
+    TerminalSession session({"/usr/bin/strace", "-f", "--seccomp-bpf", "-ttt", "-s", "8192", "-e",
+                             "trace=execve,write", "-o", log, fhk},
                             options);
     if (!session.WaitForText("Futamhossz")) {
       std::fprintf(stderr, "first_screen_timer: no first screen for %s\n", c.name);

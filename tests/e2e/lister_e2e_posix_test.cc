@@ -96,10 +96,12 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   EXPECT_EQ(v.RowText(25).find("Tab Nézet"), 0u);
 
   s.Type(keys::kTab);
-  ASSERT_TRUE(RowIs(s, 2, "00000000  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
+  ASSERT_TRUE(
+      RowIs(s, 2, "00000000  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
   s.Type(keys::kTab);
   ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"));
-  ASSERT_TRUE(RowIs(s, 3, "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
+  ASSERT_TRUE(
+      RowIs(s, 3, "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
   s.Type(keys::kTab);
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
 
@@ -214,7 +216,10 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
 }
 
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
-  const std::string source = "AB" + std::string(1000, 'C') + "\r\nD\x1A" "E" + NoRuns(70000);
+  const std::string source = "AB" + std::string(1000, 'C') +
+                             "\r\nD\x1A"
+                             "E" +
+                             NoRuns(70000);
   WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
   WriteFile(work_ / "expected", DataOf(source));
   auto end = Shell("'"s + kLister + "' Proba.fhk | cmp - expected && echo same");
@@ -343,9 +348,7 @@ TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
 
 TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterrupted) {
   // All zeros: the header, then literal zeros (a 0 before a 0 is no run).
-  {
-    std::ofstream out(work_ / "zeros.fhk", std::ios::binary);
-  }
+  { std::ofstream out(work_ / "zeros.fhk", std::ios::binary); }
   fs::resize_file(work_ / "zeros.fhk", std::uint64_t{4} << 30);
   TerminalSession& s = Start({kLister, "zeros.fhk"});
   ASSERT_TRUE(s.WaitForText("zeros.fhk  4 294 967 296 → ? bájt"));
@@ -364,8 +367,9 @@ TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterr
   EXPECT_EQ(*end, ExitedWith(0));
   EXPECT_EQ(s.SettingsDifference(), "");
   // Piped, the data flows from the first byte.
-  auto piped = Shell("'"s + kLister +
-                     "' zeros.fhk | head -c 100000 | cmp - <(head -c 100000 /dev/zero) && echo same");
+  auto piped =
+      Shell("'"s + kLister +
+            "' zeros.fhk | head -c 100000 | cmp - <(head -c 100000 /dev/zero) && echo same");
   ASSERT_TRUE(piped.has_value());
   EXPECT_TRUE(session_->screen().Contains("same"));
 }

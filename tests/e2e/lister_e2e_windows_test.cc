@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 namespace keys = console_keys;
 
-constexpr std::uint16_t kBarColours = 0x30;      // black on cyan
-constexpr std::uint16_t kBodyColours = 0x70;     // black on light grey
-constexpr std::uint16_t kBarKeyColours = 0x0F;   // white on black
+constexpr std::uint16_t kBarColours = 0x30;     // black on cyan
+constexpr std::uint16_t kBodyColours = 0x70;    // black on light grey
+constexpr std::uint16_t kBarKeyColours = 0x0F;  // white on black
 const std::string kAnyKeyExits = "Egy billentyű: kilépés";
 
 std::string Lines(int count) { return NumberedLines(count, "\r\n"); }
@@ -179,9 +179,9 @@ TEST_F(ListerScenario, AWindowOverATallerBufferGetsAViewerOfItsSize) {
 
   // The viewer's own buffer has the window's size and is shown whole. The
   // frame's rows go out from the top: its last row shows it whole.
-  ASSERT_TRUE(s.WaitUntil(
-      [](const ConsoleScreen& v) { return v.RowText(25).starts_with("Tab Nézet"); }))
-      << s.last_screen().RowText(25);
+  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
+    return v.RowText(25).starts_with("Tab Nézet");
+  })) << s.last_screen().RowText(25);
   const ConsoleScreen& v = s.last_screen();
   EXPECT_EQ(v.width(), 80);
   EXPECT_EQ(v.height(), 25);
@@ -228,7 +228,8 @@ TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
       const std::string last = v.RowText(LastRow(v));
       return v.RowText(Row(v, 1)) != "" &&
              (c.last_row.empty() ? last.ends_with("Esc Kilépés") : last == c.last_row);
-    })) << c.argument << ": " << s.last_screen().RowText(LastRow(s.last_screen()));
+    })) << c.argument
+        << ": " << s.last_screen().RowText(LastRow(s.last_screen()));
     // The viewer's buffer starts empty: none of the shell's lines are on it.
     const ConsoleScreen& v = s.last_screen();
     EXPECT_TRUE(v.RowText(Row(v, 1)).starts_with(" " + c.argument)) << v.RowText(Row(v, 1));
@@ -237,13 +238,14 @@ TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
 
     ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& back) {
       return back.RowText(1) == "before one" && back.RowText(4) != "";
-    }))
-        << c.argument << ": " << s.last_screen().RowText(1);
+    })) << c.argument
+        << ": " << s.last_screen().RowText(1);
     const ConsoleScreen& back = s.last_screen();
     EXPECT_EQ(back.RowText(1), "before one") << c.argument;
     EXPECT_EQ(back.RowText(2), "before two") << c.argument;
     EXPECT_EQ(back.RowText(3), "after") << c.argument;
-    EXPECT_EQ(back.cursor_row(), 4) << c.argument;  // after pause's prompt  // pause's prompt is on row 4
+    EXPECT_EQ(back.cursor_row(), 4)
+        << c.argument;  // after pause's prompt  // pause's prompt is on row 4
     for (int row = 5; row <= back.height(); ++row) {
       ASSERT_EQ(back.RowText(row), "") << c.argument << ", row " << row;
     }
@@ -350,7 +352,8 @@ TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
   std::string source;
   for (int b = 0; b < 256; ++b) source += static_cast<char>(b == 0x1A ? 'Z' : b);
   source += "AB" + std::string(1000, 'C') + "\r\n" + std::string(5, '\0') + "D" + NoRuns(70000) +
-            "\x1A" "after the mark";
+            "\x1A"
+            "after the mark";
   WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
   WriteFile(work_ / "text", "hello");
 

@@ -95,8 +95,10 @@ void ExpectEndAndRestored(TerminalSession& session, const ProcessEnd& expected) 
 TEST(TerminalDeviceE2eTest, MessageScreenInBlackOnLightGreyWithCodePageLetters) {
   auto session = Start("message");
   // "ready" and then its line break: the cursor below it.
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& v) { return v.Contains("ready") && v.cursor_row() == 4; }))
-      << "cursor at " << session->screen().cursor_column() << "," << session->screen().cursor_row();
+  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& v) {
+    return v.Contains("ready") && v.cursor_row() == 4;
+  })) << "cursor at "
+      << session->screen().cursor_column() << "," << session->screen().cursor_row();
   const VirtualScreen& s = session->screen();
   EXPECT_EQ(s.RowText(1), std::string(31, ' ') + kTitle);
   EXPECT_TRUE(AllBlackOnLightGrey(s, 80, 25));
@@ -135,7 +137,8 @@ TEST(TerminalDeviceE2eTest, LargerTerminalOnlyTheTopLeft80x25TurnsGrey) {
     options.rows = rows;
     auto session = Start("message", options);
     ASSERT_TRUE(session->WaitForText("ready"));
-    ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 80, 25); }));
+    ASSERT_TRUE(
+        session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 80, 25); }));
     session->Type("x");
     ExpectEndAndRestored(*session, ExitedWith(0));
   }
@@ -181,14 +184,15 @@ TEST(TerminalDeviceE2eTest, KeysArriveAsTheirCodes) {
       {"\n", "10 "},            // Ctrl+Enter
       {"á", "160 "},
       {"\x1b[99~\x1b[<0;1;1M€b", "98 "},  // nothing from the garbage
-      {std::string(keys::kEsc), "27 "},     // alone, after the quiet gap
-      {"\x13\x1a", "19 26 "},               // Ctrl+S, Ctrl+Z arrive as keys
+      {std::string(keys::kEsc), "27 "},   // alone, after the quiet gap
+      {"\x13\x1a", "19 26 "},             // Ctrl+S, Ctrl+Z arrive as keys
   };
   std::string expected;
   for (const Case& c : kCases) {
     session->Type(c.keys);
     expected += c.codes;
-    const std::string shown = expected.substr(0, expected.size() - 1);  // RowText drops the last blank
+    const std::string shown =
+        expected.substr(0, expected.size() - 1);  // RowText drops the last blank
     ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen& s) { return s.RowText(2) == shown; }))
         << "typed " << c.codes << "; row 2: " << session->screen().RowText(2);
   }
@@ -280,9 +284,8 @@ TEST(TerminalDeviceE2eTest, ResizeDuringAPauseRedrawsAtOnce) {
   auto session = Start("sleep");
   ASSERT_TRUE(session->WaitForText("sleeping"));
   session->Resize(70, 20, /*clear=*/true);
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) {
-    return s.Contains(kTitle) && PanelIsExactly(s, 70, 20);
-  }));
+  ASSERT_TRUE(session->WaitUntil(
+      [](const VirtualScreen& s) { return s.Contains(kTitle) && PanelIsExactly(s, 70, 20); }));
   EXPECT_FALSE(session->screen().Contains("awake")) << "redrawn during the pause, not after it";
   // A key typed during the pause waits for the next read.
   session->Type("a");
@@ -315,16 +318,16 @@ TEST_P(WayOutTest, TerminalAndTheUsersScreenAreRestored) {
   EXPECT_EQ(session->screen().cursor_row(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, WayOutTest,
-    ::testing::Values(WayOut{"NormalEnd", "q", 0, ExitedWith(0)},
-                      WayOut{"CtrlCTyped", "ab\x03", 0, KilledBy(SIGINT)},
-                      WayOut{"CtrlCAfterAnEscape", "\x1b\x03", 0, KilledBy(SIGINT)},
-                      WayOut{"SigInt", nullptr, SIGINT, KilledBy(SIGINT)},
-                      WayOut{"SigTerm", nullptr, SIGTERM, KilledBy(SIGTERM)},
-                      WayOut{"SigHup", nullptr, SIGHUP, KilledBy(SIGHUP)},
-                      WayOut{"SigQuit", nullptr, SIGQUIT, KilledBy(SIGQUIT)}),
-    [](const ::testing::TestParamInfo<WayOut>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ways, WayOutTest,
+                         ::testing::Values(WayOut{"NormalEnd", "q", 0, ExitedWith(0)},
+                                           WayOut{"CtrlCTyped", "ab\x03", 0, KilledBy(SIGINT)},
+                                           WayOut{"CtrlCAfterAnEscape", "\x1b\x03", 0,
+                                                  KilledBy(SIGINT)},
+                                           WayOut{"SigInt", nullptr, SIGINT, KilledBy(SIGINT)},
+                                           WayOut{"SigTerm", nullptr, SIGTERM, KilledBy(SIGTERM)},
+                                           WayOut{"SigHup", nullptr, SIGHUP, KilledBy(SIGHUP)},
+                                           WayOut{"SigQuit", nullptr, SIGQUIT, KilledBy(SIGQUIT)}),
+                         [](const ::testing::TestParamInfo<WayOut>& p) { return p.param.name; });
 
 TEST(TerminalDeviceE2eTest, FatalReportComesAfterTheTerminalIsRestored) {
   auto session = StartAfterShellLines("fatal");
@@ -361,10 +364,13 @@ TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
   auto session = StartAfterShellLines("keys");
   ASSERT_TRUE(session->WaitForText("keys"));
   session->Signal(SIGTSTP);
-  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return session->SettingsDifference().empty(); }))
-      << "stopped in raw mode: " << session->SettingsDifference();
+  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) {
+    return session->SettingsDifference().empty();
+  })) << "stopped in raw mode: "
+      << session->SettingsDifference();
   // Stopped, it leaves the user's screen to the user.
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return !s.alternate_screen_shown(); }));
+  ASSERT_TRUE(
+      session->WaitUntil([](const VirtualScreen& s) { return !s.alternate_screen_shown(); }));
   ExpectShellLinesIntact(session->screen());
   EXPECT_EQ(session->screen().cursor_colour(), "");
   session->Resize(70, 20);
@@ -448,7 +454,8 @@ TEST(TerminalDeviceE2eTest, OutputThatIsNotATerminalGetsNoByte) {
   options.output_through_pipe = true;
   auto session = Start("keys", options);
   // Keys still come from the terminal, in raw mode.
-  ASSERT_TRUE(session->WaitUntil([&](const VirtualScreen&) { return !session->SettingsDifference().empty(); }));
+  ASSERT_TRUE(session->WaitUntil(
+      [&](const VirtualScreen&) { return !session->SettingsDifference().empty(); }));
   session->Type("a\x1b[Aq");
   ExpectEndAndRestored(*session, ExitedWith(0));
   EXPECT_EQ(session->piped_output(), "");
@@ -480,7 +487,8 @@ class Latin2TerminalTest : public ::testing::Test {
     char dir_template[] = "/tmp/fhk-locale-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) return;
     locale_dir_ = dir_template;
-    std::string command = "localedef -i hu_HU -f ISO-8859-2 " + locale_dir_ + "/hu_HU.ISO-8859-2 >/dev/null 2>&1";
+    std::string command =
+        "localedef -i hu_HU -f ISO-8859-2 " + locale_dir_ + "/hu_HU.ISO-8859-2 >/dev/null 2>&1";
     built_ = std::system(command.c_str()) == 0;
   }
   static void TearDownTestSuite() {
@@ -504,10 +512,13 @@ TEST_F(Latin2TerminalTest, LettersShownAndTypedInTheLocalesCharset) {
   ASSERT_TRUE(session->WaitForText("ready"));
   // The title in ISO 8859-2 (ó = F3, á = E1), not in UTF-8.
   const std::string& out = session->output();
-  EXPECT_NE(out.find("Futamhossz-k\xF3" "dol\xE1s"), std::string::npos);
+  EXPECT_NE(out.find("Futamhossz-k\xF3"
+                     "dol\xE1s"),
+            std::string::npos);
   // Graphic characters the charset lacks are sent as '?', never as control
   // bytes; § it has (A7, which the emulator's 7-bit view shows as ').
-  EXPECT_EQ(session->screen().RowText(2), "ctl:" + std::string(16, '?') + "'" + std::string(11, '?'));
+  EXPECT_EQ(session->screen().RowText(2),
+            "ctl:" + std::string(16, '?') + "'" + std::string(11, '?'));
   session->Type("x");
   ExpectEndAndRestored(*session, ExitedWith(0));
 
@@ -524,11 +535,11 @@ TEST(TerminalDeviceE2eTest, OneByOneTerminal) {
   options.columns = 1;
   options.rows = 1;
   auto session = Start("keys", options);
-  ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return IsBlackOnLightGrey(s.Cell(1, 1)); }));
+  ASSERT_TRUE(
+      session->WaitUntil([](const VirtualScreen& s) { return IsBlackOnLightGrey(s.Cell(1, 1)); }));
   session->Type("a\x1b[Aq");
   ExpectEndAndRestored(*session, ExitedWith(0));
 }
-
 
 std::size_t Occurrences(const std::string& text, std::string_view what) {
   std::size_t n = 0;

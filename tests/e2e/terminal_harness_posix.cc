@@ -68,7 +68,8 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 }
 
 Colour FromVterm(const VTermColor& c, bool is_fg) {
-  if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return Colour::Default();
+  if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
+    return Colour::Default();
   if (VTERM_COLOR_IS_INDEXED(&c)) return Colour::Indexed(c.indexed.idx);
   Colour out;
   out.kind = Colour::Kind::kRgb;
@@ -153,7 +154,8 @@ void WriteAll(int fd, std::string_view bytes) {
 
 std::string Describe(const Colour& colour) {
   switch (colour.kind) {
-    case Colour::Kind::kDefault: return "default";
+    case Colour::Kind::kDefault:
+      return "default";
     case Colour::Kind::kIndexed: {
       std::string out = "index ";
       out += std::to_string(colour.index);
@@ -178,7 +180,8 @@ VirtualScreen::VirtualScreen(int columns, int rows, bool utf8, bool alternate_sc
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks kCallbacks = {
-      nullptr, nullptr, nullptr, &VirtualScreenCallbacks::SetTermProp, nullptr, nullptr, nullptr, nullptr,
+      nullptr, nullptr, nullptr, &VirtualScreenCallbacks::SetTermProp,
+      nullptr, nullptr, nullptr, nullptr,
   };
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   static const VTermParserCallbacks kFallbacks = {
@@ -215,7 +218,8 @@ ScreenCell VirtualScreen::Cell(int column, int row) const {
   out.bg = FromVterm(cell.bg, false);
   // The right half of a double-width character holds (uint32_t)-1: no text.
   if (cell.chars[0] == static_cast<std::uint32_t>(-1)) return out;
-  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(out.text, cell.chars[i]);
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+    AppendUtf8(out.text, cell.chars[i]);
   if (out.text.empty()) out.text.push_back(' ');
   return out;
 }
@@ -317,7 +321,8 @@ TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions o
     // go explicitly, or the key pipe would never reach its end.
     if (key_pipe[1] >= 0) close(key_pipe[1]);
     if (out_pipe[0] >= 0) close(out_pipe[0]);
-    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
+      _exit(126);
     RunAsShellWould(args.data(), envp.data());
   }
   close(slave);
@@ -410,7 +415,8 @@ bool TerminalSession::WaitUntil(const std::function<bool(const VirtualScreen&)>&
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition(screen_)) return true;
-    auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     Pump(std::min(left, milliseconds(50)));
     if (!end_) {
@@ -428,7 +434,8 @@ void TerminalSession::CheckEnd() {
   }
 }
 
-bool TerminalSession::WaitWithoutReading(const std::function<bool()>& condition, milliseconds timeout) {
+bool TerminalSession::WaitWithoutReading(const std::function<bool()>& condition,
+                                         milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (condition()) return true;

@@ -6,8 +6,8 @@
 
 #include <clocale>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,7 +22,9 @@
 namespace {
 
 // "Futamhossz-kódolás" in code page 852 (ó = A2, á = A0).
-constexpr std::string_view kTitle = "Futamhossz-k\xA2" "dol\xA0s";
+constexpr std::string_view kTitle =
+    "Futamhossz-k\xA2"
+    "dol\xA0s";
 
 void WriteNumber(int n) {
   std::string text = std::to_string(n) + " ";

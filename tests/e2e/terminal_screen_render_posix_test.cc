@@ -65,7 +65,8 @@ void ExpectTheView(Model& model, const TerminalScreen& screen, const VirtualScre
         fg = Colour::Indexed(AnsiIndex(f & 7) + (f & 8));
         bg = Colour::Indexed(AnsiIndex(b & 7) + (b & 8));
       }
-      ASSERT_EQ(cell.text, glyph) << "step " << step << " cell " << c << "," << r << " byte " << int{m.byte};
+      ASSERT_EQ(cell.text, glyph) << "step " << step << " cell " << c << "," << r << " byte "
+                                  << int{m.byte};
       ASSERT_EQ(cell.fg, fg) << "step " << step << " " << c << "," << r;
       ASSERT_EQ(cell.bg, bg) << "step " << step << " " << c << "," << r;
     }
@@ -84,13 +85,16 @@ TEST(TerminalScreenRenderTest, RandomUpdatesAndResizesShowAsTheModelSays) {
     VirtualScreen terminal(width, height);
     Model model(width, height);
     std::mt19937 random(1234u + static_cast<unsigned>(width));
-    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto pick = [&random](int lo, int hi) {
+      return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
 
     for (int step = 0; step < 600; ++step) {
       auto byte = static_cast<std::uint8_t>(pick(0, 255));
       auto attribute = static_cast<std::uint8_t>(pick(0, 255));
       switch (pick(0, 6)) {
-        case 0: case 1: {
+        case 0:
+        case 1: {
           int c = pick(1, width), r = pick(1, height);
           screen.Put(c, r, byte, attribute);
           model.Put(c, r, byte, attribute);
@@ -102,7 +106,8 @@ TEST(TerminalScreenRenderTest, RandomUpdatesAndResizesShowAsTheModelSays) {
           for (int c = left; c <= right; ++c) model.Put(c, r, byte, attribute);
           break;
         }
-        case 3: case 4: {
+        case 3:
+        case 4: {
           CellRect rect;
           rect.top = pick(1, height);
           rect.bottom = pick(rect.top, height);
