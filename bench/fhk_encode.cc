@@ -11,10 +11,10 @@
 #include "common/process.h"
 #include "common/run_time_error.h"
 #include "encoding/encoder.h"
-#include "encoding/error_codes.h"
-#include "encoding/file_handle.h"
 #include "encoding/file_stream.h"
 #include "fhk/encode_progress.h"
+#include "files/error_codes.h"
+#include "files/file_handle.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     // OpenSource discards the code (the program asks again); ask the handle
     // layer once more for the code to end with.
     fhk::FileHandle handle;
-    std::uint16_t code = fhk::OpenHandleForReading(argv[1], handle);
+    const std::uint16_t code = fhk::OpenFileHandle(argv[1], fhk::OpenMode::kSource, handle).code;
     fhk::EndProcess(code != 0 ? code : fhk::kFileNotFound);
   }
   fhk::CreateTarget(target, fhk::ByteString(argv[2]));

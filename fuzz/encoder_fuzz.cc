@@ -14,10 +14,10 @@
 
 #include "common/io_status.h"
 #include "encoding/encoder.h"
-#include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
 #include "encoding/test_byte_loop.h"
 #include "encoding/test_sources.h"
+#include "files/file_handle_fake.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "common/system_charset_windows.h"
 #include "common/system_charset.h"
 
+#include <windows.h>
+
 #include "common/code_page.h"
 
 namespace fhk {
@@ -46,6 +48,31 @@ std::optional<std::wstring> ToWideSystemName(std::string_view cp852_name) {
     }
   }
   return wide;
+}
+
+std::optional<std::wstring> Utf8ToWide(std::string_view utf8) {
+  // A NUL would cut a name short.
+  if (utf8.find('\0') != std::string_view::npos) return std::nullopt;
+  if (utf8.empty()) return std::wstring();
+  const int length = static_cast<int>(utf8.size());
+  const int size =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+  if (size <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), size);
+  return wide;
+}
+
+std::string WideToUtf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size, nullptr, nullptr);
+  }
+  return utf8;
 }
 
 }  // namespace fhk

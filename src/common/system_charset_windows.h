@@ -1,4 +1,4 @@
-// Names for the Windows wide-character calls.
+// Names and text for the Windows wide-character calls.
 //
 // The program's code page 852 bytes become UTF-16 letter for letter, so a
 // name with accented letters reaches the file system as the user sees it on
@@ -19,6 +19,11 @@ std::optional<std::wstring> Cp852ToWide(std::string_view cp852);
 // A file name as the system takes it: in UTF-16, with every `/` made `\`
 // (the system takes both, but `\` is its own).
 std::optional<std::wstring> ToWideSystemName(std::string_view cp852_name);
+
+// Text as the lister's command line gives it (UTF-8) and back. Nothing for
+// text that is not UTF-8 or holds a NUL byte.
+std::optional<std::wstring> Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
 
 }  // namespace fhk
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "encoding/encoder.h"
-#include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
 #include "encoding/string_output.h"
 #include "encoding/test_sources.h"
+#include "files/file_handle_fake.h"
 
 namespace fhk {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
 #include "encoding/test_byte_loop.h"
 #include "encoding/test_sources.h"
+#include "files/file_handle_fake.h"
 
 namespace fhk {
 namespace {

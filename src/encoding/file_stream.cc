@@ -1,6 +1,6 @@
 #include "encoding/file_stream.h"
 
-#include "encoding/error_codes.h"
+#include "files/error_codes.h"
 
 namespace fhk {
 namespace {
@@ -38,8 +38,8 @@ bool Fill(FileStream& stream) {
   stream.position = 0;
   stream.end = static_cast<std::uint16_t>(result.count);
   stream.moved += result.count;
-  if (result.error != 0) {
-    IoStatus = result.error;
+  if (result.error) {
+    IoStatus = result.error.code;
     stream.end = 0;
   }
   return stream.end > 0;
@@ -59,17 +59,15 @@ void Flush(FileStream& stream) {
 
 namespace {
 
-// Binds the name and opens the file with `open`; on success the stream is in
+// Binds the name and opens the file in `mode`; on success the stream is in
 // `state`, on failure closed with the code in IoStatus.
-template <typename Opener>
-void BindAndOpen(FileStream& stream, const ByteString& name, Opener open, StreamState state) {
+void BindAndOpen(FileStream& stream, const ByteString& name, OpenMode mode, StreamState state) {
   Bind(stream, name);
   if (IoStatus != 0) return;
-  std::uint16_t code = open(stream.name, stream.handle);
-  if (code == 0) {
-    stream.state = state;
+  if (FileError error = OpenFileHandle(stream.name, mode, stream.handle)) {
+    IoStatus = error.code;
   } else {
-    IoStatus = code;
+    stream.state = state;
   }
 }
 
@@ -81,12 +79,12 @@ std::optional<std::uint64_t> SourceSize(const FileStream& source) {
 }
 
 bool OpenSource(FileStream& stream, const ByteString& name) {
-  BindAndOpen(stream, name, OpenHandleForReading, StreamState::kReading);
+  BindAndOpen(stream, name, OpenMode::kSource, StreamState::kReading);
   return TakeIoStatus() == 0;
 }
 
 void CreateTarget(FileStream& stream, const ByteString& name) {
-  BindAndOpen(stream, name, CreateHandleForWriting, StreamState::kWriting);
+  BindAndOpen(stream, name, OpenMode::kTarget, StreamState::kWriting);
   CheckIoStatus();
 }
 

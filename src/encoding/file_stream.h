@@ -16,7 +16,7 @@
 #include "common/byte_string.h"
 #include "common/io_status.h"
 #include "encoding/fhk_format.h"
-#include "encoding/file_handle.h"
+#include "files/file_handle.h"
 
 namespace fhk {
 

@@ -8,10 +8,10 @@
 #include "common/run_time_error.h"
 #include "common/test_child.h"
 #include "encoding/encoder.h"
-#include "encoding/error_codes.h"
-#include "encoding/file_handle_fake.h"
 #include "encoding/file_stream.h"
 #include "encoding/test_sources.h"
+#include "files/error_codes.h"
+#include "files/file_handle_fake.h"
 
 namespace fhk {
 namespace {

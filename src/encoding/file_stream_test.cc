@@ -5,9 +5,9 @@
 #include <string>
 
 #include "encoding/encoder.h"
-#include "encoding/error_codes.h"
-#include "encoding/file_handle_fake.h"
 #include "encoding/test_sources.h"
+#include "files/error_codes.h"
+#include "files/file_handle_fake.h"
 
 namespace fhk {
 namespace {

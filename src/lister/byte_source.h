@@ -2,8 +2,8 @@
 //
 // The size is fixed when the file is opened; a read that finds the file
 // shorter than that, or that fails, reports it and leaves the buffer's
-// content undefined. The lister's POSIX file (listed_file_posix.cc) and the
-// tests' in-memory files implement it.
+// content undefined. The lister's file (listed_file.h) and the tests'
+// in-memory files implement it.
 #ifndef FHK_LISTER_BYTE_SOURCE_H_
 #define FHK_LISTER_BYTE_SOURCE_H_
 

@@ -9,6 +9,7 @@
 #include "common/run_time_error.h"
 #include "console/standard_console.h"
 #include "lister/decode_output.h"
+#include "lister/listed_file.h"
 #include "lister/lister_command.h"
 #include "lister/lister_errors.h"
 #include "lister/lister_system.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "encoding/test_sources.h"
-#include "lister/lister_system.h"
+#include "lister/listed_file.h"
 
 namespace fhk {
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "console/console_device.h"
+#include "lister/listed_file.h"
 #include "lister/lister_errors.h"
-#include "lister/lister_system.h"
 
 namespace fhk {
 

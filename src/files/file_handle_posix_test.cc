@@ -21,11 +21,11 @@
 #include "common/io_status.h"
 #include "common/test_child.h"
 #include "encoding/encoder.h"
-#include "encoding/file_handle.h"
-#include "encoding/file_handle_posix.h"
 #include "encoding/file_stream.h"
-#include "encoding/os_error.h"
 #include "encoding/test_sources.h"
+#include "files/file_handle.h"
+#include "files/file_handle_posix.h"
+#include "files/os_error.h"
 
 namespace fhk {
 namespace {
@@ -33,6 +33,11 @@ namespace {
 // What a handle holds before an open sets it: neither a file nor no file.
 int g_unset_marker;
 const FileHandle kUnsetHandle = reinterpret_cast<FileHandle>(&g_unset_marker);
+
+// The code of an open in `mode`, as fhk's streams take it.
+std::uint16_t CodeOfOpen(OpenMode mode, std::string_view name, FileHandle& handle) {
+  return OpenFileHandle(name, mode, handle).code;
+}
 
 class FileHandleTest : public ::testing::Test {
  protected:
@@ -110,7 +115,7 @@ TEST_F(FileHandleTest, SourceOpenErrorsMapByCondition) {
   for (const auto& c : cases) {
     std::string name = Path(c.name);
     FileHandle handle = kUnsetHandle;
-    EXPECT_EQ(OpenHandleForReading(name, handle), c.code) << c.name;
+    EXPECT_EQ(CodeOfOpen(OpenMode::kSource, name, handle), c.code) << c.name;
     if (c.code == 0) {
       EXPECT_NE(handle, kNoFileHandle);
       EXPECT_EQ(fcntl(DescriptorOf(handle), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
@@ -138,15 +143,17 @@ void RunAsNobody(const std::function<void()>& body) {
   body();
 }
 
-TEST_F(FileHandleTest, UnreadableSourceIsAccessDenied) {
+TEST_F(FileHandleTest, UnreadableFileIsAccessDeniedToTheSourceAndTheLister) {
   Put("secret", "not for everyone", 0200);
   std::string name = Path("secret");
   ChildResult child = RunInChild([&] {
     RunAsNobody([&] {
       FileHandle handle;
-      std::uint16_t code = OpenHandleForReading(name, handle);
+      std::uint16_t code = CodeOfOpen(OpenMode::kSource, name, handle);
       FileStream stream;
       bool opened = OpenSource(stream, ByteString(name));
+      const FileError listed = OpenFileHandle(name, OpenMode::kListed, handle);
+      if (listed.failure != FileFailure::kNoPermission || listed.system != EACCES) _exit(97);
       _exit(opened || IoStatus != 0 ? 98 : code);
     });
   });
@@ -163,7 +170,7 @@ TEST_F(FileHandleTest, SourceThatAnotherProcessWritesIsAccessDenied) {
   pid_t writer = fork();
   if (writer == 0) {
     FileHandle handle;
-    if (CreateHandleForWriting(name, handle) != 0) _exit(1);
+    if (CodeOfOpen(OpenMode::kTarget, name, handle) != 0) _exit(1);
     char c = 'r';
     (void)!write(ready[1], &c, 1);
     (void)!read(done[0], &c, 1);  // holds the file until told
@@ -172,11 +179,11 @@ TEST_F(FileHandleTest, SourceThatAnotherProcessWritesIsAccessDenied) {
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   FileHandle handle;
-  EXPECT_EQ(OpenHandleForReading(name, handle), kAccessDenied);
+  EXPECT_EQ(CodeOfOpen(OpenMode::kSource, name, handle), kAccessDenied);
   (void)!write(done[1], &c, 1);
   int status;
   waitpid(writer, &status, 0);
-  EXPECT_EQ(OpenHandleForReading(name, handle), 0) << "free again once the writer is gone";
+  EXPECT_EQ(CodeOfOpen(OpenMode::kSource, name, handle), 0) << "free again once the writer is gone";
   CloseFileHandle(handle);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
@@ -187,7 +194,7 @@ TEST_F(FileHandleTest, RefusedTargetsLeaveEveryFileAsItWas) {
   symlink("src", Path("soft").c_str());
   // The source, open here as the program has it while creating the target.
   FileHandle source;
-  ASSERT_EQ(OpenHandleForReading(Path("src"), source), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kSource, Path("src"), source), 0);
   // Another open of "a" holding a read lock: a reader that shares nothing
   // with writers.
   int reader = open(Path("a").c_str(), O_RDONLY);
@@ -216,7 +223,7 @@ TEST_F(FileHandleTest, RefusedTargetsLeaveEveryFileAsItWas) {
   std::string before = Snapshot();
   for (const auto& c : cases) {
     FileHandle handle = kUnsetHandle;
-    EXPECT_EQ(CreateHandleForWriting(Path(c.name), handle), c.code) << c.name.substr(0, 20);
+    EXPECT_EQ(CodeOfOpen(OpenMode::kTarget, Path(c.name), handle), c.code) << c.name.substr(0, 20);
     EXPECT_EQ(handle, kNoFileHandle);
     EXPECT_EQ(Snapshot(), before) << c.name.substr(0, 20);
   }
@@ -228,8 +235,8 @@ TEST_F(FileHandleTest, TargetIsCreatedOrEmptiedAndLockedAgainstOthers) {
   Put("old", "old content that must go");
   mode_t old_mask = umask(027);
   FileHandle fresh, existing;
-  ASSERT_EQ(CreateHandleForWriting(Path("new"), fresh), 0);
-  ASSERT_EQ(CreateHandleForWriting(Path("old"), existing), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kTarget, Path("new"), fresh), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kTarget, Path("old"), existing), 0);
   umask(old_mask);
   struct stat st;
   ASSERT_EQ(stat(Path("new").c_str(), &st), 0);
@@ -238,15 +245,57 @@ TEST_F(FileHandleTest, TargetIsCreatedOrEmptiedAndLockedAgainstOthers) {
   EXPECT_EQ(fcntl(DescriptorOf(fresh), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
   // While it is open nobody else may write it or open it as a source.
   FileHandle other;
-  EXPECT_EQ(CreateHandleForWriting(Path("new"), other), kAccessDenied);
-  EXPECT_EQ(OpenHandleForReading(Path("new"), other), kAccessDenied);
+  EXPECT_EQ(CodeOfOpen(OpenMode::kTarget, Path("new"), other), kAccessDenied);
+  EXPECT_EQ(CodeOfOpen(OpenMode::kSource, Path("new"), other), kAccessDenied);
   const std::uint8_t bytes[] = {'h', 'i'};
   EXPECT_TRUE(WriteToHandle(fresh, bytes, 2));
   CloseFileHandle(fresh);
   CloseFileHandle(existing);
   EXPECT_EQ(Get("new"), "hi");
-  ASSERT_EQ(OpenHandleForReading(Path("new"), other), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kSource, Path("new"), other), 0);
   CloseFileHandle(other);
+}
+
+TEST_F(FileHandleTest, ListedOpenErrorsSayWhatTheListerNames) {
+  MakeObstacles();
+  const struct {
+    std::string name;
+    FileFailure failure;
+    int system;
+  } cases[] = {
+      {"missing", FileFailure::kNotFound, ENOENT},
+      {"nodir/file", FileFailure::kNotFound, ENOENT},
+      {"plain/file", FileFailure::kNotDirectoryOnPath, ENOTDIR},
+      {"sub", FileFailure::kDirectory, EISDIR},
+      {"loop", FileFailure::kOther, ELOOP},
+      {std::string(300, 'n'), FileFailure::kNameTooLong, ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    FileHandle handle = kUnsetHandle;
+    const FileError error = OpenFileHandle(Path(c.name), OpenMode::kListed, handle);
+    EXPECT_EQ(error.failure, c.failure) << c.name.substr(0, 20);
+    EXPECT_EQ(error.system, c.system) << c.name.substr(0, 20);
+    EXPECT_NE(error.code, 0);
+    EXPECT_EQ(handle, kNoFileHandle);
+  }
+}
+
+// The descriptor is not inherited; a device has no size and is read front
+// to back.
+TEST_F(FileHandleTest, ListedFileIsNotInheritedAndADeviceHasNoSize) {
+  Put("a.fhk", "0123456789");
+  FileHandle listed;
+  ASSERT_FALSE(OpenFileHandle(Path("a.fhk"), OpenMode::kListed, listed));
+  EXPECT_EQ(fcntl(DescriptorOf(listed), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  CloseFileHandle(listed);
+
+  ASSERT_FALSE(OpenFileHandle("/dev/zero", OpenMode::kListed, listed));
+  EXPECT_EQ(SizeAtOpen(listed), std::nullopt);
+  std::uint8_t buffer[3];
+  const ReadResult r = ReadFromHandle(listed, buffer, 3);
+  EXPECT_EQ(r.count, 3u);
+  EXPECT_FALSE(r.error);
+  CloseFileHandle(listed);
 }
 
 // The whole program path on real files: a file size limit makes the disk
@@ -348,21 +397,37 @@ TEST_F(FileHandleTest, FailedCloseOfTheTargetStopsWithItsCode) {
   }
 }
 
-TEST(OsErrorTest, ConditionsMapToTheProgramsCodes) {
+TEST(OsErrorTest, ConditionsMapToTheProgramsCodesAndTheListersFailures) {
+  using enum FileFailure;
   const struct {
     int error;
     std::uint16_t code;
+    FileFailure failure;
   } cases[] = {
-      {ENOENT, 2},         {ENOTDIR, 3}, {ELOOP, 3},  {EACCES, 5},   {EPERM, 5},
-      {EROFS, 150},        {EISDIR, 5},  {EAGAIN, 5}, {ETXTBSY, 5},  {ENOSPC, 101},
-      {EDQUOT, 101},       {EFBIG, 101}, {EIO, 162},  {ENXIO, 152},  {ENOMEDIUM, 152},
-      {ENAMETOOLONG, 123}, {EMFILE, 4},  {EBADF, 6},  {ESTALE, 162},
+      {ENOENT, 2, kNotFound},    {ENOTDIR, 3, kNotDirectoryOnPath},
+      {ELOOP, 3, kOther},        {EACCES, 5, kNoPermission},
+      {EPERM, 5, kNoPermission}, {EROFS, 150, kOther},
+      {EISDIR, 5, kDirectory},   {EAGAIN, 5, kOther},
+      {ETXTBSY, 5, kOther},      {ENOSPC, 101, kOther},
+      {EDQUOT, 101, kOther},     {EFBIG, 101, kOther},
+      {EIO, 162, kOther},        {ENXIO, 152, kOther},
+      {ENOMEDIUM, 152, kOther},  {ENAMETOOLONG, 123, kNameTooLong},
+      {EILSEQ, 123, kOther},     {EMFILE, 4, kOther},
+      {EBADF, 6, kOther},        {ESTALE, 162, kOther},
   };
-  for (const auto& c : cases) EXPECT_EQ(MapOsError(c.error), c.code) << strerror(c.error);
+  for (const auto& c : cases) {
+    const FileError error = MapOsError(c.error);
+    EXPECT_EQ(error.code, c.code) << strerror(c.error);
+    EXPECT_EQ(error.failure, c.failure) << strerror(c.error);
+    EXPECT_EQ(error.system, c.error);
+  }
+  EXPECT_FALSE(MapOsError(0));
   // ENOENT names a missing directory when the parent isn't there.
-  EXPECT_EQ(MapOpenError(ENOENT, "/no-such-dir-here/x"), kPathNotFound);
-  EXPECT_EQ(MapOpenError(ENOENT, "/tmp/no-such-file-here"), kFileNotFound);
-  EXPECT_EQ(MapOpenError(ENOENT, "no-such-file-here"), kFileNotFound);
+  EXPECT_EQ(MapOpenError(ENOENT, "/no-such-dir-here/x").code, kPathNotFound);
+  EXPECT_EQ(MapOpenError(ENOENT, "/tmp/no-such-file-here").code, kFileNotFound);
+  EXPECT_EQ(MapOpenError(ENOENT, "no-such-file-here").code, kFileNotFound);
+  // To the lister either is a file it can't find.
+  EXPECT_EQ(MapOpenError(ENOENT, "/no-such-dir-here/x").failure, FileFailure::kNotFound);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // What a FileHandle of the POSIX layer (file_handle_posix.cc) holds, for its
 // tests: the open file's descriptor, owned by the handle.
-#ifndef FHK_ENCODING_FILE_HANDLE_POSIX_H_
-#define FHK_ENCODING_FILE_HANDLE_POSIX_H_
+#ifndef FHK_FILES_FILE_HANDLE_POSIX_H_
+#define FHK_FILES_FILE_HANDLE_POSIX_H_
 
-#include "encoding/file_handle.h"
+#include "files/file_handle.h"
 
 namespace fhk {
 
@@ -12,4 +12,4 @@ int DescriptorOf(FileHandle handle);
 
 }  // namespace fhk
 
-#endif  // FHK_ENCODING_FILE_HANDLE_POSIX_H_
+#endif  // FHK_FILES_FILE_HANDLE_POSIX_H_

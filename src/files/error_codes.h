@@ -3,8 +3,8 @@
 //
 // The same on every platform; each platform's error table (os_error.h) maps
 // its own system errors onto them by condition.
-#ifndef FHK_ENCODING_ERROR_CODES_H_
-#define FHK_ENCODING_ERROR_CODES_H_
+#ifndef FHK_FILES_ERROR_CODES_H_
+#define FHK_FILES_ERROR_CODES_H_
 
 #include <cstdint>
 
@@ -29,4 +29,4 @@ inline constexpr std::uint16_t kDeviceError = 162;
 
 }  // namespace fhk
 
-#endif  // FHK_ENCODING_ERROR_CODES_H_
+#endif  // FHK_FILES_ERROR_CODES_H_

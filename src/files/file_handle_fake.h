@@ -1,12 +1,13 @@
 // Tests only: an in-memory file handle layer with a log of every call.
 //
-// Linked instead of file_handle_posix.cc. Files are byte strings by name.
-// Each call is logged ("read 256 -> 200", "write 256", ...) so tests can
-// check the exact pattern of system calls; failures are injected by setting
-// the fields below. FakeFiles() is one process-wide instance; Reset() it
-// at the start of each test.
-#ifndef FHK_ENCODING_FILE_HANDLE_FAKE_H_
-#define FHK_ENCODING_FILE_HANDLE_FAKE_H_
+// Linked instead of the platform's layer by fhk's stream tests, so it has
+// what the streams use (no positioned reads). Files are byte strings by
+// name. Each call is logged ("read 256 -> 200", "write 256", ...) so tests
+// can check the exact pattern of system calls; failures are injected by
+// setting the fields below. FakeFiles() is one process-wide instance;
+// Reset() it at the start of each test.
+#ifndef FHK_FILES_FILE_HANDLE_FAKE_H_
+#define FHK_FILES_FILE_HANDLE_FAKE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -45,4 +46,4 @@ FakeFileSystem& FakeFiles();
 
 }  // namespace fhk
 
-#endif  // FHK_ENCODING_FILE_HANDLE_FAKE_H_
+#endif  // FHK_FILES_FILE_HANDLE_FAKE_H_

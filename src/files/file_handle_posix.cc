@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/system_charset.h"
-#include "encoding/file_handle.h"
-#include "encoding/file_handle_posix.h"
-#include "encoding/os_error.h"
+#include "files/file_handle.h"
+#include "files/file_handle_posix.h"
+#include "files/os_error.h"
 
 namespace fhk {
 
@@ -59,16 +59,16 @@ bool IsOpenSource(const struct stat& st) {
 // The share modes: the source holds a read lock, the target a write lock,
 // each on the whole file. Open-file-description locks conflict between any
 // two opens of the file, in this process or another, and go away with the
-// descriptor. Returns 0 or the code for a conflict.
-std::uint16_t LockWholeFile(int fd, short type) {
+// descriptor. Returns nothing or the error for a conflict.
+FileError LockWholeFile(int fd, short type) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // to the end of the file, however long it grows
-  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return {};
   // A file system (or file kind) without lock support is used without locks.
-  if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return 0;
+  if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return {};
   return MapOsError(errno);
 }
 
@@ -78,12 +78,18 @@ off_t SizeOf(int fd) {
 }
 
 // The handle for the open descriptor `fd`, which it then owns; on failure
-// `fd` is closed and the code returned.
-std::uint16_t Adopt(int fd, FileHandle& handle, std::optional<std::uint64_t> size = {}) {
+// `fd` is closed and the error returned.
+FileError Adopt(int fd, FileHandle& handle, std::optional<std::uint64_t> size = {}) {
   handle = new (std::nothrow) SystemFile{fd, size};
-  if (handle != nullptr) return 0;
+  if (handle != nullptr) return {};
   close(fd);
-  return kNotEnoughMemory;
+  return MapOsError(ENOMEM);
+}
+
+// The failure of a check on the open descriptor `fd`, which is closed.
+FileError Refuse(int fd, FileError error) {
+  close(fd);
+  return error;
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -102,39 +108,34 @@ constexpr int kCommonFlags = O_CLOEXEC | O_NOCTTY;
 // New files: read and write for everyone, less the umask.
 constexpr mode_t kNewFileMode = 0666;
 
-}  // namespace
-
-std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle) {
-  handle = kNoFileHandle;
-  std::optional<std::string> path = ToSystemName(name);
-  if (!path) return kInvalidName;
-  int fd = OpenRetrying(path->c_str(), O_RDONLY | kCommonFlags);
-  if (fd < 0) return MapOpenError(errno, *path);
-  struct stat st;
-  std::uint16_t code = 0;
-  if (fstat(fd, &st) != 0) {
-    code = MapOsError(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    code = kAccessDenied;  // POSIX opens a directory for reading; it isn't a file
-  } else {
-    code = LockWholeFile(fd, F_RDLCK);
-  }
-  if (code != 0) {
-    close(fd);
-    return code;
-  }
-  std::optional<std::uint64_t> size;
+// Opens the existing `path` for reading, refusing a directory (POSIX opens
+// one for reading, but it is no file). On success `fd` is open and `st`
+// says what it is; a regular file's size is its size now.
+FileError OpenForReading(const std::string& path, int& fd, struct stat& st,
+                         std::optional<std::uint64_t>& size) {
+  fd = OpenRetrying(path.c_str(), O_RDONLY | kCommonFlags);
+  if (fd < 0) return MapOpenError(errno, path);
+  if (fstat(fd, &st) != 0) return Refuse(fd, MapOsError(errno));
+  if (S_ISDIR(st.st_mode)) return Refuse(fd, MapOsError(EISDIR));
   if (S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
-  if ((code = Adopt(fd, handle, size)) != 0) return code;
-  RememberSource(handle, st);
-  return 0;
+  return {};
 }
 
-std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) {
-  handle = kNoFileHandle;
-  std::optional<std::string> path = ToSystemName(name);
-  if (!path) return kInvalidName;
-  const char* p = path->c_str();
+// fhk's source: a read lock keeps writers out.
+FileError OpenSource(const std::string& path, FileHandle& handle) {
+  int fd;
+  struct stat st;
+  std::optional<std::uint64_t> size;
+  if (FileError error = OpenForReading(path, fd, st, size)) return error;
+  if (FileError error = LockWholeFile(fd, F_RDLCK)) return Refuse(fd, error);
+  if (FileError error = Adopt(fd, handle, size)) return error;
+  RememberSource(handle, st);
+  return {};
+}
+
+// fhk's target.
+FileError CreateTarget(const std::string& path, FileHandle& handle) {
+  const char* p = path.c_str();
   // An existing file is opened without O_TRUNC: it is emptied only once its
   // lock is held and it has passed every check, so a refused target keeps
   // its content. O_EXCL tells a file made here from one found here.
@@ -146,43 +147,61 @@ std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) 
       created = true;
       break;
     }
-    if (errno != EEXIST) return MapOpenError(errno, *path);
+    if (errno != EEXIST) return MapOpenError(errno, path);
     fd = OpenRetrying(p, O_WRONLY | kCommonFlags);
     // ENOENT: removed between the two opens (try again), or a symbolic link
     // to a file that doesn't exist yet (handled below).
-    if (fd < 0 && errno != ENOENT) return MapOpenError(errno, *path);
+    if (fd < 0 && errno != ENOENT) return MapOpenError(errno, path);
   }
   if (fd < 0) {
     // A link to a missing file: create the file it names, as the shell's
     // `>` does.
     fd = OpenRetrying(p, O_WRONLY | O_CREAT | kCommonFlags, kNewFileMode);
-    if (fd < 0) return MapOpenError(errno, *path);
+    if (fd < 0) return MapOpenError(errno, path);
   }
   struct stat st;
-  std::uint16_t code = 0;
-  if (fstat(fd, &st) != 0) {
-    code = MapOsError(errno);
-  } else if (!created && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    // No write permission bit at all: a read-only file, refused even for
-    // root, who could open it anyway.
-    code = kAccessDenied;
-  } else if (IsOpenSource(st)) {
-    // The source itself, under another name or through a link: emptying it
-    // would lose the data being encoded.
-    code = kAccessDenied;
-  } else if ((code = LockWholeFile(fd, F_WRLCK)) != 0) {
-    // In use by another process or another open of the file.
-  } else if (S_ISREG(st.st_mode) && (!created || SizeOf(fd) != 0) && ftruncate(fd, 0) != 0) {
-    // A file made just now is empty unless someone wrote it before the lock
-    // was held; not truncating it spares ext4's flush-on-close that follows
-    // every truncation to zero.
-    code = MapOsError(errno);  // an append-only or immutable file: EPERM
+  if (fstat(fd, &st) != 0) return Refuse(fd, MapOsError(errno));
+  // No write permission bit at all: a read-only file, refused even for
+  // root, who could open it anyway.
+  if (!created && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return Refuse(fd, MapOsError(EACCES));
   }
-  if (code != 0) {
-    close(fd);
-    return code;
+  // The source itself, under another name or through a link: emptying it
+  // would lose the data being encoded.
+  if (IsOpenSource(st)) return Refuse(fd, MapOsError(EACCES));
+  // In use by another process or another open of the file.
+  if (FileError error = LockWholeFile(fd, F_WRLCK)) return Refuse(fd, error);
+  // A file made just now is empty unless someone wrote it before the lock
+  // was held; not truncating it spares ext4's flush-on-close that follows
+  // every truncation to zero.
+  if (S_ISREG(st.st_mode) && (!created || SizeOf(fd) != 0) && ftruncate(fd, 0) != 0) {
+    return Refuse(fd, MapOsError(errno));  // an append-only or immutable file: EPERM
   }
   return Adopt(fd, handle);
+}
+
+// The lister's file: no lock, so that nobody else is kept out.
+FileError OpenListed(const std::string& path, FileHandle& handle) {
+  int fd;
+  struct stat st;
+  std::optional<std::uint64_t> size;
+  if (FileError error = OpenForReading(path, fd, st, size)) return error;
+  // Read mostly front to back: a hint for the system's read-ahead, and of
+  // no consequence when it is not taken.
+  if (size) (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return Adopt(fd, handle, size);
+}
+
+}  // namespace
+
+FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handle) {
+  handle = kNoFileHandle;
+  if (mode == OpenMode::kListed) return OpenListed(std::string(name), handle);
+  // A NUL byte would cut the name short; a character the system's charset
+  // lacks can't be named.
+  std::optional<std::string> path = ToSystemName(name);
+  if (!path) return MapOsError(EILSEQ);
+  return mode == OpenMode::kSource ? OpenSource(*path, handle) : CreateTarget(*path, handle);
 }
 
 std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) { return handle->size; }
@@ -192,9 +211,19 @@ ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t s
   do {
     n = read(handle->fd, buffer, size);
   } while (n < 0 && errno == EINTR);
-  if (n >= 0) return {static_cast<std::size_t>(n), 0};
+  if (n >= 0) return {static_cast<std::size_t>(n), {}};
   // A pipe whose writer is gone counts as the end of the data.
-  if (errno == EPIPE) return {0, 0};
+  if (errno == EPIPE) return {0, {}};
+  return {0, MapOsError(errno)};
+}
+
+ReadResult ReadFromHandleAt(FileHandle handle, std::uint64_t offset, std::uint8_t* buffer,
+                            std::size_t size) {
+  ssize_t n;
+  do {
+    n = pread(handle->fd, buffer, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return {static_cast<std::size_t>(n), {}};
   return {0, MapOsError(errno)};
 }
 
@@ -219,7 +248,7 @@ std::uint16_t CloseFileHandle(FileHandle handle) {
   if (result == 0 || error == EINTR) return 0;
   // The error belongs to writes the file system took earlier: a failed
   // write, unless it was the device's own (an I/O error keeps its code).
-  const std::uint16_t code = MapOsError(error);
+  const std::uint16_t code = MapOsError(error).code;
   return code >= kWriteProtected && code <= kDeviceError ? code : kDiskFull;
 }
 

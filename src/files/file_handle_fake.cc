@@ -1,12 +1,12 @@
-#include "encoding/file_handle_fake.h"
+#include "files/file_handle_fake.h"
 
 #include <algorithm>
 #include <deque>
 #include <string_view>
 #include <utility>
 
-#include "encoding/error_codes.h"
-#include "encoding/file_handle.h"
+#include "files/error_codes.h"
+#include "files/file_handle.h"
 
 namespace fhk {
 
@@ -51,27 +51,22 @@ std::string FakeFileSystem::Log() const {
   return all;
 }
 
-std::uint16_t OpenHandleForReading(std::string_view name, FileHandle& handle) {
+FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handle) {
   FakeFileSystem& fs = FakeFiles();
   std::string key(name);
-  fs.log.push_back("open " + key);
+  const bool target = mode == OpenMode::kTarget;
+  fs.log.push_back((target ? "create " : "open ") + key);
   handle = kNoFileHandle;
-  if (fs.open_error != 0) return std::exchange(fs.open_error, 0);
-  if (fs.files.count(key) == 0) return kFileNotFound;
-  g_reads = 0;
+  if (fs.open_error != 0) return FileError{std::exchange(fs.open_error, 0)};
+  if (target) {
+    fs.files[key].clear();
+  } else if (fs.files.count(key) == 0) {
+    return FileError{kFileNotFound};
+  } else {
+    g_reads = 0;
+  }
   handle = NewHandle(key);
-  return 0;
-}
-
-std::uint16_t CreateHandleForWriting(std::string_view name, FileHandle& handle) {
-  FakeFileSystem& fs = FakeFiles();
-  std::string key(name);
-  fs.log.push_back("create " + key);
-  handle = kNoFileHandle;
-  if (fs.open_error != 0) return std::exchange(fs.open_error, 0);
-  fs.files[key].clear();
-  handle = NewHandle(key);
-  return 0;
+  return {};
 }
 
 std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) {
@@ -84,14 +79,14 @@ ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t s
   SystemFile& file = *handle;
   if (++g_reads == fs.failing_read) {
     fs.log.push_back("read " + std::to_string(size) + " -> error");
-    return {0, fs.read_error};
+    return {0, FileError{fs.read_error}};
   }
   const std::string& content = fs.files[file.name];
   std::size_t n = std::min({size, fs.read_chunk, content.size() - file.offset});
   std::copy_n(content.data() + file.offset, n, buffer);
   file.offset += n;
   fs.log.push_back("read " + std::to_string(size) + " -> " + std::to_string(n));
-  return {n, 0};
+  return {n, {}};
 }
 
 bool WriteToHandle(FileHandle handle, const std::uint8_t* bytes, std::size_t size) {

@@ -1,62 +1,70 @@
-#include "encoding/os_error.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+
+#include "files/os_error.h"
 
 namespace fhk {
 
-std::uint16_t MapOsError(int error_number) {
+FileError MapOsError(int error_number) {
+  auto row = [error_number](std::uint16_t code, FileFailure failure = FileFailure::kOther) {
+    return FileError{code, error_number, failure};
+  };
   switch (error_number) {
     case 0:
-      return 0;
+      return {};
     case ENOENT:
-      return kFileNotFound;
+      return row(kFileNotFound, FileFailure::kNotFound);
     case ENOTDIR:
+      return row(kPathNotFound, FileFailure::kNotDirectoryOnPath);
     // A link loop: the path leads nowhere, as a missing directory does.
     case ELOOP:
-      return kPathNotFound;
+      return row(kPathNotFound);
     case EMFILE:
     case ENFILE:
-      return kTooManyOpenFiles;
+      return row(kTooManyOpenFiles);
     case EACCES:
     case EPERM:
+      return row(kAccessDenied, FileFailure::kNoPermission);
     case EISDIR:
+      return row(kAccessDenied, FileFailure::kDirectory);
     case ETXTBSY:
     case EBUSY:
     // A conflicting lock held through another open file description.
     case EAGAIN:
     case EEXIST:
     case ENOTEMPTY:
-      return kAccessDenied;
+      return row(kAccessDenied);
     case EBADF:
-      return kInvalidHandle;
+      return row(kInvalidHandle);
     case ENOMEM:
     case ENOBUFS:
-      return kNotEnoughMemory;
+      return row(kNotEnoughMemory);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return kDiskFull;
+      return row(kDiskFull);
     // A name component longer than the file system allows, a byte sequence
     // it rejects, or (open(2)'s EINVAL) characters it can't store.
     case ENAMETOOLONG:
+      return row(kInvalidName, FileFailure::kNameTooLong);
     case EILSEQ:
     case EINVAL:
-      return kInvalidName;
+      return row(kInvalidName);
     // A file system mounted read-only: the medium is write-protected.
     case EROFS:
-      return kWriteProtected;
+      return row(kWriteProtected);
     // No device behind a device file, no medium in the drive, or a FIFO
     // with no reader yet.
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return kDeviceNotReady;
+      return row(kDeviceNotReady);
     case EIO:
     default:
-      return kDeviceError;
+      return row(kDeviceError);
   }
 }
 
@@ -78,9 +86,17 @@ bool ParentIsDirectory(std::string_view path) {
 
 }  // namespace
 
-std::uint16_t MapOpenError(int error_number, std::string_view path) {
-  if (error_number == ENOENT && !path.empty() && !ParentIsDirectory(path)) return kPathNotFound;
-  return MapOsError(error_number);
+FileError MapOpenError(int error_number, std::string_view path) {
+  FileError error = MapOsError(error_number);
+  // Still a missing file to the lister, which names no directory.
+  if (error_number == ENOENT && !path.empty() && !ParentIsDirectory(path)) {
+    error.code = kPathNotFound;
+  }
+  return error;
 }
+
+// The lister's process keeps the C locale's messages (it sets only the
+// character type), so these are the system's English words.
+std::string OsErrorText(int error_number) { return std::strerror(error_number); }
 
 }  // namespace fhk

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "encoding/file_handle.h"
-#include "encoding/os_error.h"
+#include "files/file_handle.h"
+#include "files/os_error.h"
 
 namespace fhk {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The code of an open in `mode`, as fhk's streams take it.
+std::uint16_t CodeOfOpen(OpenMode mode, std::string_view name, FileHandle& handle) {
+  return OpenFileHandle(name, mode, handle).code;
+}
 
 class FileHandleTest : public ::testing::Test {
  protected:
@@ -77,7 +82,7 @@ class FileHandleTest : public ::testing::Test {
 
 std::uint16_t OpenCode(const std::string& name) {
   FileHandle handle = kNoFileHandle;
-  std::uint16_t code = OpenHandleForReading(name, handle);
+  std::uint16_t code = CodeOfOpen(OpenMode::kSource, name, handle);
   CloseFileHandle(handle);
   if (code != 0) {
     EXPECT_EQ(handle, kNoFileHandle);
@@ -87,7 +92,7 @@ std::uint16_t OpenCode(const std::string& name) {
 
 std::uint16_t CreateCode(const std::string& name) {
   FileHandle handle = kNoFileHandle;
-  std::uint16_t code = CreateHandleForWriting(name, handle);
+  std::uint16_t code = CodeOfOpen(OpenMode::kTarget, name, handle);
   CloseFileHandle(handle);
   if (code != 0) {
     EXPECT_EQ(handle, kNoFileHandle);
@@ -96,27 +101,42 @@ std::uint16_t CreateCode(const std::string& name) {
 }
 
 TEST(OsErrorTest, SystemErrorsMapByTheTable) {
+  using enum FileFailure;
   struct Case {
     int error;
     std::uint16_t code;
+    FileFailure failure;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, 2},
-      {ERROR_PATH_NOT_FOUND, 3},
-      {ERROR_ACCESS_DENIED, 5},
-      {ERROR_WRITE_PROTECT, 150},
-      {ERROR_NOT_READY, 152},
-      {ERROR_GEN_FAILURE, 162},
-      {ERROR_SHARING_VIOLATION, 5},
-      {ERROR_LOCK_VIOLATION, 5},
-      {ERROR_DISK_FULL, 101},
-      {ERROR_DIR_NOT_EMPTY, 5},
-      {ERROR_ALREADY_EXISTS, 5},
-      {ERROR_INVALID_NAME, 123},
-      {ERROR_HANDLE_EOF, 38},
-      {18, 18},
-      {32 + 131, 163},
+      {ERROR_FILE_NOT_FOUND, 2, kNotFound},
+      {ERROR_PATH_NOT_FOUND, 3, kNotFound},
+      {ERROR_INVALID_DRIVE, 15, kNotFound},
+      {ERROR_ACCESS_DENIED, 5, kNoPermission},
+      {ERROR_DIRECTORY, 267, kNotDirectoryOnPath},
+      {ERROR_FILENAME_EXCED_RANGE, 206, kNameTooLong},
+      {ERROR_WRITE_PROTECT, 150, kOther},
+      {ERROR_NOT_READY, 152, kOther},
+      {ERROR_GEN_FAILURE, 162, kOther},
+      {ERROR_SHARING_VIOLATION, 5, kOther},
+      {ERROR_LOCK_VIOLATION, 5, kOther},
+      {ERROR_DISK_FULL, 101, kOther},
+      {ERROR_DIR_NOT_EMPTY, 5, kOther},
+      {ERROR_ALREADY_EXISTS, 5, kOther},
+      {ERROR_INVALID_NAME, 123, kOther},
+      {ERROR_HANDLE_EOF, 38, kOther},
+      {18, 18, kOther},
+      {32 + 131, 163, kOther},
   };
-  for (const Case& c : cases) EXPECT_EQ(MapOsError(c.error), c.code) << c.error;
+  for (const Case& c : cases) {
+    const FileError error = MapOsError(c.error);
+    EXPECT_EQ(error.code, c.code) << c.error;
+    EXPECT_EQ(error.failure, c.failure) << c.error;
+    EXPECT_EQ(error.system, c.error);
+  }
+  // The system's words, on one line without the full stop.
+  const std::string words = OsErrorText(ERROR_FILE_NOT_FOUND);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.find_first_of("\r\n"), std::string::npos) << words;
+  EXPECT_NE(words.back(), '.') << words;
 }
 
 TEST_F(FileHandleTest, OpenRefusalsGiveTheirCodesAndTouchNothing) {
@@ -193,7 +213,7 @@ TEST_F(FileHandleTest, FilesInUseAreRefusedAndKept) {
 TEST_F(FileHandleTest, SourceItselfAsTargetIsRefusedAndKept) {
   Put("src", "source content");
   FileHandle source = kNoFileHandle;
-  ASSERT_EQ(OpenHandleForReading(Name("src"), source), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kSource, Name("src"), source), 0);
   EXPECT_EQ(CreateCode(Name("src")), 5);
   EXPECT_EQ(CreateCode(base_ + "/src"), 5);
   // While the source is open nobody may write it; others may read it.
@@ -213,7 +233,7 @@ TEST_F(FileHandleTest, SourceItselfAsTargetIsRefusedAndKept) {
 TEST_F(FileHandleTest, TargetIsEmptiedOrCreatedAndSharedForReadingOnly) {
   Put("old", "old content, longer than the new");
   FileHandle target = kNoFileHandle;
-  ASSERT_EQ(CreateHandleForWriting(Name("old"), target), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kTarget, Name("old"), target), 0);
   EXPECT_EQ(Get("old"), "");
   HANDLE writer =
       CreateFileW((dir_ / "old").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -225,7 +245,7 @@ TEST_F(FileHandleTest, TargetIsEmptiedOrCreatedAndSharedForReadingOnly) {
   CloseFileHandle(target);
   EXPECT_EQ(Get("old"), "new");
 
-  ASSERT_EQ(CreateHandleForWriting(Name("fresh"), target), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kTarget, Name("fresh"), target), 0);
   CloseFileHandle(target);
   EXPECT_EQ(Get("fresh"), "");
   EXPECT_EQ(GetFileAttributesW((dir_ / "fresh").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -238,7 +258,7 @@ TEST_F(FileHandleTest, BytesGoThroughUnchangedInBlocks) {
   data[101] = '\r';
   data[102] = '\n';
   FileHandle target = kNoFileHandle;
-  ASSERT_EQ(CreateHandleForWriting(Name("bytes"), target), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kTarget, Name("bytes"), target), 0);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
   EXPECT_TRUE(WriteToHandle(target, bytes, 256));
   EXPECT_TRUE(WriteToHandle(target, bytes + 256, 256));
@@ -246,13 +266,13 @@ TEST_F(FileHandleTest, BytesGoThroughUnchangedInBlocks) {
   CloseFileHandle(target);
 
   FileHandle source = kNoFileHandle;
-  ASSERT_EQ(OpenHandleForReading(Name("bytes"), source), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kSource, Name("bytes"), source), 0);
   std::string back;
   std::uint8_t buffer[256];
   std::vector<std::size_t> counts;
   for (;;) {
     ReadResult r = ReadFromHandle(source, buffer, sizeof buffer);
-    ASSERT_EQ(r.error, 0);
+    ASSERT_FALSE(r.error);
     counts.push_back(r.count);
     if (r.count == 0) break;
     back.append(reinterpret_cast<const char*>(buffer), r.count);
@@ -262,10 +282,47 @@ TEST_F(FileHandleTest, BytesGoThroughUnchangedInBlocks) {
   EXPECT_EQ(counts, (std::vector<std::size_t>{256, 256, 88, 0}));
 }
 
+TEST_F(FileHandleTest, ListedOpenErrorsSayWhatTheListerNames) {
+  Put("plain", "a file, not a directory");
+  fs::create_directory(dir_ / "sub");
+  const struct {
+    std::string name;
+    FileFailure failure;
+    int system;
+  } cases[] = {
+      {Name("missing"), FileFailure::kNotFound, ERROR_FILE_NOT_FOUND},
+      {Name("nodir\\missing"), FileFailure::kNotFound, ERROR_PATH_NOT_FOUND},
+      {Name("sub"), FileFailure::kDirectory, ERROR_ACCESS_DENIED},
+      {Name("bad \xFF utf-8"), FileFailure::kOther, ERROR_INVALID_NAME},
+  };
+  for (const auto& c : cases) {
+    FileHandle handle = kNoFileHandle;
+    const FileError error = OpenFileHandle(c.name, OpenMode::kListed, handle);
+    EXPECT_EQ(error.failure, c.failure) << c.name;
+    EXPECT_EQ(error.system, c.system) << c.name;
+    EXPECT_EQ(handle, kNoFileHandle);
+  }
+}
+
+// Another program may write the file the lister shows; a device opens, with
+// no size (fhk refuses it).
+TEST_F(FileHandleTest, ListedFileMayBeWrittenElsewhereAndADeviceHasNoSize) {
+  Put("a.fhk", "0123456789");
+  Hold("a.fhk", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  FileHandle listed = kNoFileHandle;
+  ASSERT_FALSE(OpenFileHandle(Name("a.fhk"), OpenMode::kListed, listed));
+  EXPECT_EQ(SizeAtOpen(listed), std::optional<std::uint64_t>(10));
+  CloseFileHandle(listed);
+
+  ASSERT_FALSE(OpenFileHandle("NUL", OpenMode::kListed, listed));
+  EXPECT_EQ(SizeAtOpen(listed), std::nullopt);
+  CloseFileHandle(listed);
+}
+
 TEST_F(FileHandleTest, AccentedNamesReachTheFileSystemAsTheirLetters) {
   // "fájl ő.txt" in code page 852: á = A0, ő = 8B.
   FileHandle target = kNoFileHandle;
-  ASSERT_EQ(CreateHandleForWriting(Name("f\xA0jl \x8B.txt"), target), 0);
+  ASSERT_EQ(CodeOfOpen(OpenMode::kTarget, Name("f\xA0jl \x8B.txt"), target), 0);
   CloseFileHandle(target);
   EXPECT_TRUE(fs::exists(dir_ / L"f\u00E1jl \u0151.txt"));
   EXPECT_EQ(OpenCode(Name("f\xA0jl \x8B.txt")), 0);

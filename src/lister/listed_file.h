@@ -1,0 +1,42 @@
+// ListedFile: the .fhk file the lister shows or decodes, read by offset (as
+// a ByteSource) or front to back.
+//
+// The file's name is used as the command line gave it (ListerArguments).
+// An open that fails says why in a ListerError; so do reads, with the
+// system's own words. OpenListedFile opens it through the file layer
+// (files/file_handle.h); the tests' in-memory files implement it too.
+#ifndef FHK_LISTER_LISTED_FILE_H_
+#define FHK_LISTER_LISTED_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "lister/byte_source.h"
+#include "lister/lister_errors.h"
+
+namespace fhk {
+
+class ListedFile : public ByteSource {
+ public:
+  // True for a file that can be read at any offset (and has a size).
+  virtual bool regular() const = 0;
+  // The next bytes in order, for decoding the whole file: how many came
+  // (0 at the end), or -1 with `error` filled in.
+  virtual long ReadNext(std::uint8_t* buffer, std::size_t size, ListerError& error) = 0;
+  // Why the last ReadAt failed.
+  virtual ListerError last_error() const = 0;
+};
+
+struct OpenedFile {
+  std::unique_ptr<ListedFile> file;  // null when the open failed
+  ListerError error;
+};
+
+// Opens `name` for reading. A directory is refused.
+OpenedFile OpenListedFile(std::string_view name);
+
+}  // namespace fhk
+
+#endif  // FHK_LISTER_LISTED_FILE_H_
