@@ -14,6 +14,7 @@
 #include "lister/lister_errors.h"
 #include "lister/lister_system.h"
 #include "lister/lister_texts.h"
+#include "lister/lister_version.h"
 #include "lister/viewer_shell.h"
 
 namespace {

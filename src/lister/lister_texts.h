@@ -8,7 +8,6 @@
 namespace fhk {
 
 inline constexpr std::string_view kListerName = "Vendrako.exe";
-inline constexpr std::string_view kListerVersion = "1.0";
 
 // --- The viewer's screen (code page 852).
 // "Szöveg", "Hexa", "Rekordok": the three views.

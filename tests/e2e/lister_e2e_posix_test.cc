@@ -284,7 +284,7 @@ TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
               "Vendrako.exe: locked.fhk: cannot open: Permission denied");
   }
   auto end = Shell("'"s + kLister + "' --version");
-  EXPECT_EQ(session_->screen().RowText(1), "Vendrako.exe 1.0");
+  EXPECT_EQ(session_->screen().RowText(1), "Vendrako.exe "s + FHK_VERSION);
   EXPECT_EQ(*end, ExitedWith(0));
 }
 
