@@ -6,7 +6,8 @@ packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
   strace time locales   # strace, time: bench/terminal_bench.sh; locales: the ISO 8859-2 terminal test
   clang libclang-rt-dev   # the fuzz targets: clang and its libFuzzer and sanitizer runtimes
   g++-mingw-w64-x86-64-posix googletest wine wine64  # the Windows build, its tests, Wine to run them
-  man-db)                 # the install test finds the manual pages with man
+  man-db                  # the install test finds the manual pages with man
+  dpkg-dev file lintian unzip)  # scripts/package.sh and the checks of its packages
 
 missing=()
 for p in "${packages[@]}"; do

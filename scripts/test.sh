@@ -2,7 +2,9 @@
 # Sets up a Debian machine, builds fhk with its tests and runs every test:
 # once in a Release build, once with AddressSanitizer and UBSan; then runs
 # each fuzz target briefly; then builds fhk.exe and the Windows tests with
-# mingw-w64 and runs them under Wine (scripts/windows.sh).
+# mingw-w64 and runs them under Wine (scripts/windows.sh); then makes the
+# Debian package and the Windows zip of the builds just tested and checks
+# them as their users meet them.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -33,3 +35,8 @@ ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
 
 # The Windows build, its tests under Wine.
 "$root/scripts/windows.sh" test
+
+# The packages (scripts/package.sh), made of the two builds tested above.
+echo "== packages" >&2
+"$root/scripts/package.sh" "$root/build/test-release" "$root/build/test-windows"
+bash "$root/tests/packages/packages_test.sh" "$root/build/packages"

@@ -2,6 +2,7 @@
 # Runs a program of the Windows build under Wine, the way its tests need it.
 #
 #   wine_run.sh [--gtest] BUILD_DIR PROGRAM.exe [ARGUMENT...]
+#   wine_run.sh --in-place PATH/PROGRAM.exe [ARGUMENT...]
 #
 # Run as root, the program runs as the unprivileged user fhkwine: Wine run by
 # root lets a program replace a read-only file, as an administrator could,
@@ -12,23 +13,35 @@
 # no display is needed (the programs are console programs, and the tests give
 # them consoles without windows).
 #
+# With --in-place the program runs where it lies, in the current directory,
+# with the caller's standard input and output: both must be open to that
+# user. This is how a program is run from an unpacked zip.
+#
 # With --gtest the run passes only when GoogleTest itself says every test
 # passed: its exit status alone is not enough, since Wine's default Ctrl+C
 # handling, for one, can end a process with status 0 halfway through.
 set -euo pipefail
 
 gtest=0
-if [ "${1-}" = --gtest ]; then
-  gtest=1
-  shift
-fi
-if [ $# -lt 2 ]; then
+in_place=0
+case "${1-}" in
+  --gtest) gtest=1; shift ;;
+  --in-place) in_place=1; shift ;;
+esac
+if [ $# -lt $((2 - in_place)) ]; then
   echo "usage: wine_run.sh [--gtest] BUILD_DIR PROGRAM.exe [ARGUMENT...]" >&2
+  echo "       wine_run.sh --in-place PATH/PROGRAM.exe [ARGUMENT...]" >&2
   exit 2
 fi
-build_dir=$1
-program=$2
-shift 2
+if [ "$in_place" -eq 1 ]; then
+  build_dir=
+  program=$1
+  shift
+else
+  build_dir=$1
+  program=$2
+  shift 2
+fi
 
 user=fhkwine
 if [ "$(id -u)" -eq 0 ]; then
@@ -54,7 +67,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
-stage=$home/stage/$(printf '%s' "$(cd "$build_dir" && pwd)" | md5sum | cut -c1-12)
+stage=
+if [ -n "$build_dir" ]; then
+  stage=$home/stage/$(printf '%s' "$(cd "$build_dir" && pwd)" | md5sum | cut -c1-12)
+fi
 
 (
   # One runner at a time makes the user and the prefix and refreshes the
@@ -81,15 +97,21 @@ stage=$home/stage/$(printf '%s' "$(cd "$build_dir" && pwd)" | md5sum | cut -c1-1
   # takes well under a second instead of several. Already running: fine.
   "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" wineserver -p 20 \
     </dev/null >/dev/null 2>&1 9>&- || true
-  "${as_user[@]}" mkdir -p "$stage"
-  while IFS= read -r -d '' exe; do
-    target=$stage/$(basename "$exe")
-    if ! cmp -s "$exe" "$target"; then
-      "${as_user[@]}" cp "$exe" "$target.new"
-      "${as_user[@]}" mv -f "$target.new" "$target"
-    fi
-  done < <(find "$build_dir" -name CMakeFiles -prune -o -name '*.exe' -type f -print0)
+  if [ -n "$stage" ]; then
+    "${as_user[@]}" mkdir -p "$stage"
+    while IFS= read -r -d '' exe; do
+      target=$stage/$(basename "$exe")
+      if ! cmp -s "$exe" "$target"; then
+        "${as_user[@]}" cp "$exe" "$target.new"
+        "${as_user[@]}" mv -f "$target.new" "$target"
+      fi
+    done < <(find "$build_dir" -name CMakeFiles -prune -o -name '*.exe' -type f -print0)
+  fi
 ) 9>>"$lock"
+
+if [ "$in_place" -eq 1 ]; then
+  exec "${as_user[@]}" env HOME="$HOME" wine "$program" "$@"
+fi
 
 if [ ! -f "$stage/$program" ]; then
   echo "wine_run: no $program in $build_dir" >&2
