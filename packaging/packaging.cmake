@@ -8,15 +8,8 @@ set(FHK_PACKAGE_MAINTAINER "fhk developers <fhk@example.org>" CACHE STRING
 
 set(CPACK_PACKAGE_NAME fhk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "the fhk developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "run-length encoder with Hungarian full-screen messages")
 set(CPACK_PACKAGE_DESCRIPTION_FILE ${CMAKE_CURRENT_LIST_DIR}/description.txt)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-# Directories made by the install rules are 0755 whatever the umask of the
-# one who packages.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 if(WIN32)
   # The Windows user's texts, with Windows line ends, beside the programs.
@@ -57,8 +50,9 @@ else()
   set(CPACK_FHK_DEBIAN_DOCS ${PROJECT_BINARY_DIR}/packaging)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CPACK_FHK_DEBIAN_DOCS}/copyright @ONLY)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${CPACK_FHK_DEBIAN_DOCS}/changelog COPYONLY)
-  # Compresses the manual pages and adds the copyright and the changelog
-  # once the files are staged, as Debian wants them.
+  # Compresses the manual pages, adds the copyright and the changelog and
+  # sets the directories' modes once the files are staged, as Debian wants
+  # them.
   set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_staging.cmake)
 endif()
 

@@ -36,7 +36,8 @@ ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
 # The Windows build, its tests under Wine.
 "$root/scripts/windows.sh" test
 
-# The packages (scripts/package.sh), made of the two builds tested above.
+# The packages (scripts/package.sh), made of the two builds tested above,
+# under the strictest umask: what a package holds must not depend on it.
 echo "== packages" >&2
-"$root/scripts/package.sh" "$root/build/test-release" "$root/build/test-windows"
+(umask 077 && "$root/scripts/package.sh" "$root/build/test-release" "$root/build/test-windows")
 bash "$root/tests/packages/packages_test.sh" "$root/build/packages"
