@@ -59,6 +59,28 @@ keys=$'\rabcd'
 # A directory with nothing in it, for a PATH that finds no lister.
 mkdir "$tmp/empty"
 
+# run_session WHAT WORK_DIR COMMAND...: a whole fhk session in WORK_DIR, which
+# holds the source as Proba, driven by the keystrokes. It must end with status
+# 0 and nothing on standard error, leave a Proba.fhk shorter than Proba, and
+# the lister it starts must write Proba back byte for byte.
+run_session() {
+  local what=$1 work=$2 status
+  shift 2
+  set +e
+  (cd "$work" && printf '%s' "$keys" | "$@" >"$work.out" 2>"$work.err")
+  status=$?
+  set -e
+  expect_same "$what: status" 0 "$status"
+  expect_same "$what: standard error" "" "$(cat "$work.err")"
+  if ! cmp -s "$work.out" "$source_file"; then
+    fail "$what and the lister beside it did not give the file back"
+  fi
+  if [ ! -f "$work/Proba.fhk" ] ||
+    [ "$(stat -c %s "$work/Proba.fhk")" -ge "$(stat -c %s "$source_file")" ]; then
+    fail "$what wrote no Proba.fhk shorter than Proba"
+  fi
+}
+
 # --- The Debian package.
 if ! lintian_out=$(lintian --fail-on error,warning "$deb" 2>&1); then
   fail "lintian: $lintian_out"
@@ -101,20 +123,7 @@ expect_same "the license in copyright" "$(tail -n +5 "$root/LICENSE")" \
 
 mkdir "$tmp/deb-work"
 cp "$source_file" "$tmp/deb-work/Proba"
-set +e
-(cd "$tmp/deb-work" && printf '%s' "$keys" |
-  env PATH="$tmp/empty" "$debroot/usr/bin/fhk" >"$tmp/deb-out" 2>"$tmp/deb-err")
-status=$?
-set -e
-expect_same "the .deb's fhk: status" 0 "$status"
-expect_same "the .deb's fhk: standard error" "" "$(cat "$tmp/deb-err")"
-if ! cmp -s "$tmp/deb-out" "$source_file"; then
-  fail "the .deb's fhk and Vendrako.exe did not give the file back"
-fi
-if [ ! -f "$tmp/deb-work/Proba.fhk" ] ||
-  [ "$(stat -c %s "$tmp/deb-work/Proba.fhk")" -ge "$(stat -c %s "$source_file")" ]; then
-  fail "the .deb's fhk wrote no shorter Proba.fhk"
-fi
+run_session "the .deb's fhk" "$tmp/deb-work" env PATH="$tmp/empty" "$debroot/usr/bin/fhk"
 
 # --- The Windows zip.
 top=fhk-$version-windows-x86_64
@@ -141,26 +150,17 @@ if [[ "$(head -n 1 "$unpacked/README.txt")" != *" $version "* ]]; then
   fail "README.txt does not name the version $version"
 fi
 
-wine_run() {
-  (cd "$tmp/zip-work" && bash "$root/scripts/wine_run.sh" --in-place "$@")
-}
+wine_run=(bash "$root/scripts/wine_run.sh" --in-place)
 mkdir "$tmp/zip-work"
 expect_same "Vendrako.exe --version under Wine" "Vendrako.exe $version" \
-  "$(wine_run "$unpacked/Vendrako.exe" --version </dev/null | tr -d '\r')"
+  "$(cd "$tmp/zip-work" && "${wine_run[@]}" "$unpacked/Vendrako.exe" --version </dev/null |
+    tr -d '\r')"
 cp "$source_file" "$tmp/zip-work/Proba"
 if [ "$(id -u)" -eq 0 ]; then
   # wine_run.sh runs the programs as this user (made by the run above).
   chown -R fhkwine: "$tmp/zip-work"
 fi
-set +e
-printf '%s' "$keys" | wine_run "$unpacked/fhk.exe" >"$tmp/zip-out" 2>"$tmp/zip-err"
-status=$?
-set -e
-expect_same "the zip's fhk.exe: status" 0 "$status"
-expect_same "the zip's fhk.exe: standard error" "" "$(cat "$tmp/zip-err")"
-if ! cmp -s "$tmp/zip-out" "$source_file"; then
-  fail "the zip's fhk.exe and Vendrako.exe did not give the file back"
-fi
+run_session "the zip's fhk.exe" "$tmp/zip-work" "${wine_run[@]}" "$unpacked/fhk.exe"
 
 # --- package.sh without the Windows toolchain: every other command of PATH
 # is there, the cross compiler is not.
