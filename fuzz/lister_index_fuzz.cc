@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "lister/data_reader.h"
 #include "lister/fhk_index.h"
+#include "lister/record_reader.h"
 
 namespace {
 
@@ -72,10 +74,9 @@ Model Read(const std::string& f) {
   return m;
 }
 
-std::string Decoded(fhk::DecodedStream& stream, const fhk::DecodedPlace& place, std::size_t count) {
-  stream.Start(place);
+std::string ReadOn(fhk::DataReader& reader, std::size_t count) {
   std::string out;
-  for (int b; out.size() < count && (b = stream.Get()) >= 0;) out += static_cast<char>(b);
+  for (int b; out.size() < count && (b = reader.Get()) >= 0;) out += static_cast<char>(b);
   return out;
 }
 
@@ -85,23 +86,23 @@ bool Probe(std::size_t i, std::size_t count) {
   return i < 8 || i + 1 == count || ((i & (i - 1)) == 0) || (((i + 1) & i) == 0);
 }
 
-void Check(const fhk::FhkIndex& index, fhk::ItemReader& reader, fhk::DecodedStream& stream,
-           const Model& m) {
+void Check(fhk::DataReader& reader, fhk::RecordReader& records, const Model& m) {
   for (std::size_t offset = 0; offset <= m.data.size(); ++offset) {
     if (!Probe(offset, m.data.size() + 1)) continue;
-    if (Decoded(stream, fhk::FindDecodedOffset(index, reader, offset), 40) !=
-        m.data.substr(offset, 40)) {
-      std::abort();
-    }
+    reader.SeekOffset(offset);
+    if (ReadOn(reader, 40) != m.data.substr(offset, 40)) std::abort();
   }
   for (std::size_t row = 0; row < m.text_rows.size(); ++row) {
     if (!Probe(row, m.text_rows.size())) continue;
-    const fhk::DecodedPlace place = fhk::FindTextRow(index, reader, row);
-    if (place.at.decoded + place.skip != m.text_rows[row]) std::abort();
+    reader.SeekTextRow(row);
+    if (reader.offset() != m.text_rows[row]) std::abort();
+    if (ReadOn(reader, 10) != m.data.substr(m.text_rows[row], 10)) std::abort();
   }
+  fhk::RecordRow got;
   for (std::size_t row = 1; row < m.record_rows.size(); ++row) {
     if (!Probe(row, m.record_rows.size())) continue;
-    if (fhk::FindRecordRow(index, reader, row).encoded != m.record_rows[row]) std::abort();
+    records.SeekRow(row);
+    if (!records.NextRow(got) || got.offset != m.record_rows[row]) std::abort();
   }
 }
 
@@ -116,16 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Model m = Read(bytes);
   Bytes file(bytes);
   fhk::FhkIndex index(file, {8, spacing, window});
-  // One reader and one stream for all the look-ups, as a view has.
-  fhk::ItemReader reader(file, window);
-  fhk::DecodedStream stream(file, window);
+  // One reader of each kind for all the look-ups, as a view has.
+  fhk::DataReader reader(index, window);
+  fhk::RecordReader records(index, window);
   index.Scan(bytes.size() / 2);
-  Check(index, reader, stream, m);
+  Check(reader, records, m);
   while (!index.complete()) index.Scan(1 + spacing);
   const fhk::FhkPosition& end = index.frontier();
   if (end.decoded != m.data.size()) std::abort();
   if (end.text_rows + (end.text_column > 0 ? 1 : 0) != m.text_rows.size()) std::abort();
   if (end.record_rows != m.record_rows.size()) std::abort();
-  Check(index, reader, stream, m);
+  Check(reader, records, m);
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "encoding/test_sources.h"
+#include "lister/data_reader.h"
+#include "lister/record_reader.h"
 #include "lister/test_files.h"
 
 namespace fhk {
@@ -37,12 +39,29 @@ std::string RandomSource(std::mt19937& random, std::size_t length) {
   return s;
 }
 
-std::string ReadFrom(ByteSource& source, const DecodedPlace& place, std::size_t count) {
-  DecodedStream stream(source);
-  stream.Start(place);
+// The next `count` bytes of data (fewer at its end).
+std::string ReadOn(DataReader& data, std::size_t count) {
   std::string bytes;
-  for (int b; bytes.size() < count && (b = stream.Get()) >= 0;) bytes += static_cast<char>(b);
+  for (int b; bytes.size() < count && (b = data.Get()) >= 0;) bytes += static_cast<char>(b);
   return bytes;
+}
+
+// Every records row from `row` on, as the model has them: where each starts,
+// and how many literals a row of literals holds.
+void ExpectRecordRowsFrom(RecordReader& reader, const std::vector<RecordRowModel>& model,
+                          std::size_t row) {
+  reader.SeekRow(row);
+  RecordRow got;
+  for (; row < model.size(); ++row) {
+    ASSERT_TRUE(reader.NextRow(got)) << "records row " << row;
+    EXPECT_EQ(got.offset, model[row].offset) << "records row " << row;
+    if (got.kind == RecordRow::Kind::kLiterals) {
+      EXPECT_EQ(got.size, model[row].literals) << "records row " << row;
+    } else {
+      EXPECT_EQ(model[row].literals, 0u) << "records row " << row;
+    }
+  }
+  EXPECT_FALSE(reader.NextRow(got)) << "a row past the last";
 }
 
 TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
@@ -68,22 +87,32 @@ TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
     const std::vector<RecordRowModel> records = RecordRows(source);
     EXPECT_EQ(end.record_rows, records.size());
 
-    ItemReader reader(file, window);
+    // One reader of each kind for all the look-ups, as a view has.
+    DataReader reader(index, window);
+    RecordReader record_reader(index, window);
     for (int probe = 0; probe < 30; ++probe) {
       std::size_t offset = random() % data.size();
-      EXPECT_EQ(ReadFrom(file, FindDecodedOffset(index, reader, offset), 300),
-                data.substr(offset, 300))
+      reader.SeekOffset(offset);
+      EXPECT_EQ(ReadOn(reader, 300), data.substr(offset, 300))
           << "round " << round << ", offset " << offset;
       std::size_t row = random() % rows.size();
-      EXPECT_EQ(ReadFrom(file, FindTextRow(index, reader, row), 300), data.substr(rows[row], 300))
+      reader.SeekTextRow(row);
+      EXPECT_EQ(reader.offset(), rows[row]);
+      EXPECT_EQ(ReadOn(reader, 300), data.substr(rows[row], 300))
           << "round " << round << ", text row " << row;
       std::size_t record = 1 + random() % (records.size() - 1);
-      EXPECT_EQ(FindRecordRow(index, reader, record).encoded, records[record].offset)
+      record_reader.SeekRow(record);
+      RecordRow got;
+      ASSERT_TRUE(record_reader.NextRow(got));
+      EXPECT_EQ(got.offset, records[record].offset)
           << "round " << round << ", records row " << record;
     }
+    ExpectRecordRowsFrom(record_reader, records, records.size() - 3);
     // Past the end: the end.
-    EXPECT_EQ(FindTextRow(index, reader, rows.size() + 5).at.decoded, data.size());
-    EXPECT_EQ(ReadFrom(file, FindDecodedOffset(index, reader, data.size()), 1), "");
+    reader.SeekTextRow(rows.size() + 5);
+    EXPECT_EQ(reader.offset(), data.size());
+    reader.SeekOffset(data.size());
+    EXPECT_EQ(ReadOn(reader, 1), "");
   }
 }
 
@@ -96,17 +125,18 @@ TEST(FhkIndexTest, EveryRowOfASmallFile) {
   const std::string data = DataOf(source);
   MemorySource file(ModelEncoding(source));
   FhkIndex index(file, {4, 7});
-  ItemReader reader(file);
+  DataReader reader(index);
+  RecordReader record_reader(index);
   const std::vector<std::size_t> rows = TextRowStarts(data, kTextRowBytes);
+  const std::vector<RecordRowModel> records = RecordRows(source);
   // Found before the scan has come near them, and again after.
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t row = 0; row < rows.size(); ++row) {
-      EXPECT_EQ(ReadFrom(file, FindTextRow(index, reader, row), 5), data.substr(rows[row], 5))
-          << "row " << row << ", pass " << pass;
+      reader.SeekTextRow(row);
+      EXPECT_EQ(ReadOn(reader, 5), data.substr(rows[row], 5)) << "row " << row << ", pass " << pass;
     }
-    const std::vector<RecordRowModel> records = RecordRows(source);
-    for (std::size_t row = 1; row < records.size(); ++row) {
-      EXPECT_EQ(FindRecordRow(index, reader, row).encoded, records[row].offset) << row;
+    for (std::size_t row = 0; row < records.size(); ++row) {
+      ExpectRecordRowsFrom(record_reader, records, row);
     }
     while (!index.complete()) index.Scan(10);
   }
@@ -141,11 +171,10 @@ TEST(FhkIndexTest, AFailedReadOrAShrunkFileStopsTheScan) {
     EXPECT_FALSE(index.complete());
     EXPECT_EQ(index.status(), expected);
     EXPECT_LT(index.frontier().encoded, 150000u);
-    ItemReader reader(file);
-    DecodedStream stream(file);
-    stream.Start(FindDecodedOffset(index, reader, 190000));
-    EXPECT_EQ(stream.Get(), -1);
-    EXPECT_EQ(stream.status(), expected);
+    DataReader reader(index);
+    reader.SeekOffset(190000);
+    EXPECT_EQ(reader.Get(), -1);
+    EXPECT_EQ(reader.status(), expected);
   }
 }
 

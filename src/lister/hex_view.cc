@@ -39,8 +39,7 @@ void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
 
 HexView::HexView(FhkIndex& index)
     : index_(index),
-      reader_(index.source()),
-      stream_(index.source()),
+      data_(index),
       // A run record of 3 bytes holds at most MaxRunLength data bytes: the
       // largest offset the file can reach, so the column never widens.
       digits_(HexDigitsFor(index.file_size() / 3 * MaxRunLength + 2)) {}
@@ -51,19 +50,14 @@ std::uint64_t HexView::KnownRows() const {
   return (index_.frontier().decoded + kHexRowBytes - 1) / kHexRowBytes;
 }
 
-ReadStatus HexView::status() const {
-  if (reader_.status() != ReadStatus::kOk) return reader_.status();
-  return stream_.status();
-}
-
 void HexView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   const std::uint64_t offset = top * kHexRowBytes;
-  stream_.Start(FindDecodedOffset(index_, reader_, offset));
+  data_.SeekOffset(offset);
   for (int i = 0; i < count; ++i) {
     std::uint8_t bytes[kHexRowBytes];
     int n = 0;
-    for (int byte; n < kHexRowBytes && (byte = stream_.Get()) >= 0;) {
+    for (int byte; n < kHexRowBytes && (byte = data_.Get()) >= 0;) {
       bytes[n++] = static_cast<std::uint8_t>(byte);
     }
     if (n == 0) break;

@@ -6,6 +6,7 @@
 #ifndef FHK_LISTER_HEX_VIEW_H_
 #define FHK_LISTER_HEX_VIEW_H_
 
+#include "lister/data_reader.h"
 #include "lister/fhk_index.h"
 #include "lister/list_view.h"
 
@@ -32,12 +33,11 @@ class HexView : public ListView {
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
   void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
-  ReadStatus status() const override;
+  ReadStatus status() const override { return data_.status(); }
 
  private:
   FhkIndex& index_;
-  ItemReader reader_;
-  DecodedStream stream_;
+  DataReader data_;
   int digits_;
 };
 

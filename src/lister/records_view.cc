@@ -1,9 +1,7 @@
 #include "lister/records_view.h"
 
-#include <cstring>
 #include <string>
 
-#include "encoding/fhk_format.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
 
@@ -21,7 +19,7 @@ std::string HexByte(std::uint8_t byte) {
 }  // namespace
 
 RecordsView::RecordsView(FhkIndex& index)
-    : index_(index), reader_(index.source()), digits_(HexDigitsFor(index.file_size())) {}
+    : index_(index), records_(index), digits_(HexDigitsFor(index.file_size())) {}
 
 std::string_view RecordsView::name() const { return kViewRecordsName; }
 
@@ -33,55 +31,37 @@ std::uint64_t RecordsView::KnownRows() const {
 void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   const int label = HexCellsColumn(digits_);
-  int i = 0;
-  if (top == 0 && count > 0) {
-    const std::uint8_t header = RunMarker;
-    DrawHexBytes(frame, first_row, digits_, 0, &header, 0);
-    frame.Text(HexByteColumn(digits_, 0), first_row, HexByte(header), kBodyAttribute);
-    frame.Text(label, first_row, kHeaderLabel, kAccentAttribute);
-    i = 1;
-    reader_.Seek(FhkPosition{});
-  } else {
-    reader_.Seek(FindRecordRow(index_, reader_, top));
-  }
-  ListedItem item;
-  bool unshown = false;  // `item` has been read but not drawn yet
-  for (; i < count; ++i) {
-    if (!unshown && !reader_.Next(item, kRecordRowLiterals)) break;
-    unshown = false;
+  records_.SeekRow(top);
+  RecordRow record;
+  for (int i = 0; i < count && records_.NextRow(record); ++i) {
     const int row = first_row + i;
-    const std::uint64_t offset = item.before.encoded;
-    if (item.kind == FhkItem::Kind::kRun) {
-      const std::uint8_t record[] = {RunMarker, item.count, item.byte};
-      DrawHexBytes(frame, row, digits_, offset, record, 0);
-      for (int b = 0; b < 3; ++b) {
-        frame.Text(HexByteColumn(digits_, b), row, HexByte(record[b]), kBodyAttribute);
-      }
-      std::string text = std::to_string(item.count) + " " + std::string(kTimes) + " " +
-                         HexByte(item.byte) + " " + Quoted(item.byte);
-      frame.Text(label, row, text, kAccentAttribute);
+    if (record.kind == RecordRow::Kind::kLiterals) {
+      DrawHexBytes(frame, row, digits_, record.offset, record.bytes, static_cast<int>(record.size));
       continue;
     }
-    if (item.kind == FhkItem::Kind::kFinal) {
-      DrawHexBytes(frame, row, digits_, offset, &item.byte, 0);
-      frame.Text(HexByteColumn(digits_, 0), row, HexByte(item.byte), kBodyAttribute);
-      frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(item.byte), kAccentAttribute);
-      continue;
+    // A record's bytes in hex, without their cells, and what it stands for.
+    DrawHexBytes(frame, row, digits_, record.offset, record.bytes, 0);
+    for (std::size_t b = 0; b < record.size; ++b) {
+      frame.Text(HexByteColumn(digits_, static_cast<int>(b)), row, HexByte(record.bytes[b]),
+                 kBodyAttribute);
     }
-    // A row of literals can span several items (a read window ends, a
-    // checkpoint cuts them); it ends before the next record.
-    std::uint8_t bytes[kRecordRowLiterals];
-    std::size_t n = item.size;
-    std::memcpy(bytes, item.bytes, n);
-    while (n < kRecordRowLiterals && reader_.Next(item, kRecordRowLiterals - n)) {
-      if (item.kind != FhkItem::Kind::kLiterals) {
-        unshown = true;
+    const std::uint8_t byte = record.bytes[record.size - 1];
+    switch (record.kind) {
+      case RecordRow::Kind::kHeader:
+        frame.Text(label, row, kHeaderLabel, kAccentAttribute);
         break;
-      }
-      std::memcpy(bytes + n, item.bytes, item.size);
-      n += item.size;
+      case RecordRow::Kind::kRun:
+        frame.Text(label, row,
+                   std::to_string(record.bytes[1]) + " " + std::string(kTimes) + " " +
+                       HexByte(byte) + " " + Quoted(byte),
+                   kAccentAttribute);
+        break;
+      case RecordRow::Kind::kFinal:
+        frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(byte), kAccentAttribute);
+        break;
+      case RecordRow::Kind::kLiterals:
+        break;
     }
-    DrawHexBytes(frame, row, digits_, offset, bytes, static_cast<int>(n));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "lister/fhk_index.h"
 #include "lister/list_view.h"
+#include "lister/record_reader.h"
 
 namespace fhk {
 
@@ -16,11 +17,11 @@ class RecordsView : public ListView {
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
   void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
-  ReadStatus status() const override { return reader_.status(); }
+  ReadStatus status() const override { return records_.status(); }
 
  private:
   FhkIndex& index_;
-  ItemReader reader_;
+  RecordReader records_;
   int digits_;
 };
 

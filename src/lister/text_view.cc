@@ -8,10 +8,7 @@ namespace {
 constexpr std::uint64_t kTabWidth = 8;
 }  // namespace
 
-TextView::TextView(FhkIndex& index)
-    : index_(index), reader_(index.source()), stream_(index.source()) {
-  row_.reserve(kTextRowBytes);
-}
+TextView::TextView(FhkIndex& index) : index_(index), data_(index) { row_.reserve(kTextRowBytes); }
 
 std::string_view TextView::name() const { return kViewTextName; }
 
@@ -20,17 +17,12 @@ std::uint64_t TextView::KnownRows() const {
   return f.text_rows + (f.text_column > 0 ? 1 : 0);
 }
 
-ReadStatus TextView::status() const {
-  if (reader_.status() != ReadStatus::kOk) return reader_.status();
-  return stream_.status();
-}
-
 void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
-  stream_.Start(FindTextRow(index_, reader_, top));
+  data_.SeekTextRow(top);
   for (int i = 0; i < count; ++i) {
     row_.clear();
-    for (int byte; row_.size() < kTextRowBytes && (byte = stream_.Get()) >= 0;) {
+    for (int byte; row_.size() < kTextRowBytes && (byte = data_.Get()) >= 0;) {
       row_.push_back(static_cast<std::uint8_t>(byte));
       if (byte == '\n') break;
     }

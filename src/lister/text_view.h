@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "lister/data_reader.h"
 #include "lister/fhk_index.h"
 #include "lister/list_view.h"
 
@@ -21,12 +22,11 @@ class TextView : public ListView {
   std::uint64_t KnownRows() const override;
   void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
   bool scrolls_sideways() const override { return true; }
-  ReadStatus status() const override;
+  ReadStatus status() const override { return data_.status(); }
 
  private:
   FhkIndex& index_;
-  ItemReader reader_;
-  DecodedStream stream_;
+  DataReader data_;
   std::vector<std::uint8_t> row_;  // one row's bytes, its line feed included
 };
 

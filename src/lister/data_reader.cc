@@ -1,0 +1,70 @@
+#include "lister/data_reader.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace fhk {
+
+DataReader::DataReader(FhkIndex& index, std::size_t window)
+    : index_(index), reader_(index.source(), window) {}
+
+template <typename Compare, typename Skip>
+void DataReader::Seek(Compare compare, Skip skip) {
+  next_ = end_ = 0;
+  ListedItem item;
+  if (index_.Find(reader_, compare, item) != Found::kInside) return;
+  if (item.kind == FhkItem::Kind::kRun) {
+    Take(item, skip(item));
+    return;
+  }
+  // Literals go on from the place: the reader takes them again from the
+  // window it has just found them in, not from the file.
+  FhkPosition at = item.before;
+  AdvanceLiterals(at, item.bytes, static_cast<std::size_t>(skip(item)));
+  reader_.Seek(at);
+}
+
+void DataReader::SeekOffset(std::uint64_t offset) {
+  Seek([offset](const FhkPosition& p) { return CompareToOffset(p, offset); },
+       [offset](const ListedItem& item) { return offset - item.before.decoded; });
+}
+
+void DataReader::SeekTextRow(std::uint64_t row) {
+  Seek([row](const FhkPosition& p) { return CompareToTextRow(p, row); },
+       [row](const ListedItem& item) -> std::uint64_t {
+         const FhkPosition& before = item.before;
+         if (item.kind == FhkItem::Kind::kRun) {
+           // Each line feed ends a row; other bytes end one every kTextRowBytes.
+           const std::uint64_t rows_to_go = row - before.text_rows;
+           return item.byte == '\n' ? rows_to_go : rows_to_go * kTextRowBytes - before.text_column;
+         }
+         // Literals: the row starts after the byte that ends the row before.
+         FhkPosition at = before;
+         std::size_t i = 0;
+         while (i < item.size && CompareToTextRow(at, row) < 0) {
+           AdvanceLiterals(at, item.bytes + i++, 1);
+         }
+         return i;
+       });
+}
+
+void DataReader::Take(const ListedItem& item, std::uint64_t skip) {
+  assert(skip < item.decoded_size());
+  const std::size_t count = static_cast<std::size_t>(item.decoded_size() - skip);
+  if (item.kind == FhkItem::Kind::kRun) {
+    std::memset(buffer_ + end_, item.byte, count);
+  } else {
+    std::memcpy(buffer_ + end_, item.bytes + skip, count);
+  }
+  end_ += count;
+}
+
+bool DataReader::Refill() {
+  next_ = end_ = 0;
+  ListedItem item;
+  // Room for a whole run record is kept before each item is taken.
+  while (sizeof buffer_ - end_ >= 255 && reader_.Next(item, sizeof buffer_ - end_)) Take(item, 0);
+  return end_ > 0;
+}
+
+}  // namespace fhk
