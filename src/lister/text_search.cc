@@ -1,6 +1,7 @@
 #include "lister/text_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -71,19 +72,70 @@ bool AddChar(Charset charset, char32_t c, bool fold, SearchPattern& pattern) {
   return true;
 }
 
-// Bytes from the most to the least common in text, roughly: space, small
-// letters, line feeds, capitals, digits, punctuation. A place whose byte is
-// later in this list (or absent) is rarer.
+// Bytes from the most to the least common in text, roughly (Hungarian and
+// English): space, small letters, the lead bytes of UTF-8's accented
+// letters, punctuation, capitals, digits. A byte later in this list, or not
+// in it, is rarer.
 constexpr std::string_view kCommonBytes =
-    " etaoinsrhldcumfpgwybvk\nzjxqETAOINSRHLDCUMFPGWYBVK0123456789.,-_:=/\"'()\t";
-// From this place on in kCommonBytes, memchr finds the byte seldom enough
-// that looking for it beats Horspool's steps (bench/search_bench.sh).
-constexpr std::size_t kRareRank = 24;
+    " eatonsilrkzhdmgucbyvpfwj\n\xC3\xC5.,\tETAONSILRKZHDMGUCBYVPFWJxq0123456789-_:=/\"'()";
 
 std::size_t Rarity(std::uint8_t byte) {
   const std::size_t at = kCommonBytes.find(static_cast<char>(byte));
   return at == std::string_view::npos ? kCommonBytes.size() : at;
 }
+
+// Sixteen bytes side by side, compared at once (SSE2 or NEON where the
+// compiler has them, plain words elsewhere).
+using Lanes = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes);
+static_assert(std::endian::native == std::endian::little, "lane i is byte i of the words");
+
+Lanes Load(const std::uint8_t* at) {
+  Lanes lanes;
+  std::memcpy(&lanes, at, sizeof lanes);
+  return lanes;
+}
+Lanes Splat(std::uint8_t byte) {
+  Lanes lanes;
+  std::memset(&lanes, byte, sizeof lanes);
+  return lanes;
+}
+
+// The top bit of each of a word's 8 bytes, as bits 0-7: the multiplier
+// moves byte i's bit 7 to bit 56 + i.
+std::uint32_t TopBits(std::uint64_t word) {
+  return static_cast<std::uint32_t>(((word & 0x8080808080808080) * 0x0002040810204081) >> 56);
+}
+
+// The two places of a pattern that the finder looks at first, each with its
+// one or two bytes in every lane.
+class PlacePair {
+ public:
+  PlacePair(const SearchPattern& pattern, std::size_t place1, std::size_t place2)
+      : place1_(place1),
+        place2_(place2),
+        first1_(Splat(pattern.first(place1))),
+        second1_(Splat(pattern.second(place1))),
+        first2_(Splat(pattern.first(place2))),
+        second2_(Splat(pattern.second(place2))) {}
+
+  // A bit for each of the 16 starts from `at` at which both places are
+  // right (bit i for the start at + i).
+  std::uint32_t Candidates(const std::uint8_t* at) const {
+    const Lanes x = Load(at + place1_), y = Load(at + place2_);
+    const auto both = ((x == first1_) | (x == second1_)) & ((y == first2_) | (y == second2_));
+    std::uint64_t words[2];
+    static_assert(sizeof both == sizeof words);
+    std::memcpy(words, &both, sizeof words);
+    // Mostly neither place is right anywhere: no bits to gather.
+    if ((words[0] | words[1]) == 0) return 0;
+    return TopBits(words[0]) | TopBits(words[1]) << 8;
+  }
+
+ private:
+  std::size_t place1_, place2_;
+  Lanes first1_, second1_, first2_, second2_;
+};
 
 }  // namespace
 
@@ -130,30 +182,25 @@ std::string_view SearchProblemText(SearchProblem problem) {
   return {};
 }
 
-PatternFinder::PatternFinder(const SearchPattern& pattern)
-    : pattern_(pattern), rare_place_(pattern.size()) {
+PatternFinder::PatternFinder(const SearchPattern& pattern) : pattern_(pattern) {
   const std::size_t m = pattern_.size();
   assert(m > 0);
-  const auto shift = [](std::size_t n) { return static_cast<std::uint32_t>(n); };
-  forward_shift_.fill(shift(m));
-  backward_shift_.fill(shift(m));
-  // Later places overwrite with smaller shifts forward, earlier ones backward.
-  for (std::size_t j = 0; j + 1 < m; ++j) {
-    forward_shift_[pattern_.first(j)] = shift(m - 1 - j);
-    forward_shift_[pattern_.second(j)] = shift(m - 1 - j);
-  }
-  for (std::size_t j = m - 1; j >= 1; --j) {
-    backward_shift_[pattern_.first(j)] = shift(j);
-    backward_shift_[pattern_.second(j)] = shift(j);
-  }
-  std::size_t rarest = 0;
-  for (std::size_t j = 0; j < m; ++j) {
-    const std::size_t rarity = Rarity(pattern_.first(j));
-    if (pattern_.first(j) == pattern_.second(j) && rarity >= kRareRank && rarity > rarest) {
-      rarest = rarity;
-      rare_place_ = j;
+  // A place is as rare as the commoner of its bytes.
+  const auto rarity = [this](std::size_t j) {
+    return std::min(Rarity(pattern_.first(j)), Rarity(pattern_.second(j)));
+  };
+  std::size_t rarest = 0, second = m;
+  for (std::size_t j = 1; j < m; ++j) {
+    if (rarity(j) > rarity(rarest)) {
+      second = rarest;
+      rarest = j;
+    } else if (second == m || rarity(j) > rarity(second)) {
+      second = j;
     }
   }
+  if (second == m) second = rarest;  // a pattern of one byte
+  place1_ = std::min(rarest, second);
+  place2_ = std::max(rarest, second);
 }
 
 bool PatternFinder::MatchesAt(const std::uint8_t* at) const {
@@ -165,38 +212,20 @@ bool PatternFinder::MatchesAt(const std::uint8_t* at) const {
 }
 
 std::optional<std::size_t> PatternFinder::First(std::span<const std::uint8_t> data) const {
-  if (data.size() < pattern_.size()) return std::nullopt;
-  return rare_place_ < pattern_.size() ? FirstByMemchr(data) : FirstByHorspool(data);
-}
-
-// memchr runs many bytes a cycle: where the rare byte is not, nothing else
-// is looked at.
-std::optional<std::size_t> PatternFinder::FirstByMemchr(std::span<const std::uint8_t> data) const {
-  const std::uint8_t* p = data.data();
-  const std::size_t r = rare_place_;
-  const std::size_t last = data.size() - pattern_.size() + r;  // the last place for the byte
-  for (std::size_t from = r; from <= last;) {
-    const void* hit = std::memchr(p + from, pattern_.first(r), last - from + 1);
-    if (hit == nullptr) break;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - p);
-    if (MatchesAt(p + at - r)) return at - r;
-    from = at + 1;
-  }
-  return std::nullopt;
-}
-
-// Horspool: the byte under the pattern's last place says how far the
-// pattern can move; the rest is compared only when that byte matches.
-std::optional<std::size_t> PatternFinder::FirstByHorspool(
-    std::span<const std::uint8_t> data) const {
-  const std::uint8_t* p = data.data();
   const std::size_t m = pattern_.size();
-  const std::uint8_t last_a = pattern_.first(m - 1), last_b = pattern_.second(m - 1);
-  const std::size_t end = data.size() - m;  // the last start
-  for (std::size_t at = 0; at <= end;) {
-    const std::uint8_t byte = p[at + m - 1];
-    if ((byte == last_a || byte == last_b) && MatchesAt(p + at)) return at;
-    at += forward_shift_[byte];
+  if (data.size() < m) return std::nullopt;
+  const std::uint8_t* p = data.data();
+  const std::size_t starts = data.size() - m + 1;
+  const PlacePair pair(pattern_, place1_, place2_);
+  std::size_t at = 0;
+  for (; at + kLanes <= starts; at += kLanes) {
+    for (std::uint32_t bits = pair.Candidates(p + at); bits != 0; bits &= bits - 1) {
+      const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(bits));
+      if (MatchesAt(p + start)) return start;
+    }
+  }
+  for (; at < starts; ++at) {
+    if (MatchesAt(p + at)) return at;
   }
   return std::nullopt;
 }
@@ -205,13 +234,20 @@ std::optional<std::size_t> PatternFinder::Last(std::span<const std::uint8_t> dat
   const std::size_t m = pattern_.size();
   if (data.size() < m) return std::nullopt;
   const std::uint8_t* p = data.data();
-  const std::uint8_t first_a = pattern_.first(0), first_b = pattern_.second(0);
-  for (std::size_t at = data.size() - m;;) {
-    const std::uint8_t byte = p[at];
-    if ((byte == first_a || byte == first_b) && MatchesAt(p + at)) return at;
-    const std::size_t shift = backward_shift_[byte];
-    if (at < shift) break;
-    at -= shift;
+  const std::size_t starts = data.size() - m + 1;
+  // The starts past the last whole group of 16, one by one, then the groups.
+  std::size_t at = starts - starts % kLanes;
+  for (std::size_t start = starts; start-- > at;) {
+    if (MatchesAt(p + start)) return start;
+  }
+  const PlacePair pair(pattern_, place1_, place2_);
+  for (; at >= kLanes; at -= kLanes) {
+    for (std::uint32_t bits = pair.Candidates(p + at - kLanes); bits != 0;) {
+      const int top = 31 - std::countl_zero(bits);
+      const std::size_t start = at - kLanes + static_cast<std::size_t>(top);
+      if (MatchesAt(p + start)) return start;
+      bits &= ~(std::uint32_t{1} << top);
+    }
   }
   return std::nullopt;
 }

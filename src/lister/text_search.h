@@ -11,7 +11,6 @@
 #ifndef FHK_LISTER_TEXT_SEARCH_H_
 #define FHK_LISTER_TEXT_SEARCH_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,7 +64,9 @@ SearchRequest ParseSearchText(std::string_view typed, Charset charset);
 // The text that names a problem (code page 852).
 std::string_view SearchProblemText(SearchProblem problem);
 
-// Finds a pattern in one piece of memory.
+// Finds a pattern in one piece of memory. It looks at two places of the
+// pattern first, those whose bytes are rarest in text, sixteen starts at a
+// time, and compares the whole pattern only where both are right.
 class PatternFinder {
  public:
   // `pattern` must not be empty.
@@ -78,16 +79,9 @@ class PatternFinder {
 
  private:
   bool MatchesAt(const std::uint8_t* at) const;
-  std::optional<std::size_t> FirstByHorspool(std::span<const std::uint8_t> data) const;
-  std::optional<std::size_t> FirstByMemchr(std::span<const std::uint8_t> data) const;
 
   SearchPattern pattern_;
-  // Horspool's shifts, forward (by the byte under the pattern's last
-  // place) and backward (by the byte under its first).
-  std::array<std::uint32_t, 256> forward_shift_{}, backward_shift_{};
-  // The place whose one byte is rarest in text, when that byte is rare
-  // enough to look for with memchr; the pattern's size otherwise.
-  std::size_t rare_place_;
+  std::size_t place1_ = 0, place2_ = 0;  // place1_ <= place2_ < size()
 };
 
 // Searches data that comes in pieces: forward, each piece follows the one

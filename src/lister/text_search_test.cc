@@ -133,8 +133,8 @@ std::optional<std::size_t> NaiveFind(const SearchPattern& p, std::string_view da
 }
 
 // Data and patterns over a few letters, so that matches and near matches
-// are many; patterns with a rare byte take memchr's way, the others
-// Horspool's.
+// are many, at every place of the groups of sixteen starts the finders
+// look at together and in the starts left over.
 struct RandomCase {
   std::string data;
   SearchPattern pattern;
