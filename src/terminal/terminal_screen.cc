@@ -153,6 +153,10 @@ void TerminalScreen::ScrollUp(CellRect rect, std::uint8_t fill_attribute) {
 void TerminalScreen::SetTerminalSize(int columns, int rows) {
   columns_ = std::max(columns, 1);
   rows_ = std::max(rows, 1);
+  // The view starts again from the top-left and goes down only as far as
+  // the cursor needs (FollowCursor): a terminal that grows back shows the
+  // top rows again, as a console window does.
+  view_top_ = 1;
   // Only the program's own screen is repainted; before the first cell, or
   // after another program drew, the terminal is left as it is. A repaint
   // still owed from a Resize stays owed.
@@ -210,10 +214,9 @@ void TerminalScreen::ResetBody() {
 
 bool TerminalScreen::FollowCursor() {
   const int cursor_row = std::clamp(cursor_.row, 1, height_);
-  // As far up as the terminal stays filled, and never so far that the
-  // cursor's row is hidden.
-  int top = std::min(view_top_, std::max(1, height_ - rows_ + 1));
-  top = std::clamp(top, std::max(1, cursor_row - rows_ + 1), cursor_row);
+  // Moves only when the cursor's row would be hidden, and then just far
+  // enough to show it.
+  const int top = std::clamp(view_top_, std::max(1, cursor_row - rows_ + 1), cursor_row);
   if (top == view_top_) return false;
   view_top_ = top;
   return true;

@@ -62,7 +62,8 @@ class TerminalScreen {
 
   // The terminal now has `columns` x `rows` cells and may show anything
   // (it resized, or continued after a stop): the next frame erases it and
-  // paints the whole view from the shadow.
+  // paints the whole view from the shadow, from the buffer's top row or as
+  // little below it as the cursor's row needs.
   void SetTerminalSize(int columns, int rows);
   // The buffer becomes `width` x `height` cells, shown on a terminal of that
   // size that may show anything: every cell is unknown (so nothing at all
@@ -77,7 +78,7 @@ class TerminalScreen {
   // True when some cell is known, so that a frame has something to show.
   bool HasContent() const { return has_content_; }
 
-  // The buffer row shown on the terminal's top row, as of the last frame.
+  // The buffer row shown on the terminal's top row.
   int view_top() const { return view_top_; }
 
   // Appends one update with everything changed since the last frame; false

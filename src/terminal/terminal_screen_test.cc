@@ -168,6 +168,39 @@ TEST(TerminalScreenTest, ResizeRepaintsTheWholeTerminalFromTheBuffer) {
   }
 }
 
+TEST(TerminalScreenTest, TheViewScrollsOnlyAsFarAsTheCursorNeeds) {
+  // A 100x30 buffer on terminals of changing sizes; `rows` 0: no resize,
+  // only the cursor moves.
+  struct Step {
+    int columns, rows, cursor_row, top;
+  };
+  const Step kSteps[] = {
+      {80, 25, 2, 1},   {1, 1, 2, 2},  // just the cursor's row
+      {80, 25, 2, 1},                  // grown back: the top-left again
+      {0, 0, 28, 4},    {80, 10, 28, 19},
+      {0, 0, 22, 19},  // still in view: the view stays
+      {0, 0, 5, 5},    // above it: just far enough up
+      {0, 0, 15, 6},   // below it: just far enough down
+      {80, 40, 15, 1},  {80, 12, 15, 4},
+      {80, 12, 30, 19},  // the same size again: as little as the cursor needs
+  };
+  TerminalScreen screen(MakeGlyphTable(true), 100, 30);
+  for (int row = 1; row <= 30; ++row) screen.Fill(row, 1, 80, 'a', 0x70);
+  Frame(screen);
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(std::to_string(step.columns) + "x" + std::to_string(step.rows) + " cursor row " +
+                 std::to_string(step.cursor_row));
+    if (step.rows > 0) screen.SetTerminalSize(step.columns, step.rows);
+    screen.SetCursor({1, step.cursor_row});
+    std::string frame = Frame(screen);
+    EXPECT_EQ(screen.view_top(), step.top);
+    // The cursor is placed on its row as the terminal shows it.
+    EXPECT_NE(frame.find("\x1b[" + std::to_string(step.cursor_row - step.top + 1) + ";1H"),
+              std::string::npos)
+        << frame;
+  }
+}
+
 TEST(TerminalScreenTest, ResizeTakesTheNewSizeAndSendsNothingUntilTheProgramDraws) {
   for (auto [width, height] : {std::pair{20, 6}, {4, 2}, {1, 1}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));

@@ -354,23 +354,31 @@ TEST_F(FhkScenario, ResizesShowTheConsoleAsItIsWithNoStaleCell) {
 }
 
 TEST_F(FhkScenario, OneByOneAndBackAtThePromptShowsEverythingAgain) {
-  TerminalSession& s = Start();
-  ASSERT_TRUE(s.WaitForText(kPrompt));
-  const std::vector<std::string> rows = {std::string(31, ' ') + kTitle, kPrompt};
-  s.Resize(1, 1);
-  // The cursor's row shows: the prompt's first letter.
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
-    return ViewDifference(v, rows, 2).empty();
-  })) << ViewDifference(s.screen(), rows, 2);
-  s.Resize(80, 25);
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
-    return ViewDifference(v, rows, 1).empty();
-  })) << ViewDifference(s.screen(), rows, 1);
-  EXPECT_EQ(s.screen().cursor_row(), 2);
-  EXPECT_EQ(s.screen().cursor_column(), 28);
-  s.Signal(SIGHUP);
-  ASSERT_TRUE(s.WaitForExit().has_value());
-  EXPECT_EQ(s.SettingsDifference(), "");
+  // A buffer as large as the panel, and one larger: either way the top-left
+  // with the title comes back when the terminal grows again.
+  for (auto [columns, rows] : {std::pair{80, 25}, {100, 30}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    SessionOptions options;
+    options.columns = columns;
+    options.rows = rows;
+    TerminalSession& s = Start(options);
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    const std::vector<std::string> panel = {std::string(31, ' ') + kTitle, kPrompt};
+    s.Resize(1, 1);
+    // The cursor's row shows: the prompt's first letter.
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return ViewDifference(v, panel, 2).empty();
+    })) << ViewDifference(s.screen(), panel, 2);
+    s.Resize(80, 25);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return ViewDifference(v, panel, 1).empty();
+    })) << ViewDifference(s.screen(), panel, 1);
+    EXPECT_EQ(s.screen().cursor_row(), 2);
+    EXPECT_EQ(s.screen().cursor_column(), 28);
+    s.Signal(SIGHUP);
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
 }
 
 TEST_F(FhkScenario, ResizeStormsDuringAKeyWaitAndDuringEncoding) {

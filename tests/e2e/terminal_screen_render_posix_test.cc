@@ -89,6 +89,7 @@ TEST(TerminalScreenRenderTest, RandomUpdatesAndResizesShowAsTheModelSays) {
       return std::uniform_int_distribution<int>(lo, hi)(random);
     };
 
+    bool resized = false;  // since the last frame
     for (int step = 0; step < 600; ++step) {
       auto byte = static_cast<std::uint8_t>(pick(0, 255));
       auto attribute = static_cast<std::uint8_t>(pick(0, 255));
@@ -130,6 +131,7 @@ TEST(TerminalScreenRenderTest, RandomUpdatesAndResizesShowAsTheModelSays) {
             terminal.Resize(columns, rows);
             terminal.Feed("\x1b[41;33m\x1b[" + std::to_string(pick(1, rows)) + ";1Hstale text");
             screen.SetTerminalSize(columns, rows);
+            resized = true;
           }
           break;
       }
@@ -145,6 +147,12 @@ TEST(TerminalScreenRenderTest, RandomUpdatesAndResizesShowAsTheModelSays) {
         ASSERT_GE(screen.cursor().row, top);
         ASSERT_LE(screen.cursor().row, top + terminal.rows() - 1);
         ASSERT_LE(top, std::max(1, height - terminal.rows() + 1));
+        // After a resize, the view is as near the top-left as the cursor
+        // lets it be.
+        if (resized) {
+          ASSERT_EQ(top, std::max(1, screen.cursor().row - terminal.rows() + 1));
+        }
+        resized = false;
         EXPECT_TRUE(terminal.cursor_visible());
         EXPECT_EQ(terminal.cursor_column(), std::min(screen.cursor().column, terminal.columns()));
         EXPECT_EQ(terminal.cursor_row(), screen.cursor().row - top + 1);
