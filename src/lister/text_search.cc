@@ -254,7 +254,8 @@ std::optional<std::size_t> PatternFinder::Last(std::span<const std::uint8_t> dat
 
 StreamSearcher::StreamSearcher(const SearchPattern& pattern) : finder_(pattern) {
   // Both at their largest now, so that feeding never allocates.
-  carry_.reserve(pattern.size());
+  // (Backward, a short piece goes in front of the carry before it is cut.)
+  carry_.reserve(2 * pattern.size());
   seam_.reserve(2 * pattern.size());
 }
 
