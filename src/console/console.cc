@@ -11,9 +11,6 @@
 
 namespace fhk {
 
-std::uint8_t TextAttribute = 0;
-CellRect ConsoleWindow;
-
 namespace {
 
 static_assert(LineEditor::kMaxLength == MaxLineLength);
@@ -23,6 +20,8 @@ constexpr std::int32_t kFallbackWidth = 80;
 constexpr std::int32_t kFallbackHeight = 25;
 
 ConsoleDevice* g_device = nullptr;
+std::uint8_t g_text_attribute = 0;
+CellRect g_window;
 KeyReader g_keys;
 int g_update_depth = 0;  // open ScreenUpdates
 
@@ -58,6 +57,10 @@ void PutCursor(CellPos pos) {
 
 }  // namespace
 
+std::uint8_t TextAttribute() { return g_text_attribute; }
+
+CellRect ConsoleWindow() { return g_window; }
+
 void ReleaseConsole() { Device().ReleaseForChild(); }
 
 void ReclaimConsole() { Device().ReclaimAfterChild(); }
@@ -72,8 +75,8 @@ bool ConsoleShowsOutput() {
 void StartConsole(ConsoleDevice& device) {
   g_device = &device;
   ScreenInfo info = QueryOrFallback();
-  TextAttribute = info.attributes;
-  ConsoleWindow = info.window;
+  g_text_attribute = info.attributes;
+  g_window = info.window;
   g_keys = KeyReader{};
   g_input_next = g_input_end = 0;
 }
@@ -86,22 +89,22 @@ void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uin
       bottom > info.height) {
     return;
   }
-  ConsoleWindow = CellRect{left, top, right, bottom};
+  g_window = CellRect{left, top, right, bottom};
   PutCursor({left, top});
 }
 
 void SetBackground(std::uint8_t colour) {
-  TextAttribute = static_cast<std::uint8_t>((TextAttribute & 0x8F) | ((colour & 0x07) << 4));
+  g_text_attribute = static_cast<std::uint8_t>((g_text_attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
 void SetForeground(std::uint8_t colour) {
-  TextAttribute = static_cast<std::uint8_t>((TextAttribute & 0x70) | (colour & 0x8F));
+  g_text_attribute = static_cast<std::uint8_t>((g_text_attribute & 0x70) | (colour & 0x8F));
 }
 
 void ClearWindow() {
-  const CellRect w = ConsoleWindow;
+  const CellRect w = g_window;
   for (std::int32_t row = w.top; row <= w.bottom; ++row) {
-    Device().FillRow(row, w.left, w.right, ' ', TextAttribute);
+    Device().FillRow(row, w.left, w.right, ' ', g_text_attribute);
   }
   PutCursor({w.left, w.top});
 }
@@ -130,7 +133,7 @@ std::uint8_t ReadKey() {
 }
 
 void WriteText(std::string_view text, std::int32_t width) {
-  ScreenWriter writer(Device(), ConsoleWindow, TextAttribute, QueryOrFallback().cursor);
+  ScreenWriter writer(Device(), g_window, g_text_attribute, QueryOrFallback().cursor);
   writer.PutSpaces(std::int64_t{width} - static_cast<std::int64_t>(text.size()));
   writer.Put(text);
   PutCursor(writer.cursor());

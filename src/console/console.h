@@ -21,8 +21,10 @@ namespace fhk {
 
 constexpr int MaxLineLength = 254;
 
-extern std::uint8_t TextAttribute;
-extern CellRect ConsoleWindow;
+// The colour attribute the layer writes with, and its active rectangle
+// (1-based buffer cells): set by StartConsole, SetWindow and the colours.
+std::uint8_t TextAttribute();
+CellRect ConsoleWindow();
 
 // Binds the layer to `device` (which must outlive the run) and reads the
 // console's attribute and visible window. Resets every piece of layer state.
@@ -31,11 +33,11 @@ void StartConsole(ConsoleDevice& device);
 // Ignored unless 1 <= left <= right <= buffer width and 1 <= top <= bottom <=
 // buffer height (the size read afresh); on success the cursor goes to left, top.
 void SetWindow(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom);
-// Bits 4-6 of TextAttribute := bits 0-2 of colour.
+// Bits 4-6 of TextAttribute() := bits 0-2 of colour.
 void SetBackground(std::uint8_t colour);
-// Bits 0-3 and 7 of TextAttribute := the same bits of colour.
+// Bits 0-3 and 7 of TextAttribute() := the same bits of colour.
 void SetForeground(std::uint8_t colour);
-// The window's cells become spaces in TextAttribute; the cursor goes to its
+// The window's cells become spaces in TextAttribute(); the cursor goes to its
 // top-left cell.
 void ClearWindow();
 // Sleeps through the device; reads no key.

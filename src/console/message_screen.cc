@@ -1,6 +1,5 @@
 #include "console/message_screen.h"
 
-#include "common/io_status.h"
 #include "console/console.h"
 
 namespace fhk {
@@ -26,11 +25,7 @@ void ShowMessageScreen(const ByteString& text, std::int32_t units) {
   const auto length = static_cast<std::int32_t>(message.size());
   // A width of L div 2 + 40 centres the text in 80 columns.
   WriteText(message, length / 2 + 40);
-  // The writer never sets IoStatus; a code left pending by an earlier
-  // operation still stops the program here, as after any guarded operation.
-  CheckIoStatus();
   WriteText("\r\n", 0);
-  CheckIoStatus();
 }
 
 void WaitForKey() { (void)ReadKey(); }

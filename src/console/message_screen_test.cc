@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "common/io_status.h"
-#include "common/process.h"
-#include "common/test_child.h"
 #include "console/console.h"
 #include "console/memory_device.h"
 #include "console/test_keys.h"
@@ -52,7 +49,7 @@ TEST(MessageScreenTest, CentresTextOfEveryLength) {
     EXPECT_EQ(device.cursor(), (CellPos{1, c.cursor_row}));
     EXPECT_EQ(device.RowText(c.cursor_row), std::string(80, ' '));
     EXPECT_EQ(device.RowText(25), std::string(80, ' '));
-    EXPECT_EQ(TextAttribute, 0x70);
+    EXPECT_EQ(TextAttribute(), 0x70);
   }
 }
 
@@ -103,7 +100,7 @@ TEST(MessageScreenTest, SmallerBufferKeepsTheWindowInForce) {
   StartConsole(device);
   // 79 bytes: no spaces ahead, so the text wraps at column 60.
   ShowMessageScreen(ByteString(Text(79)), 1);
-  EXPECT_EQ(ConsoleWindow, (CellRect{1, 1, 60, 20}));
+  EXPECT_EQ(ConsoleWindow(), (CellRect{1, 1, 60, 20}));
   EXPECT_EQ(device.RowText(1), Text(79).substr(0, 60));
   EXPECT_EQ(device.RowText(2), Text(79).substr(60) + std::string(41, ' '));
   EXPECT_EQ(device.cursor(), (CellPos{1, 3}));
@@ -156,22 +153,6 @@ TEST(MessageScreenTest, WaitForKeyTakesAKeyWaitingFromBefore) {
   WaitForKey();                   // takes its 75 without waiting
   EXPECT_TRUE(device.waits().empty());
   EXPECT_EQ(device.queued_input(), 0u);
-}
-
-TEST(MessageScreenTest, PendingIoErrorStopsAfterTheText) {
-  MemoryDevice device;
-  StartConsole(device);
-  ChildResult child = RunInChild([] {
-    IoStatus = 101;
-    ShowMessageScreen("x", 1);
-    // Only reached when the pending code was ignored.
-    (void)WriteStandardOutput("shown", 5);
-  });
-  EXPECT_TRUE(child.exited);
-  EXPECT_EQ(child.status, 101);
-  ParsedReport report = ParseFatalReport(child.writes);
-  EXPECT_EQ(report.error, "");
-  EXPECT_EQ(report.code, 101u);
 }
 
 }  // namespace

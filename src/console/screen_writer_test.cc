@@ -16,6 +16,13 @@ using Cell = MemoryDevice::Cell;
 
 constexpr Cell kMark{'.', 0x1E};  // what the buffer held before: must survive
 
+// The whole attribute, through the two colour operations.
+void SetTextAttribute(std::uint8_t attribute) {
+  SetForeground(attribute & 0x8F);
+  SetBackground(static_cast<std::uint8_t>(attribute >> 4));
+  ASSERT_EQ(TextAttribute(), attribute);
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,8 +37,8 @@ TEST_F(ConsoleTest, StartTakesAttributeAndVisibleWindow) {
   MemoryDevice device(100, 300, 0x9A);
   device.SetVisibleWindow({1, 201, 100, 230});
   StartConsole(device);
-  EXPECT_EQ(TextAttribute, 0x9A);
-  EXPECT_EQ(ConsoleWindow, (CellRect{1, 201, 100, 230}));
+  EXPECT_EQ(TextAttribute(), 0x9A);
+  EXPECT_EQ(ConsoleWindow(), (CellRect{1, 201, 100, 230}));
 }
 
 TEST_F(ConsoleTest, ConsoleThatCantBeQueriedReadsAs80x25) {
@@ -39,12 +46,12 @@ TEST_F(ConsoleTest, ConsoleThatCantBeQueriedReadsAs80x25) {
   device.SetQueryFails(true);
   device.SetCursor({5, 5});
   StartConsole(device);
-  EXPECT_EQ(TextAttribute, 0);
-  EXPECT_EQ(ConsoleWindow, (CellRect{1, 1, 1, 1}));
+  EXPECT_EQ(TextAttribute(), 0);
+  EXPECT_EQ(ConsoleWindow(), (CellRect{1, 1, 1, 1}));
   SetWindow(1, 1, 81, 25);  // wider than the assumed buffer
-  EXPECT_EQ(ConsoleWindow, (CellRect{1, 1, 1, 1}));
+  EXPECT_EQ(ConsoleWindow(), (CellRect{1, 1, 1, 1}));
   SetWindow(1, 1, 80, 25);
-  EXPECT_EQ(ConsoleWindow, (CellRect{1, 1, 80, 25}));
+  EXPECT_EQ(ConsoleWindow(), (CellRect{1, 1, 80, 25}));
   // The cursor reads as 1,1 at every write.
   WriteText("ab", 0);
   WriteText("c", 0);
@@ -65,17 +72,17 @@ TEST_F(ConsoleTest, SetWindowFitsTheBufferReadAfresh) {
     SetWindow(static_cast<std::uint8_t>(c.left), static_cast<std::uint8_t>(c.top),
               static_cast<std::uint8_t>(c.right), static_cast<std::uint8_t>(c.bottom));
     CellRect expected = c.taken ? CellRect{c.left, c.top, c.right, c.bottom} : CellRect{2, 3, 4, 5};
-    EXPECT_EQ(ConsoleWindow, expected)
+    EXPECT_EQ(ConsoleWindow(), expected)
         << c.left << ',' << c.top << ',' << c.right << ',' << c.bottom;
     EXPECT_EQ(device_.cursor(), (c.taken ? CellPos{c.left, c.top} : CellPos{9, 9}));
   }
   // The buffer's size is read at each call.
   device_.Resize(60, 20);
   SetWindow(1, 1, 80, 25);
-  EXPECT_EQ(ConsoleWindow, (CellRect{2, 3, 4, 5}));
+  EXPECT_EQ(ConsoleWindow(), (CellRect{2, 3, 4, 5}));
   device_.Resize(80, 25);
   SetWindow(1, 1, 80, 25);
-  EXPECT_EQ(ConsoleWindow, (CellRect{1, 1, 80, 25}));
+  EXPECT_EQ(ConsoleWindow(), (CellRect{1, 1, 80, 25}));
 }
 
 TEST_F(ConsoleTest, ColoursSetTheirOwnBits) {
@@ -88,20 +95,20 @@ TEST_F(ConsoleTest, ColoursSetTheirOwnBits) {
       {0x00, false, 0x8F, 0x8F}, {0xF0, false, 0x05, 0x75}, {0x7A, false, 0x70, 0x70},
   };
   for (const Case& c : cases) {
-    TextAttribute = c.before;
+    SetTextAttribute(c.before);
     if (c.background) {
       SetBackground(c.colour);
     } else {
       SetForeground(c.colour);
     }
-    EXPECT_EQ(TextAttribute, c.after)
+    EXPECT_EQ(TextAttribute(), c.after)
         << int{c.before} << ' ' << c.background << ' ' << int{c.colour};
   }
 }
 
 TEST_F(ConsoleTest, ClearWindowTouchesOnlyTheWindow) {
   SetWindow(3, 2, 6, 4);
-  TextAttribute = 0x4E;
+  SetTextAttribute(0x4E);
   int presents = device_.present_count();
   ClearWindow();
   EXPECT_EQ(device_.present_count() - presents, 1);
@@ -117,7 +124,7 @@ TEST_F(ConsoleTest, ClearWindowTouchesOnlyTheWindow) {
 
 TEST_F(ConsoleTest, ControlBytesAndWidth) {
   SetWindow(3, 2, 12, 6);
-  TextAttribute = 0x2F;
+  SetTextAttribute(0x2F);
   struct Case {
     const char* name;
     std::string text;
@@ -166,7 +173,7 @@ TEST_F(ConsoleTest, ControlBytesAndWidth) {
 
 TEST_F(ConsoleTest, BottomRowScrollsOnlyTheWindow) {
   SetWindow(3, 2, 12, 4);
-  TextAttribute = 0x2F;
+  SetTextAttribute(0x2F);
   ClearWindow();
   WriteText("first", 0);
   WriteLine("", 0);
@@ -197,7 +204,7 @@ TEST_F(ConsoleTest, BottomRowScrollsOnlyTheWindow) {
 
 TEST_F(ConsoleTest, CursorFarBelowTheWindowBlanksItOnce) {
   SetWindow(1, 1, 10, 3);
-  TextAttribute = 0x2F;
+  SetTextAttribute(0x2F);
   device_.SetCursor({1, 30});
   WriteText("a", 0);
   EXPECT_EQ(device_.cursor(), (CellPos{2, 3}));

@@ -102,16 +102,13 @@ std::size_t LiteralStretch(const std::uint8_t* in, std::size_t pos, std::size_t 
 // straight on the two buffers writes the bytes, and makes the system calls,
 // of the byte-at-a-time loop in their order. The first run that would need a
 // refill is left untouched.
-bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead,
-                        std::uint8_t& run_byte, std::int32_t& run_length) {
+bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead) {
   if (target.state != StreamState::kWriting) return false;  // the guarded path reports it
   const std::uint8_t* in = source.buffer.data();
   const std::size_t end = source.end;
   std::size_t pos = source.position;
-  // Locals, not the variables themselves: a byte store may alias anything.
+  // A local, not the reference: a byte store may alias anything.
   std::uint8_t next = lookahead;
-  std::uint8_t last_byte = run_byte;
-  std::int32_t last_length = run_length;
   bool data_ended = false;
   {
     BufferedOutput out(target);
@@ -120,8 +117,6 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
       if (std::size_t k = LiteralStretch(in, pos, end, next); k > 0) {
         out.Put(next);
         out.Put(in + pos, k - 1);
-        last_byte = k > 1 ? in[pos + k - 2] : next;
-        last_length = 1;
         next = in[pos + k - 1];
         pos += k;
         if (in[pos] == EndOfDataByte) {
@@ -148,8 +143,6 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
       } else {
         for (std::int32_t i = 0; i < length; ++i) out.Put(byte);
       }
-      last_byte = byte;
-      last_length = length;
       // SourceAtEnd, still inside the buffer.
       if (in[pos] == EndOfDataByte) {
         data_ended = true;
@@ -159,8 +152,6 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
   }
   source.position = static_cast<std::uint16_t>(pos);
   lookahead = next;
-  run_byte = last_byte;
-  run_length = last_length;
   return data_ended;
 }
 

@@ -18,12 +18,10 @@
 namespace fhk {
 
 // EncodeFile's loop for the runs that begin at `lookahead` and end inside
-// `source`'s buffer, leaving `lookahead`, `run_byte` and `run_length` as
-// that loop would. Called right after SourceAtEnd was false, so
-// buffer[position] is data. Returns true when the data ended inside the
-// buffer (SourceAtEnd is true again).
-bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead,
-                        std::uint8_t& run_byte, std::int32_t& run_length);
+// `source`'s buffer, leaving `lookahead` as that loop would. Called right
+// after SourceAtEnd was false, so buffer[position] is data. Returns true
+// when the data ended inside the buffer (SourceAtEnd is true again).
+bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead);
 
 // ScanRun's loop for as long as it stays inside the buffer in[pos, end):
 // while the next byte is there and not EndOfDataByte, the look-ahead `next`

@@ -7,14 +7,11 @@
 
 namespace fhk {
 
-std::uint8_t Lookahead = 0;
-std::uint8_t RunByte = 0;
-std::int32_t RunLength = 0;
-
-void ScanRun(FileStream& source, std::uint8_t& run_byte, std::int32_t& run_length) {
-  // Locals, not the variables themselves: a byte store may alias anything,
-  // and the loop would reload every field after each one.
-  const std::uint8_t byte = Lookahead;
+void ScanRun(FileStream& source, std::uint8_t& lookahead, std::uint8_t& run_byte,
+             std::int32_t& run_length) {
+  // Locals, not the references: a byte store may alias anything, and the
+  // loop would reload every one after each store.
+  const std::uint8_t byte = lookahead;
   std::int32_t length = 1;
   std::uint8_t next = ReadSourceByte(source);
   for (;;) {
@@ -30,10 +27,10 @@ void ScanRun(FileStream& source, std::uint8_t& run_byte, std::int32_t& run_lengt
   }
   run_byte = byte;
   run_length = length;
-  Lookahead = next;
+  lookahead = next;
 }
 
-void EmitRun(FileStream& target, std::uint8_t& run_byte, std::int32_t& run_length) {
+void EmitRun(FileStream& target, std::uint8_t run_byte, std::int32_t run_length) {
   if (run_length >= MinEncodedRun) {
     WriteTargetByte(target, RunMarker);
     WriteTargetByte(target, static_cast<std::uint8_t>(run_length));
@@ -47,8 +44,9 @@ namespace {
 
 void Encode(FileStream& source, FileStream& target, EncodeObserver* observer) {
   // No end test before the first read: an empty source gives EndOfDataByte
-  // here, and a first byte 26 is data.
-  Lookahead = ReadSourceByte(source);
+  // here, and a first byte 26 is data. The byte read ahead: the first byte
+  // of the next run, and after the last run the final byte of the data.
+  std::uint8_t lookahead = ReadSourceByte(source);
   WriteTargetByte(target, RunMarker);
   // The observer hears of the bytes read so far once per kProgressStep: one
   // comparison per buffer or run, nothing per byte.
@@ -58,11 +56,13 @@ void Encode(FileStream& source, FileStream& target, EncodeObserver* observer) {
       observer->Progress(BytesTaken(source), BytesPut(target));
       next_report = source.moved + kProgressStep;
     }
-    if (EncodeBufferedRuns(source, target, Lookahead, RunByte, RunLength)) continue;
-    ScanRun(source, RunByte, RunLength);
-    EmitRun(target, RunByte, RunLength);
+    if (EncodeBufferedRuns(source, target, lookahead)) continue;
+    std::uint8_t run_byte;
+    std::int32_t run_length;
+    ScanRun(source, lookahead, run_byte, run_length);
+    EmitRun(target, run_byte, run_length);
   }
-  WriteTargetByte(target, Lookahead);
+  WriteTargetByte(target, lookahead);
   // Counted before the closes, which empty the streams' buffers.
   const std::uint64_t source_bytes = BytesTaken(source);
   const std::uint64_t encoded_bytes = BytesPut(target);

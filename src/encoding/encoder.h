@@ -2,7 +2,8 @@
 //
 // EncodeFile writes the header, the body (literal bytes and run records) and
 // the final byte in one forward pass, then closes the source and the target.
-// Memory is constant: the three variables below and the streams' buffers.
+// Memory is constant: the look-ahead byte, the run being collected and the
+// streams' buffers, all owned by one call of EncodeFile.
 // A failing stream operation stops the program; the target keeps what
 // reached it by then.
 #ifndef FHK_ENCODING_ENCODER_H_
@@ -13,14 +14,6 @@
 #include "encoding/file_stream.h"
 
 namespace fhk {
-
-// The byte read ahead: the first byte of the next run, and after the last
-// run the final byte of the data.
-extern std::uint8_t Lookahead;
-// The run being collected: its byte and its length (1 to MaxRunLength
-// whenever ScanRun returns).
-extern std::uint8_t RunByte;
-extern std::int32_t RunLength;
 
 // Told how an encode goes, for a progress display: the encoder itself shows
 // nothing. Progress() comes from EncodeFile's loop about every
@@ -43,13 +36,15 @@ inline constexpr std::uint64_t kProgressStep = 16384;
 void EncodeFile(FileStream& source, FileStream& target);
 void EncodeFile(FileStream& source, FileStream& target, EncodeObserver& observer);
 
-// Collects the run that begins at Lookahead: `run_length` copies of
-// `run_byte` are consumed and Lookahead holds the byte after them. The final
-// byte of the data is never counted into a run.
-void ScanRun(FileStream& source, std::uint8_t& run_byte, std::int32_t& run_length);
+// Collects the run that begins at `lookahead`, the byte read ahead:
+// `run_length` (1 to MaxRunLength) copies of `run_byte` are consumed and
+// `lookahead` becomes the byte after them. The final byte of the data is
+// never counted into a run.
+void ScanRun(FileStream& source, std::uint8_t& lookahead, std::uint8_t& run_byte,
+             std::int32_t& run_length);
 
 // Writes the run: a run record for MinEncodedRun or more, else the bytes.
-void EmitRun(FileStream& target, std::uint8_t& run_byte, std::int32_t& run_length);
+void EmitRun(FileStream& target, std::uint8_t run_byte, std::int32_t run_length);
 
 }  // namespace fhk
 

@@ -4,6 +4,8 @@
 #ifndef FHK_ENCODING_TEST_BYTE_LOOP_H_
 #define FHK_ENCODING_TEST_BYTE_LOOP_H_
 
+#include <cstdint>
+
 #include "encoding/encoder.h"
 #include "encoding/fhk_format.h"
 #include "encoding/file_stream.h"
@@ -11,19 +13,19 @@
 namespace fhk {
 
 inline void EncodeByteAtATime(FileStream& source, FileStream& target) {
-  Lookahead = ReadSourceByte(source);
+  std::uint8_t lookahead = ReadSourceByte(source);
   WriteTargetByte(target, RunMarker);
   while (!SourceAtEnd(source)) {
-    RunByte = Lookahead;
-    RunLength = 1;
-    Lookahead = ReadSourceByte(source);
-    while (!SourceAtEnd(source) && Lookahead == RunByte && RunLength < MaxRunLength) {
-      ++RunLength;
-      Lookahead = ReadSourceByte(source);
+    const std::uint8_t run_byte = lookahead;
+    std::int32_t run_length = 1;
+    lookahead = ReadSourceByte(source);
+    while (!SourceAtEnd(source) && lookahead == run_byte && run_length < MaxRunLength) {
+      ++run_length;
+      lookahead = ReadSourceByte(source);
     }
-    EmitRun(target, RunByte, RunLength);
+    EmitRun(target, run_byte, run_length);
   }
-  WriteTargetByte(target, Lookahead);
+  WriteTargetByte(target, lookahead);
   CloseStream(source);
   CloseStream(target);
 }

@@ -1,34 +1,27 @@
 #include "fhk/program.h"
 
-#include "common/io_status.h"
-#include "common/run_time_error.h"
+#include "common/byte_string.h"
 #include "console/console.h"
 #include "console/message_screen.h"
 #include "encoding/encoder.h"
+#include "encoding/file_stream.h"
 #include "fhk/encode_progress.h"
 #include "fhk/handover.h"
 #include "fhk/texts.h"
 
 namespace fhk {
 
-ByteString FileName;
-FileStream SourceFile;
-FileStream EncodedFile;
-
 namespace {
 
-// Stage 3: ask until a source opens. A failed open is not reported: the
-// prompt simply comes again on the next line, as often as it takes.
-void SelectSource() {
+// Stage 3: ask until a source opens, and give the name it opened by. A
+// failed open is not reported: the prompt simply comes again on the next
+// line, as often as it takes.
+ByteString SelectSource(FileStream& source) {
   for (;;) {
-    // The console never sets IoStatus; the guards stay so that a code left
-    // pending by any earlier operation stops the program here as well.
     WriteText(kPromptText, 0);
-    CheckIoStatus();
-    FileName = ReadAnswer();
-    CheckIoStatus();
-    if (FileName.empty()) FileName = DefaultSourceName;
-    if (OpenSource(SourceFile, FileName)) return;
+    ByteString file_name = ReadAnswer();
+    if (file_name.empty()) file_name = DefaultSourceName;
+    if (OpenSource(source, file_name)) return file_name;
   }
 }
 
@@ -36,16 +29,20 @@ void SelectSource() {
 
 void RunProgram() {
   ShowMessageScreen(kTitleText, 1);
-  SelectSource();
-  ShowMessageScreen(ConversionText(FileName), 1);
+  // Both streams live until the process ends: the encoding closes them, and
+  // a fatal stop leaves them as they are.
+  FileStream source_file;
+  FileStream encoded_file;
+  const ByteString file_name = SelectSource(source_file);
+  ShowMessageScreen(ConversionText(file_name), 1);
   // The target is created (an existing one emptied) while the conversion
   // screen shows, before any key is read.
-  CreateTarget(EncodedFile, TargetName(FileName));
+  CreateTarget(encoded_file, TargetName(file_name));
   ShowMessageScreen(kAfterText, 0);
   // A long encode shows its progress below the after screen's text.
-  ProgressScreen progress(SourceSize(SourceFile));
-  EncodeFile(SourceFile, EncodedFile, progress);
-  HandOverToLister(FileName);
+  ProgressScreen progress(SourceSize(source_file));
+  EncodeFile(source_file, encoded_file, progress);
+  HandOverToLister(file_name);
 }
 
 }  // namespace fhk

@@ -4,18 +4,11 @@
 // 4 conversion screen, 5 target creation, 6 after screen, 7 encoding,
 // 8 hand-over to the lister. RunProgram never returns: the hand-over ends the
 // process with status 0, a fatal I/O error with its run-time error code.
-// The state below is the program's own and lives for the whole run.
+// The run owns its state: the source's name and the two file streams.
 #ifndef FHK_FHK_PROGRAM_H_
 #define FHK_FHK_PROGRAM_H_
 
-#include "common/byte_string.h"
-#include "encoding/file_stream.h"
-
 namespace fhk {
-
-extern ByteString FileName;
-extern FileStream SourceFile;
-extern FileStream EncodedFile;
 
 // Stages 2 to 8 on a console that StartConsole has already bound.
 [[noreturn]] void RunProgram();

@@ -62,7 +62,7 @@ static_assert(kConversionOpen.size() + kConversionMiddle.size() + kConversionClo
 static_assert(kConversionMiddle.size() == 28 && kConversionClose.size() == 12);
 static_assert(kListerOpen.size() == 52 && kListerClose.size() == 13);
 
-// FileName + EncodedExtension: the target's name and the lister's argument.
+// The source's name + EncodedExtension: the target's name and the lister's argument.
 ByteString TargetName(const ByteString& file_name);
 // `"NAME" fájl konverziója a tömör "NAME.fhk" fájlba`.
 ByteString ConversionText(const ByteString& file_name);
