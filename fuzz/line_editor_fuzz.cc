@@ -3,8 +3,9 @@
 //
 // Input: 4 bytes per console event (flags and control keys, scan code,
 // character, virtual key). Each event goes to the KeyReader; every code it
-// makes ready is taken as ReadLine takes it (a 0, then the extended code)
-// and acted on by the LineEditor. The model predicts each code, the echo of
+// makes ready is taken whole, as ReadLine takes it, and acted on by the
+// LineEditor; a copy of the reader hands the same code out as ReadKey does
+// (a 0, then the extended code). The model predicts each code, the echo of
 // each key, the line and the position; a finished line starts the next.
 // Only the scan-code table is shared (TranslateScanCode, checked by tables).
 // Any difference aborts.
@@ -207,17 +208,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<Code> expected = model_reader.Feed(event);
     if (ready != expected.has_value() || ready != reader.HasCode()) std::abort();
     if (!ready) continue;
-    // As ReadLine takes it: a 0 says an extended code follows.
-    std::uint8_t code = reader.Deliver();
+    // As ReadKey takes it: a 0 says an extended code follows.
+    fhk::KeyReader by_bytes = reader;
+    std::uint8_t code = by_bytes.Deliver();
     const bool extended = code == 0;
     if (extended) {
-      if (!reader.HasCode()) std::abort();
-      code = reader.Deliver();
+      if (!by_bytes.HasCode()) std::abort();
+      code = by_bytes.Deliver();
     }
-    if (reader.HasCode()) std::abort();
+    if (by_bytes.HasCode()) std::abort();
     if (code != expected->code || extended != expected->extended) std::abort();
+    // As ReadLine takes it: whole.
+    const fhk::KeyCode key = reader.Take();
+    if (reader.HasCode() || key != fhk::KeyCode{code, extended}) std::abort();
 
-    const std::string echo = editor.Act(code, extended);
+    const std::string echo = editor.Act(key);
     if (echo != model.Act(*expected)) std::abort();
     if (editor.line() != model.line() || editor.position() != model.position() ||
         editor.complete() != model.complete()) {

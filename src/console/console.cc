@@ -117,19 +117,39 @@ ScreenUpdate::~ScreenUpdate() {
   if (--g_update_depth == 0) Device().Present();
 }
 
+namespace {
+
+// Feeds the key reader the events already waiting until it has a code;
+// false when they ran out first. A key pressed while the program was busy
+// is still waiting and ends the next key wait at once.
+bool KeyCodeReady() {
+  assert(g_update_depth == 0 && "a key read inside a ScreenUpdate would follow a stale screen");
+  InputEvent event;
+  while (!g_keys.HasCode() && Device().ReadInput(event)) g_keys.Feed(event);
+  return g_keys.HasCode();
+}
+
+void WaitUntilKeyCodeReady() {
+  while (!KeyCodeReady()) WaitForConsoleInput();
+}
+
+}  // namespace
+
+void WaitForConsoleInput() { Device().WaitForInput(-1); }
+
+KeyCode ReadKeyCode() {
+  WaitUntilKeyCodeReady();
+  return g_keys.Take();
+}
+
 std::uint8_t ReadKey() {
-  assert(g_update_depth == 0 && "a key wait inside a ScreenUpdate would show a stale screen");
-  // Waiting events are taken in order (a key pressed while the program was
-  // busy ends this wait at once); with none left, block until one comes.
-  while (!g_keys.HasCode()) {
-    InputEvent event;
-    if (Device().ReadInput(event)) {
-      g_keys.Feed(event);
-    } else {
-      Device().WaitForInput(-1);
-    }
-  }
+  WaitUntilKeyCodeReady();
   return g_keys.Deliver();
+}
+
+std::optional<KeyCode> TakeWaitingKeyCode() {
+  if (!KeyCodeReady()) return std::nullopt;
+  return g_keys.Take();
 }
 
 void WriteText(std::string_view text, std::int32_t width) {
@@ -147,11 +167,8 @@ void WriteLine(std::string_view text, std::int32_t width) {
 void ReadLine() {
   LineEditor editor;
   while (!editor.complete()) {
-    std::uint8_t code = ReadKey();
-    bool extended = code == 0;
-    if (extended) code = ReadKey();
     // The echo of one key is one update, however many bytes it has.
-    std::string echo = editor.Act(code, extended);
+    std::string echo = editor.Act(ReadKeyCode());
     if (!echo.empty()) WriteText(echo, 0);
   }
   std::string_view line = editor.line();

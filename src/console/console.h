@@ -12,10 +12,12 @@
 #define FHK_CONSOLE_CONSOLE_H_
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/byte_string.h"
 #include "console/console_device.h"
+#include "console/key_reader.h"
 
 namespace fhk {
 
@@ -43,9 +45,20 @@ void ClearWindow();
 // Sleeps through the device; reads no key.
 void Pause(std::uint16_t milliseconds);
 
-// One key code: ordinary codes as they are; an extended key gives 0 and then
-// its own code on the next call. Blocks in the device until a key comes.
+// One key code, whole: ordinary or extended. Blocks in the device until a
+// key comes. (After ReadKey gave the 0 of an extended key, its code is what
+// waits, as an ordinary one.)
+KeyCode ReadKeyCode();
+// One key code a byte at a time: ordinary codes as they are; an extended key
+// gives 0 and then its own code on the next call. Blocks as ReadKeyCode.
 std::uint8_t ReadKey();
+// The key code already waiting in the console's input, without blocking.
+// Other input waiting before it (a new buffer size) is taken and dropped.
+std::optional<KeyCode> TakeWaitingKeyCode();
+// Blocks until the console may have input (a key, or a wake such as a new
+// window size) and takes none of it: a caller that looks at the window
+// between TakeWaitingKeyCode and this wait misses no change of size.
+void WaitForConsoleInput();
 
 // Writes `text` at the console's cursor, after width - length spaces when
 // width is longer than the text; the cursor is left where the output ends.

@@ -1,7 +1,6 @@
 #include "console/key_reader.h"
 
 #include <cassert>
-#include <iterator>
 
 #include "console/pc_keyboard.h"
 
@@ -55,14 +54,8 @@ int KeypadDigit(std::uint8_t scan_code) {
   }
 }
 
-// The Ctrl column of the keypad and cursor block, indexed by scan code from
-// Home on (Home Up PgUp minus Left 5 Right plus End Down PgDn Ins Del).
-constexpr std::uint8_t kCtrlBlock[] = {119, 141, 132, 142, 115, 143, 116,
-                                       78,  117, 145, 118, 146, 147};
-static_assert(std::size(kCtrlBlock) == scan::kDelete - scan::kHome + 1);
-
-std::uint8_t Extended(KeyModifier modifier, std::uint8_t none, std::uint8_t shift,
-                      std::uint8_t ctrl, std::uint8_t alt) {
+std::uint8_t ByModifier(KeyModifier modifier, std::uint8_t none, std::uint8_t shift,
+                        std::uint8_t ctrl, std::uint8_t alt) {
   switch (modifier) {
     case KeyModifier::kShift:
       return shift;
@@ -93,31 +86,31 @@ KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m, bool enhanced) 
   const std::uint8_t same = scan_code;
   std::uint8_t code = same;
   if (scan_code == scan::kEnter) {
-    if (m == KeyModifier::kAlt) return {static_cast<std::uint8_t>(enhanced ? 166 : same), true};
-    return {static_cast<std::uint8_t>(m == KeyModifier::kCtrl ? 10 : 13), false};
+    if (m == KeyModifier::kAlt) return ExtendedCode(enhanced ? 166 : same);
+    return OrdinaryCode(m == KeyModifier::kCtrl ? control::kLineFeed : control::kCarriageReturn);
   }
   if (scan_code >= scan::k1 && scan_code <= scan::kEquals) {
-    code = Extended(m, same, same, same, Plus(scan_code, 118));
+    code = ByModifier(m, same, same, same, Plus(scan_code, 118));
   } else if (scan_code == scan::kTab) {
-    code = Extended(m, same, same, 148, same);
+    code = ByModifier(m, same, same, 148, same);
   } else if (scan_code == scan::kSlash) {
-    code = Extended(m, same, same, 149, 164);
+    code = ByModifier(m, same, same, 149, 164);
   } else if (scan_code == scan::kPadStar) {
-    code = Extended(m, same, same, 150, same);
+    code = ByModifier(m, same, same, 150, same);
   } else if (scan_code >= scan::kF1 && scan_code <= scan::kF10) {
-    code = Extended(m, same, Plus(scan_code, 25), Plus(scan_code, 35), Plus(scan_code, 45));
+    code = ByModifier(m, same, Plus(scan_code, 25), Plus(scan_code, 35), Plus(scan_code, 45));
   } else if (scan_code >= scan::kHome && scan_code <= scan::kDelete) {
     // Alt gives scan + 80 on the cursor keys; the keypad's own keys (minus,
     // 5, plus) keep their code, and Left/Right fall in that pattern too.
-    std::uint8_t ctrl = kCtrlBlock[scan_code - scan::kHome];
+    std::uint8_t ctrl = CtrlBlockCode(static_cast<ScanCode>(scan_code));
     bool own_alt =
         scan_code == scan::kPadMinus || scan_code == scan::kCenter || scan_code == scan::kPadPlus;
-    code = Extended(m, same, same, ctrl, own_alt ? same : Plus(scan_code, 80));
+    code = ByModifier(m, same, same, ctrl, own_alt ? same : Plus(scan_code, 80));
   } else if (scan_code == scan::kF11 || scan_code == scan::kF12) {
     int i = scan_code - scan::kF11;
-    code = Extended(m, Plus(133, i), Plus(135, i), Plus(137, i), Plus(139, i));
+    code = ByModifier(m, Plus(133, i), Plus(135, i), Plus(137, i), Plus(139, i));
   }
-  return {code, true};
+  return ExtendedCode(code);
 }
 
 bool KeyReader::Feed(const InputEvent& event) {
@@ -128,7 +121,7 @@ bool KeyReader::Feed(const InputEvent& event) {
     // Releasing Alt ends an Alt+keypad composition, unless its value is 0:
     // then nothing happens and the composition goes on.
     if (key.virtual_key == vk::kAlt && composing_ && composition_value_ != 0) {
-      SetPending({composition_value_, false});
+      SetPending(OrdinaryCode(composition_value_));
       composing_ = false;
       composition_value_ = 0;
     }
@@ -149,10 +142,10 @@ void KeyReader::Press(const KeyEvent& key) {
   if (by_scan_code) {
     code = TranslateScanCode(scan_code, ModifierOf(key.control_state),
                              (key.control_state & kEnhancedKey) != 0);
-  } else if (key.character == 9 && (key.control_state & kShiftPressed)) {
-    code = {scan::kTab, true};
+  } else if (key.character == control::kTab && (key.control_state & kShiftPressed)) {
+    code = ExtendedCode(scan::kTab);
   } else {
-    code = {key.character, false};
+    code = OrdinaryCode(key.character);
   }
   int digit = KeypadDigit(scan_code);
   if ((key.control_state & kAltKeys) && digit >= 0) {
@@ -167,6 +160,12 @@ void KeyReader::SetPending(KeyCode code) {
   pending_ = code.code;
   extended_ = code.extended;
   has_pending_ = true;
+}
+
+KeyCode KeyReader::Take() {
+  assert(has_pending_);
+  has_pending_ = false;
+  return {pending_, extended_};
 }
 
 std::uint8_t KeyReader::Deliver() {

@@ -229,6 +229,36 @@ TEST_F(ReadKeyTest, ExtendedKeyEndsTwoSuccessiveWaits) {
   EXPECT_EQ(ReadKey(), 77);
 }
 
+TEST_F(ReadKeyTest, WholeCodesTakeBothHalvesAtOnce) {
+  device_.PushKey(F1());
+  device_.PushKey(Typed('a'));
+  EXPECT_EQ(ReadKeyCode(), ExtendedCode(scan::kF1));
+  EXPECT_EQ(ReadKeyCode(), OrdinaryCode('a'));
+  // After ReadKey took the 0, what is left is the code alone.
+  device_.PushKey(Right());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(ReadKeyCode(), OrdinaryCode(scan::kRight));
+  EXPECT_TRUE(device_.waits().empty());
+}
+
+TEST_F(ReadKeyTest, TakingAWaitingCodeNeverWaits) {
+  // Nothing waiting, or nothing that is a key: no code and no wait.
+  EXPECT_EQ(TakeWaitingKeyCode(), std::nullopt);
+  device_.PushEvent(Other(InputKind::kBufferSize));
+  EXPECT_EQ(TakeWaitingKeyCode(), std::nullopt);
+  EXPECT_EQ(device_.queued_input(), 0u);
+  device_.PushKey(Home());
+  device_.PushKey(Typed('z'));
+  EXPECT_EQ(TakeWaitingKeyCode(), ExtendedCode(scan::kHome));
+  EXPECT_EQ(device_.queued_input(), 1u);  // one key at a time
+  EXPECT_TRUE(device_.waits().empty());
+  // The wait takes nothing: what woke it is there for the next look.
+  WaitForConsoleInput();
+  EXPECT_EQ(device_.waits(), std::vector<int>{-1});
+  EXPECT_EQ(device_.queued_input(), 1u);
+  EXPECT_EQ(TakeWaitingKeyCode(), OrdinaryCode('z'));
+}
+
 TEST_F(ReadKeyTest, BlocksInTheDeviceUntilAKeyArrives) {
   device_.PushEvent(Other(InputKind::kFocus));
   device_.SetWaitHook([this](int) { device_.PushKey(Typed('x')); });

@@ -5,36 +5,26 @@
 #include "console/pc_keyboard.h"
 
 namespace fhk {
-namespace {
 
-constexpr char kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kCtrlS = 19;
-constexpr std::uint8_t kCtrlY = 25;
-constexpr std::uint8_t kCtrlZ = 26;
-constexpr std::uint8_t kEsc = 27;
-
-}  // namespace
-
-std::string LineEditor::Act(std::uint8_t code, bool extended) {
+std::string LineEditor::Act(KeyCode key) {
   assert(!complete_);
   std::string echo;
-  if (extended) {
+  if (key.extended) {
     // The extended codes the editor acts on are those of the keys without
     // modifiers: their scan codes.
-    switch (code) {
+    switch (key.code) {
       case scan::kHome:
         // Each step back is one backspace echo: on a wrapped line the cursor
         // stops at the window's left edge while the position goes on back.
         while (position_ > 0) {
           --position_;
-          echo.push_back(kBackspace);
+          echo.push_back(control::kBackspace);
         }
         break;
       case scan::kLeft:
         if (position_ > 0) {
           --position_;
-          echo.push_back(kBackspace);
+          echo.push_back(control::kBackspace);
         }
         break;
       case scan::kRight:
@@ -51,24 +41,24 @@ std::string LineEditor::Act(std::uint8_t code, bool extended) {
     }
     return echo;
   }
-  switch (code) {
-    case kEnter:
+  switch (key.code) {
+    case control::kCarriageReturn:  // Enter
       echo = "\r\n";
       complete_ = true;
       break;
-    case kBackspace:
-    case kCtrlS:
+    case control::kBackspace:
+    case control::CtrlLetter('S'):
       Erase(echo);
       break;
-    case kEsc:
-    case kCtrlY:
+    case control::kEsc:
+    case control::CtrlLetter('Y'):
       GoToEnd(echo);
       while (length_ > 0) Erase(echo);
       break;
-    case kCtrlZ:
+    case control::CtrlLetter('Z'):
       break;  // would end the input; this program never ends it
     default:
-      Type(code, echo);
+      Type(key.code, echo);
       break;
   }
   return echo;

@@ -1,7 +1,7 @@
 // LineEditor: the editing rules of one typed line, as a state machine over
 // key codes.
 //
-// Act() takes one code (an extended one flagged) and returns the bytes to
+// Act() takes one key code (ordinary or extended) and returns the bytes to
 // echo through the console writer; it does no I/O. The line holds at most
 // MaxLineLength bytes; typing replaces, never inserts. The line is complete
 // after Enter; line() then holds the typed bytes without a line end.
@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/key_reader.h"
+
 namespace fhk {
 
 class LineEditor {
@@ -21,7 +23,7 @@ class LineEditor {
   static constexpr std::size_t kMaxLength = 254;
 
   // Acts on one key code; the returned bytes are to be echoed as they are.
-  std::string Act(std::uint8_t code, bool extended);
+  std::string Act(KeyCode key);
 
   bool complete() const { return complete_; }
   std::string_view line() const { return {bytes_.data(), length_}; }

@@ -221,13 +221,13 @@ TEST_F(ReadLineTest, LineFeedAtTheEndLeavesAnEmptyAnswer) {
 
 TEST(LineEditorTest, FullLineAcceptsEditingKeysButNoBytes) {
   LineEditor editor;
-  for (int i = 0; i < 254; ++i) editor.Act('a', false);
-  EXPECT_EQ(editor.Act('b', false), "");
-  EXPECT_EQ(editor.Act(75, true), "\b");   // Left
-  EXPECT_EQ(editor.Act('c', false), "c");  // replaces the last byte
-  EXPECT_EQ(editor.Act('d', false), "");   // position 254 again: dropped
-  EXPECT_EQ(editor.Act(8, false), "\b \b");
-  EXPECT_EQ(editor.Act(13, false), "\r\n");
+  for (int i = 0; i < 254; ++i) editor.Act(OrdinaryCode('a'));
+  EXPECT_EQ(editor.Act(OrdinaryCode('b')), "");
+  EXPECT_EQ(editor.Act(ExtendedCode(scan::kLeft)), "\b");
+  EXPECT_EQ(editor.Act(OrdinaryCode('c')), "c");  // replaces the last byte
+  EXPECT_EQ(editor.Act(OrdinaryCode('d')), "");   // position 254 again: dropped
+  EXPECT_EQ(editor.Act(OrdinaryCode(control::kBackspace)), "\b \b");
+  EXPECT_EQ(editor.Act(OrdinaryCode(control::kCarriageReturn)), "\r\n");
   EXPECT_TRUE(editor.complete());
   EXPECT_EQ(editor.line(), std::string(253, 'a'));
 }

@@ -92,7 +92,7 @@ std::uint8_t CtrlCharacter(std::uint8_t c) {
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 1);
   switch (c) {
     case '[':
-      return 27;
+      return control::kEsc;
     case '\\':
       return 28;
     case ']':
@@ -170,8 +170,8 @@ constexpr NamedEntry kNamedKeys[] = {
     Function(22),
     Function(23),
     Function(24),
-    {scan::kTab, vk::kTab, 9, kShiftPressed},
-    {scan::kEnter, vk::kEnter, 13, kEnhancedKey},
+    {scan::kTab, vk::kTab, control::kTab, kShiftPressed},
+    {scan::kEnter, vk::kEnter, control::kCarriageReturn, kEnhancedKey},
     {scan::kPadStar, vk::kPadStar, '*', 0},
     {scan::kPadPlus, vk::kPadPlus, '+', 0},
     {scan::kPadMinus, vk::kPadMinus, '-', 0},
@@ -217,17 +217,17 @@ KeyEvent PrintableKey(std::uint8_t character) { return LayoutPress(character, ch
 
 KeyEvent ControlKey(std::uint8_t c) {
   switch (c) {
-    case 8:    // BS: what Backspace sends on some terminals
-    case 127:  // DEL: what it sends on most
-      return KeyPress(scan::kBackspace, vk::kBackspace, 8);
-    case 9:
-      return KeyPress(scan::kTab, vk::kTab, 9);
-    case 10:  // LF: Ctrl+Enter, since Enter itself sends CR in raw mode
-      return KeyPress(scan::kEnter, vk::kEnter, 10, kLeftCtrlPressed);
-    case 13:
-      return KeyPress(scan::kEnter, vk::kEnter, 13);
-    case 27:
-      return KeyPress(scan::kEsc, vk::kEsc, 27);
+    case control::kBackspace:  // BS: what Backspace sends on some terminals
+    case control::kDelete:     // DEL: what it sends on most
+      return KeyPress(scan::kBackspace, vk::kBackspace, control::kBackspace);
+    case control::kTab:
+      return KeyPress(scan::kTab, vk::kTab, control::kTab);
+    case control::kLineFeed:  // Ctrl+Enter, since Enter itself sends CR in raw mode
+      return KeyPress(scan::kEnter, vk::kEnter, control::kLineFeed, kLeftCtrlPressed);
+    case control::kCarriageReturn:
+      return KeyPress(scan::kEnter, vk::kEnter, control::kCarriageReturn);
+    case control::kEsc:
+      return KeyPress(scan::kEsc, vk::kEsc, control::kEsc);
     default:
       break;
   }
@@ -251,15 +251,17 @@ KeyEvent EditingKeyPress(EditingKey key, std::uint32_t state) {
   const bool ctrl = (state & (kLeftCtrlPressed | kRightCtrlPressed)) != 0;
   switch (key) {
     case EditingKey::kEnter:
-      return KeyPress(scan::kEnter, vk::kEnter, ctrl ? 10 : 13, state);
+      return KeyPress(scan::kEnter, vk::kEnter,
+                      ctrl ? control::kLineFeed : control::kCarriageReturn, state);
     case EditingKey::kTab:
-      return KeyPress(scan::kTab, vk::kTab, ctrl ? 0 : 9, state);
+      return KeyPress(scan::kTab, vk::kTab, ctrl ? 0 : control::kTab, state);
     case EditingKey::kBackspace:
-      return KeyPress(scan::kBackspace, vk::kBackspace, ctrl ? 127 : 8, state);
+      return KeyPress(scan::kBackspace, vk::kBackspace,
+                      ctrl ? control::kDelete : control::kBackspace, state);
     case EditingKey::kEsc:
-      return KeyPress(scan::kEsc, vk::kEsc, 27, state);
+      return KeyPress(scan::kEsc, vk::kEsc, control::kEsc, state);
   }
-  return KeyPress(scan::kEsc, vk::kEsc, 27, state);
+  return KeyPress(scan::kEsc, vk::kEsc, control::kEsc, state);
 }
 
 KeyEvent NamedKeyPress(NamedKey key) {

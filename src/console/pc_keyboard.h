@@ -1,7 +1,8 @@
-// The PC keyboard as key events describe it: scan codes (set 1) and Windows
-// virtual-key codes by name, one way to build a key press, and the US layout's
-// tables: the key behind each printable ASCII character, the key behind each
-// control byte, and the keys that have names instead of characters.
+// The PC keyboard as key events describe it: scan codes (set 1), Windows
+// virtual-key codes and control bytes by name, one way to build a key press,
+// and the US layout's tables: the key behind each printable ASCII character,
+// the key behind each control byte, and the keys that have names instead of
+// characters.
 // Pure data and lookups; nothing here reads a device or keeps state.
 #ifndef FHK_CONSOLE_PC_KEYBOARD_H_
 #define FHK_CONSOLE_PC_KEYBOARD_H_
@@ -104,6 +105,24 @@ enum Code : std::uint16_t {
 };
 }  // namespace vk
 using VirtualKey = vk::Code;
+
+// Control bytes: the characters some keys type (they reach the program as
+// ordinary key codes) and the bytes the console writer acts on.
+namespace control {
+enum Byte : std::uint8_t {
+  kBell = 7,
+  kBackspace = 8,  // the Backspace key types it
+  kTab = 9,
+  kLineFeed = 10,        // Ctrl+Enter types it
+  kCarriageReturn = 13,  // Enter types it
+  kEsc = 27,
+  kDelete = 127,  // Ctrl+Backspace types it
+};
+// The byte Ctrl types with a letter: 1 for A up to 26 for Z.
+constexpr std::uint8_t CtrlLetter(char upper_case_letter) {
+  return static_cast<std::uint8_t>(upper_case_letter - 'A' + 1);
+}
+}  // namespace control
 
 // A key press. The distinct argument types keep scan code and virtual key
 // from being swapped.

@@ -2,29 +2,23 @@
 
 #include <algorithm>
 
+#include "console/pc_keyboard.h"
+
 namespace fhk {
-namespace {
-
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCarriageReturn = 13;
-
-}  // namespace
 
 void ScreenWriter::Put(std::uint8_t byte) {
   switch (byte) {
-    case kBell:
+    case control::kBell:
       break;  // the program never beeps, and a bell takes no cell
-    case kBackspace:
+    case control::kBackspace:
       // Never back across the window's left edge: on a wrapped line the
       // cursor stays in the left column and the row above keeps its bytes.
       if (cursor_.column > window_.left) --cursor_.column;
       break;
-    case kLineFeed:
+    case control::kLineFeed:
       ++cursor_.row;
       break;
-    case kCarriageReturn:
+    case control::kCarriageReturn:
       cursor_.column = window_.left;
       break;
     default:

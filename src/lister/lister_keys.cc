@@ -1,35 +1,15 @@
 #include "lister/lister_keys.h"
 
+#include "console/pc_keyboard.h"
+
 namespace fhk {
-namespace {
 
-// PC keyboard codes: the ordinary ones are characters, the extended ones
-// the keys' scan codes (with Ctrl, their own set).
-constexpr std::uint8_t kTabCode = 9;
-constexpr std::uint8_t kEscCode = 27;
-constexpr std::uint8_t kShiftTabCode = 15;
-constexpr std::uint8_t kF10Code = 68;
-constexpr std::uint8_t kHomeCode = 71;
-constexpr std::uint8_t kUpCode = 72;
-constexpr std::uint8_t kPageUpCode = 73;
-constexpr std::uint8_t kLeftCode = 75;
-constexpr std::uint8_t kRightCode = 77;
-constexpr std::uint8_t kEndCode = 79;
-constexpr std::uint8_t kDownCode = 80;
-constexpr std::uint8_t kPageDownCode = 81;
-constexpr std::uint8_t kCtrlEndCode = 117;
-constexpr std::uint8_t kCtrlPageDownCode = 118;
-constexpr std::uint8_t kCtrlHomeCode = 119;
-constexpr std::uint8_t kCtrlPageUpCode = 132;
-
-}  // namespace
-
-ListerKey ListerKeyFor(std::uint8_t code, bool extended) {
-  if (!extended) {
-    switch (code) {
-      case kTabCode:
+ListerKey ListerKeyFor(KeyCode key) {
+  if (!key.extended) {
+    switch (key.code) {
+      case control::kTab:
         return ListerKey::kNextView;
-      case kEscCode:
+      case control::kEsc:
       case 'q':
       case 'Q':
         return ListerKey::kQuit;
@@ -39,30 +19,30 @@ ListerKey ListerKeyFor(std::uint8_t code, bool extended) {
         return ListerKey::kNone;
     }
   }
-  switch (code) {
-    case kShiftTabCode:
+  switch (key.code) {
+    case scan::kTab:  // Shift+Tab
       return ListerKey::kPreviousView;
-    case kF10Code:
+    case scan::kF10:
       return ListerKey::kQuit;
-    case kUpCode:
+    case scan::kUp:
       return ListerKey::kUp;
-    case kDownCode:
+    case scan::kDown:
       return ListerKey::kDown;
-    case kPageUpCode:
+    case scan::kPageUp:
       return ListerKey::kPageUp;
-    case kPageDownCode:
+    case scan::kPageDown:
       return ListerKey::kPageDown;
-    case kHomeCode:
-    case kCtrlHomeCode:
-    case kCtrlPageUpCode:
+    case scan::kHome:
+    case CtrlBlockCode(scan::kHome):
+    case CtrlBlockCode(scan::kPageUp):
       return ListerKey::kHome;
-    case kEndCode:
-    case kCtrlEndCode:
-    case kCtrlPageDownCode:
+    case scan::kEnd:
+    case CtrlBlockCode(scan::kEnd):
+    case CtrlBlockCode(scan::kPageDown):
       return ListerKey::kEnd;
-    case kLeftCode:
+    case scan::kLeft:
       return ListerKey::kLeft;
-    case kRightCode:
+    case scan::kRight:
       return ListerKey::kRight;
     default:
       return ListerKey::kNone;

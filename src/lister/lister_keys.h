@@ -1,9 +1,11 @@
-// The lister's keys: the console layer's key codes (an extended key as its
-// own code with `extended` set) mapped to what they do in the viewer.
+// The lister's keys: the console layer's key codes mapped to what they do in
+// the viewer.
 #ifndef FHK_LISTER_LISTER_KEYS_H_
 #define FHK_LISTER_LISTER_KEYS_H_
 
 #include <cstdint>
+
+#include "console/key_reader.h"
 
 namespace fhk {
 
@@ -22,7 +24,7 @@ enum class ListerKey : std::uint8_t {
   kQuit,
 };
 
-ListerKey ListerKeyFor(std::uint8_t code, bool extended);
+ListerKey ListerKeyFor(KeyCode key);
 
 }  // namespace fhk
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
-#include "console/key_reader.h"
+#include "console/console.h"
 #include "encoding/fhk_format.h"
 #include "lister/fhk_index.h"
 #include "lister/frame.h"
@@ -56,18 +57,6 @@ void Show(ConsoleDevice& device, const Frame& frame) {
   device.Present();
 }
 
-// The next key code from what the device has, without waiting; an extended
-// key comes as its own code with `extended` set.
-bool TakeKey(ConsoleDevice& device, KeyReader& keys, std::uint8_t& code, bool& extended) {
-  InputEvent event;
-  while (!keys.HasCode() && device.ReadInput(event)) keys.Feed(event);
-  if (!keys.HasCode()) return false;
-  code = keys.Deliver();
-  extended = code == 0;
-  if (extended) code = keys.Deliver();
-  return true;
-}
-
 int ShowError(ConsoleDevice& device, const std::string& name, const ListerError& error) {
   auto draw = [&] {
     Frame frame = EmptyFrame(device);
@@ -81,15 +70,12 @@ int ShowError(ConsoleDevice& device, const std::string& name, const ListerError&
     return frame;
   };
   Frame shown = draw();
-  KeyReader keys;
-  std::uint8_t code;
-  bool extended;
-  while (!TakeKey(device, keys, code, extended)) {
+  while (!TakeWaitingKeyCode()) {
     // A wake without a key may be a resize: the message is drawn to fit.
     if (WindowResized(device, shown)) {
       shown = draw();
     } else {
-      device.WaitForInput(-1);
+      WaitForConsoleInput();
     }
   }
   return 1;
@@ -115,12 +101,12 @@ ListerError CheckFhkStart(ListedFile& file) {
 
 int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
               const ListerError& open_error) {
+  StartConsole(device);
   if (file == nullptr) return ShowError(device, name, open_error);
   if (ListerError error = CheckFhkStart(*file)) return ShowError(device, name, error);
 
   FhkIndex index(*file);
   Viewer viewer(index, name);
-  KeyReader keys;
   auto last_drawn = std::chrono::steady_clock::now();
   Frame shown(0, 0, kBodyAttribute);
   // The viewer keeps its place (the top row) at any size; only the body's
@@ -138,17 +124,16 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
   bool working = true;
   for (;;) {
     if (viewer.status() != ReadStatus::kOk) return ShowError(device, name, ReadFailure(*file));
-    std::uint8_t code;
-    bool extended;
-    if (TakeKey(device, keys, code, extended)) {
-      if (!viewer.OnKey(ListerKeyFor(code, extended))) return 0;
+    if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
+      if (!viewer.OnKey(ListerKeyFor(*key))) return 0;
       working = true;
       draw();
       continue;
     }
-    // A wake without a key: a terminal that changed size wakes the wait,
-    // and a Windows console's buffer-size event has just been read (and
-    // dropped by the key reader). Either way the window's size tells.
+    // No key: a terminal that changed size wakes the wait, and a Windows
+    // console's buffer-size event may just have been read (and dropped by
+    // the key reader). Either way the window's size tells, and it is looked
+    // at before the next wait.
     if (WindowResized(device, shown)) draw();
     if (working) {
       working = viewer.Work();
@@ -160,7 +145,7 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
       }
       continue;
     }
-    device.WaitForInput(-1);
+    WaitForConsoleInput();
   }
 }
 

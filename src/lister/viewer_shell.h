@@ -20,8 +20,9 @@
 
 namespace fhk {
 
-// `file` is null when the open failed with `open_error`. `name` is the
-// file's name for the screen (code page 852).
+// Binds the console layer to `device` (StartConsole) and takes its keys
+// there. `file` is null when the open failed with `open_error`. `name` is
+// the file's name for the screen (code page 852).
 int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
               const ListerError& open_error);
 
