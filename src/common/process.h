@@ -27,6 +27,11 @@ std::string_view ProgramName();
 // Hands `size` bytes to the standard output handle at once, whole; false
 // when it refuses them.
 bool WriteStandardOutput(const char* data, std::size_t size);
+// The same for the standard error handle.
+bool WriteStandardError(const char* data, std::size_t size);
+// How a line of text ends on the standard streams: LF on POSIX, CR LF on
+// Windows.
+extern const std::string_view kStandardLineEnd;
 
 // Ends the process with `status` at once: no exit handlers, no flushing.
 [[noreturn]] void ExitProcessNow(int status);

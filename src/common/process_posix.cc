@@ -38,6 +38,10 @@ void StartPlatformProcess() {
 
 bool WriteStandardOutput(const char* data, std::size_t size) { return WriteFully(1, data, size); }
 
+bool WriteStandardError(const char* data, std::size_t size) { return WriteFully(2, data, size); }
+
+const std::string_view kStandardLineEnd = "\n";
+
 void ExitProcessNow(int status) { _exit(status); }
 
 }  // namespace fhk

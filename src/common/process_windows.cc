@@ -30,8 +30,10 @@ void StartPlatformProcess() {
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
 }
 
-bool WriteStandardOutput(const char* data, std::size_t size) {
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+bool WriteStandardHandle(DWORD which, const char* data, std::size_t size) {
+  HANDLE out = GetStdHandle(which);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
   while (size > 0) {
     DWORD written = 0;
@@ -43,6 +45,18 @@ bool WriteStandardOutput(const char* data, std::size_t size) {
   }
   return true;
 }
+
+}  // namespace
+
+bool WriteStandardOutput(const char* data, std::size_t size) {
+  return WriteStandardHandle(STD_OUTPUT_HANDLE, data, size);
+}
+
+bool WriteStandardError(const char* data, std::size_t size) {
+  return WriteStandardHandle(STD_ERROR_HANDLE, data, size);
+}
+
+const std::string_view kStandardLineEnd = "\r\n";
 
 void ExitProcessNow(int status) {
   // TerminateProcess, not ExitProcess: no library is told of the end, so

@@ -4,6 +4,10 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <string>
+
+#include "common/process.h"
+#include "common/run_time_error.h"
 
 #include "console/key_reader.h"
 #include "console/line_editor.h"
@@ -129,13 +133,30 @@ bool KeyCodeReady() {
   return g_keys.HasCode();
 }
 
+// Keys that ran out (piped keys, closed input) while the program waits for
+// one: none will ever come, so the program ends with status 1 and says why,
+// the same way on every device. The closing steps put the user's screen
+// back first, so the line stays where the user sees it.
+[[noreturn]] void EndForInputEnded() {
+  RunClosingSteps();
+  std::string line(ProgramName());
+  line += ": input ended while waiting for a key";
+  line += kStandardLineEnd;
+  // Standard error is the only place left to say it; if that fails too, the
+  // status still tells.
+  (void)WriteStandardError(line.data(), line.size());
+  EndProcess(1);
+}
+
 void WaitUntilKeyCodeReady() {
   while (!KeyCodeReady()) WaitForConsoleInput();
 }
 
 }  // namespace
 
-void WaitForConsoleInput() { Device().WaitForInput(-1); }
+void WaitForConsoleInput() {
+  if (!Device().WaitForInput(-1)) EndForInputEnded();
+}
 
 KeyCode ReadKeyCode() {
   WaitUntilKeyCodeReady();

@@ -58,6 +58,8 @@ std::optional<KeyCode> TakeWaitingKeyCode();
 // Blocks until the console may have input (a key, or a wake such as a new
 // window size) and takes none of it: a caller that looks at the window
 // between TakeWaitingKeyCode and this wait misses no change of size.
+// Every key wait ends the program (status 1, a line on standard error) once
+// the input has ended for good: no key will ever come.
 void WaitForConsoleInput();
 
 // Writes `text` at the console's cursor, after width - length spaces when

@@ -93,8 +93,9 @@ class ConsoleDevice {
   // Takes the next waiting input event without blocking; false when none.
   virtual bool ReadInput(InputEvent& event) = 0;
   // Blocks until input may be waiting or `timeout_ms` (-1: none) has passed.
-  // Uses no CPU while it waits. May end the process (input gone for good).
-  virtual void WaitForInput(int timeout_ms) = 0;
+  // Uses no CPU while it waits. False when the input has ended for good:
+  // nothing is waiting and no key will ever come (piped keys that ran out).
+  [[nodiscard]] virtual bool WaitForInput(int timeout_ms) = 0;
   // Sleeps `milliseconds`, keeping the console alive (e.g. redrawing after
   // a resize) but reading no key.
   virtual void Sleep(int milliseconds) = 0;

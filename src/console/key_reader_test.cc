@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/process.h"
+#include "common/run_time_error.h"
+#include "common/test_child.h"
 #include "console/console.h"
 #include "console/memory_device.h"
 #include "console/message_screen.h"
@@ -286,6 +290,46 @@ TEST_F(ReadKeyTest, StartConsoleDropsAPendingCodeAndComposition) {
   device_.PushKey(AltRelease());
   device_.PushKey(Typed('b'));
   EXPECT_EQ(ReadKey(), 'b');
+}
+
+// Every way of waiting for a key, on input that ends before the key comes:
+// the program ends with status 1, its screen given back first (the closing
+// steps), and nothing on standard output.
+TEST(InputEndedTest, EndsTheProgramWithStatus1) {
+  struct Case {
+    const char* name;
+    void (*wait)();
+  } cases[] = {
+      {"ReadKey", [] { (void)ReadKey(); }},
+      {"ReadKeyCode", [] { (void)ReadKeyCode(); }},
+      {"WaitForConsoleInput", [] { WaitForConsoleInput(); }},
+      {"ReadLine", [] { ReadLine(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChildResult child = RunInChild([&c] {
+      // Idempotent, as every closing step is.
+      static bool given_back = false;
+      RegisterClosingStep([] {
+        static constexpr char kClosed[] = "screen given back";
+        if (!std::exchange(given_back, true))
+          (void)WriteStandardOutput(kClosed, sizeof kClosed - 1);
+      });
+      MemoryDevice device;
+      device.PushKey(Typed('a'));
+      device.PushKey(F1());
+      device.EndInput();
+      StartConsole(device);
+      // Keys that came before the end still count.
+      EXPECT_EQ(ReadKeyCode(), OrdinaryCode('a'));
+      EXPECT_EQ(ReadKeyCode(), ExtendedCode(scan::kF1));
+      c.wait();
+      (void)WriteStandardOutput("went on", 7);
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 1);
+    EXPECT_EQ(child.Output(), "screen given back");
+  }
 }
 
 }  // namespace

@@ -97,15 +97,17 @@ bool MemoryDevice::ReadInput(InputEvent& event) {
   return true;
 }
 
-void MemoryDevice::WaitForInput(int timeout_ms) {
+bool MemoryDevice::WaitForInput(int timeout_ms) {
   waits_.push_back(timeout_ms);
   if (wait_hook_) wait_hook_(timeout_ms);
+  if (input_.empty() && input_ended_) return false;
   if (input_.empty() && timeout_ms < 0) {
     // Nothing can ever arrive here: stop loudly instead of hanging (a test
     // that forgot to queue a key fails at once with this message).
     std::fputs("fhk: memory console: waiting for a key with no input queued\n", stderr);
     std::abort();
   }
+  return true;
 }
 
 void MemoryDevice::Sleep(int milliseconds) {

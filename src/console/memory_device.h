@@ -4,7 +4,8 @@
 // queue of input events. Nothing is ever shown and it never sleeps: Sleep and
 // WaitForInput only record the request (and run a test's hook). A wait for a
 // key with no event queued and no time-out could never end, so it stops the
-// process with a message instead of hanging.
+// process with a message instead of hanging, unless the test said that the
+// input has ended (EndInput): then the wait reports that.
 #ifndef FHK_CONSOLE_MEMORY_DEVICE_H_
 #define FHK_CONSOLE_MEMORY_DEVICE_H_
 
@@ -47,6 +48,9 @@ class MemoryDevice : public ConsoleDevice {
   // queue the input that "arrives" during the wait.
   void SetWaitHook(std::function<void(int)> hook) { wait_hook_ = std::move(hook); }
   void SetSleepHook(std::function<void(int)> hook) { sleep_hook_ = std::move(hook); }
+  // Once the queued events are taken, no more will come: as piped keys that
+  // ran out.
+  void EndInput() { input_ended_ = true; }
 
   // --- Read-back for tests.
   std::int32_t width() const { return width_; }
@@ -74,7 +78,7 @@ class MemoryDevice : public ConsoleDevice {
   void ScrollUp(CellRect rect, std::uint8_t fill_attribute) override;
   void Present() override { ++present_count_; }
   bool ReadInput(InputEvent& event) override;
-  void WaitForInput(int timeout_ms) override;
+  bool WaitForInput(int timeout_ms) override;
   void Sleep(int milliseconds) override;
   void ReleaseForChild() override { ++release_count_; }
   void ReclaimAfterChild() override { ++reclaim_count_; }
@@ -93,6 +97,7 @@ class MemoryDevice : public ConsoleDevice {
   std::deque<InputEvent> input_;
   std::function<void(int)> wait_hook_;
   std::function<void(int)> sleep_hook_;
+  bool input_ended_ = false;
   int present_count_ = 0;
   std::vector<int> sleeps_;
   std::vector<int> waits_;

@@ -35,9 +35,9 @@ TEST(MemoryDeviceTest, ScrollMovesOnlyTheRectangle) {
 
 TEST(MemoryDeviceDeathTest, WaitingForAKeyThatCanNeverComeStops) {
   MemoryDevice device;
-  device.WaitForInput(0);  // a time-out: returns
+  EXPECT_TRUE(device.WaitForInput(0));  // a time-out: returns
   EXPECT_EQ(device.waits(), std::vector<int>{0});
-  EXPECT_DEATH(device.WaitForInput(-1), "no input queued");
+  EXPECT_DEATH((void)device.WaitForInput(-1), "no input queued");
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 #include <utility>
 
 #include "common/code_page.h"
-#include "common/process.h"
-#include "common/run_time_error.h"
 #include "common/system_charset.h"
 #include "common/write_fully.h"
 #include "terminal/key_decoder.h"
@@ -171,25 +169,16 @@ class TerminalDevice final : public ConsoleDevice {
     return true;
   }
 
-  void WaitForInput(int timeout_ms) override {
+  bool WaitForInput(int timeout_ms) override {
     const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
     for (;;) {
       if (keys_.empty()) Pump();
-      if (!keys_.empty() || TakeResized()) return;
-      if (input_ended_) {
-        const std::string message =
-            std::string(ProgramName()) + ": input ended while waiting for a key\n";
-        // Said on the user's own screen, where it stays: the terminal is put
-        // back first. Standard error is the only place left to say it; if
-        // that fails too, the status still tells.
-        RestoreTerminal();
-        (void)!write(2, message.data(), message.size());
-        EndProcess(1);
-      }
+      if (!keys_.empty() || TakeResized()) return true;
+      if (input_ended_) return false;
       int wait = -1;
       if (deadline >= 0) {
         wait = static_cast<int>(std::max<std::int64_t>(deadline - NowMs(), 0));
-        if (wait == 0) return;
+        if (wait == 0) return true;
       }
       if (int settle = decoder_.SettleAfterMs(); settle >= 0) {
         auto gap = settle - (NowMs() - last_byte_ms_);

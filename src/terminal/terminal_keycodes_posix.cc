@@ -57,7 +57,7 @@ int main() {
   for (;;) {
     fhk::InputEvent event;
     if (!device->ReadInput(event)) {
-      device->WaitForInput(-1);
+      if (!device->WaitForInput(-1)) break;  // keys from a pipe that ran out
       continue;
     }
     std::string line = (event.key.key_down ? "press    " : "release  ") + Describe(event.key);

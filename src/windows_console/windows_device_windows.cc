@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/code_page.h"
-#include "common/process.h"
 #include "common/run_time_error.h"
 #include "terminal/key_decoder.h"
 #include "windows_console/windows_device_windows.h"
@@ -159,13 +158,11 @@ class WindowsDevice final : public ConsoleDevice {
     }
   }
 
-  void WaitForInput(int timeout_ms) override {
-    if (!input_is_console_) {
-      WaitForPipedKey();
-      return;
-    }
+  bool WaitForInput(int timeout_ms) override {
+    if (!input_is_console_) return WaitForPipedKey();
     // The console's input handle is signalled while events wait: no polling.
     (void)WaitForSingleObject(input_, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+    return true;
   }
 
   void Sleep(int milliseconds) override { ::Sleep(static_cast<DWORD>(milliseconds)); }
@@ -294,18 +291,10 @@ class WindowsDevice final : public ConsoleDevice {
     return true;
   }
 
-  void WaitForPipedKey() {
+  // False once the pipe has ended with no key left.
+  bool WaitForPipedKey() {
     while (keys_.empty()) {
-      if (input_ended_) {
-        const std::string message =
-            std::string(ProgramName()) + ": input ended while waiting for a key\r\n";
-        DWORD done;
-        // Standard error is the only place left to say it; if that fails
-        // too, the status still tells.
-        (void)WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(),
-                        static_cast<DWORD>(message.size()), &done, nullptr);
-        EndProcess(1);
-      }
+      if (input_ended_) return false;
       // An ESC with nothing after it is the Esc key once the gap has passed.
       if (decoder_.Waiting() && !BytesWaiting()) {
         ::Sleep(KeyDecoder::kEscapeGapMs);
@@ -327,6 +316,7 @@ class WindowsDevice final : public ConsoleDevice {
       }
       TakeDecoded();
     }
+    return true;
   }
 
   // Whether a read would find a byte at once: a pipe says how much it holds;

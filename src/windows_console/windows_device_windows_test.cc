@@ -261,11 +261,11 @@ TEST_F(WindowsDeviceTest, KeyReaderMakesCodesOfTheConsolesRecords) {
 }
 
 TEST_F(WindowsDeviceTest, WaitReturnsOnceInputIsThere) {
-  device_->WaitForInput(0);  // nothing waiting: a time-out of 0 ends at once
+  EXPECT_TRUE(device_->WaitForInput(0));  // nothing waiting: a time-out of 0 ends at once
   InputEvent e;
   EXPECT_FALSE(device_->ReadInput(e));
   Inject({Key(true, 'X', 45, L'x')});
-  device_->WaitForInput(-1);  // input waits: no blocking
+  EXPECT_TRUE(device_->WaitForInput(-1));  // input waits: no blocking
   ASSERT_TRUE(device_->ReadInput(e));
   EXPECT_EQ(e.key.character, 'x');
 }
@@ -338,24 +338,29 @@ TEST_F(WindowsDeviceTest, TheViewersDeviceDrawsOnABufferOfItsOwnUntilItGivesTheU
   }
 }
 
-TEST(WindowsDevicePipeTest, PipedBytesAreReadAsATerminalSendsThem) {
+TEST(WindowsDevicePipeTest, PipedBytesAreReadAsATerminalSendsThemUntilTheyEnd) {
   HANDLE read_end, write_end;
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
   const char keys[] = "\ra\x1b[D";
   DWORD written;
   ASSERT_TRUE(WriteFile(write_end, keys, sizeof keys - 1, &written, nullptr));
+  // The bytes stay in the pipe; after them, its end.
+  CloseHandle(write_end);
   std::unique_ptr<ConsoleDevice> device =
       OpenWindowsConsole(read_end, GetStdHandle(STD_OUTPUT_HANDLE));
   std::vector<KeyEvent> keys_seen;
   for (int i = 0; i < 3; ++i) {
     InputEvent e;
-    while (!device->ReadInput(e)) device->WaitForInput(-1);
+    while (!device->ReadInput(e)) ASSERT_TRUE(device->WaitForInput(-1));
     keys_seen.push_back(e.key);
   }
   EXPECT_EQ(keys_seen[0].character, '\r');
   EXPECT_EQ(keys_seen[1].character, 'a');
   EXPECT_EQ(keys_seen[2].scan_code, scan::kLeft);
-  CloseHandle(write_end);
+  // No key is left and none will come: the wait says so.
+  InputEvent e;
+  EXPECT_FALSE(device->ReadInput(e));
+  EXPECT_FALSE(device->WaitForInput(-1));
   CloseHandle(read_end);
 }
 
