@@ -360,6 +360,24 @@ TEST(TerminalDeviceE2eTest, AbortLeavesTheTerminalRestored) {
   ExpectShellLinesIntact(session->screen());
 }
 
+TEST(TerminalDeviceE2eTest, TheProgramRunsAsAShellsForegroundJob) {
+  // As a shell starts it: leading a process group of its own in the
+  // terminal's foreground, its parent in another group of the same session.
+  // A group without such a parent is orphaned, and the kernel throws its
+  // stop signals away: stopping from outside could not be tested.
+  auto session = StartAfterShellLines("keys");
+  ASSERT_TRUE(session->WaitForText("keys"));
+  std::optional<TerminalSession::Job> job = session->ProgramJob();
+  ASSERT_TRUE(job.has_value());
+  EXPECT_EQ(job->group, job->program);
+  EXPECT_EQ(job->foreground, job->group);
+  EXPECT_EQ(job->parent, session->pid());
+  EXPECT_EQ(job->parent_session, job->session);
+  EXPECT_NE(job->parent_group, job->group);
+  session->Type("q");
+  ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
 TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
   auto session = StartAfterShellLines("keys");
   ASSERT_TRUE(session->WaitForText("keys"));

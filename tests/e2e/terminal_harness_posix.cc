@@ -504,17 +504,52 @@ std::optional<long> TerminalSession::BlockedSystemCall() const {
   return number;
 }
 
+namespace {
+
+// The fields of /proc/PID/stat that job control is about.
+struct ProcessStat {
+  char state;
+  pid_t parent, group, session;
+  int terminal;
+  pid_t foreground;
+};
+
+std::optional<ProcessStat> ReadProcessStat(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // "PID (NAME) STATE PPID PGRP SID TTY_NR TPGID ...": the name may hold
+  // anything, so the fields are read after the last parenthesis.
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  ProcessStat out{};
+  if (std::sscanf(line.c_str() + close + 1, " %c %d %d %d %d %d", &out.state, &out.parent,
+                  &out.group, &out.session, &out.terminal, &out.foreground) != 6) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool TerminalSession::ProgramStopped() const {
   if (master_ < 0) return false;
   pid_t program = tcgetpgrp(master_);
   if (program <= 0) return false;
-  std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // "PID (NAME) STATE ...": the name may hold anything, so the state is
-  // found after the last parenthesis.
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+  std::optional<ProcessStat> stat = ReadProcessStat(program);
+  return stat && stat->state == 'T';
+}
+
+std::optional<TerminalSession::Job> TerminalSession::ProgramJob() const {
+  if (master_ < 0) return std::nullopt;
+  pid_t program = tcgetpgrp(master_);
+  if (program <= 0) return std::nullopt;
+  std::optional<ProcessStat> stat = ReadProcessStat(program);
+  if (!stat) return std::nullopt;
+  std::optional<ProcessStat> parent = ReadProcessStat(stat->parent);
+  if (!parent) return std::nullopt;
+  return Job{program,      stat->group,   stat->session,  stat->foreground,
+             stat->parent, parent->group, parent->session};
 }
 
 std::optional<long> TerminalSession::WriteCalls() const {

@@ -180,6 +180,13 @@ class TerminalSession {
   std::optional<long> WriteCalls() const;
   // True once the program is stopped by job control, as /proc tells.
   bool ProgramStopped() const;
+  // Where the program (the terminal's foreground job) stands in job
+  // control, as /proc tells; nothing when that can't be read.
+  struct Job {
+    pid_t program, group, session, foreground;
+    pid_t parent, parent_group, parent_session;
+  };
+  std::optional<Job> ProgramJob() const;
 
   // The terminal's settings when the child started, and now.
   const termios& settings_before() const { return before_; }
