@@ -5,7 +5,9 @@
 // directory, and blocks without time-out until it has ended. The console is
 // handed over (ReleaseConsole) for that time and taken back afterwards.
 // It says whether the program could be started; how it ended is not
-// reported. Where the program is looked for and how the argument reaches it
+// reported. An argument that starts with '-' is handed over with the current
+// directory in front (`./-x.fhk`, on Windows `.\-x.fhk`), so that no option
+// parser can take it for an option. Where the program is looked for and how the argument reaches it
 // is the platform's (process_starter_posix.cc, process_starter_windows.cc).
 #ifndef FHK_FHK_PROCESS_STARTER_H_
 #define FHK_FHK_PROCESS_STARTER_H_

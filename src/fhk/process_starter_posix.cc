@@ -86,6 +86,7 @@ StartResult RunAndWait(const ByteString& program, const ByteString& argument) {
   // A name the system can't take (a NUL byte, a character its charset
   // lacks) can't be handed to the program.
   if (!argument_name) return StartResult::kFailed;
+  if (argument_name->starts_with('-')) argument_name->insert(0, "./");
 
   // The child starts with default signal actions and an empty mask: the
   // program ignores SIGPIPE and SIGXFSZ itself, and ignored signals would

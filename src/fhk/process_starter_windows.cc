@@ -115,6 +115,7 @@ StartResult RunAndWait(const ByteString& program, const ByteString& argument) {
   if (!path) return StartResult::kNotFound;
   // A NUL byte would cut the name short: it can't be handed over.
   if (!argument_text) return StartResult::kFailed;
+  if (argument_text->starts_with(L'-')) argument_text->insert(0, L".\\");
   std::wstring line = CommandLine(*program_name, *argument_text);
 
   STARTUPINFOW startup{};

@@ -537,7 +537,7 @@ TEST_F(FhkScenario, ListerScreenIsCutAt255Bytes) {
   }
 }
 
-TEST_F(FhkScenario, NamesWithSpacesQuotesSeparatorsAndLettersReachTheListerWhole) {
+TEST_F(FhkScenario, NamesWithSpacesQuotesSeparatorsLettersAndDashesReachTheListerWhole) {
   fs::create_directory(work_ / "sub");
   struct Case {
     std::string typed;
@@ -550,6 +550,10 @@ TEST_F(FhkScenario, NamesWithSpacesQuotesSeparatorsAndLettersReachTheListerWhole
       {"sub\\b", work_ / "sub" / "b", "sub/b.fhk"},
       // Typed letters of the code page reach the file system in its charset.
       {"tükörfúrógép ő", work_ / "tükörfúrógép ő", "tükörfúrógép ő.fhk"},
+      // A name no option parser can take for an option.
+      {"-x", work_ / "-x", "./-x.fhk"},
+      {"--help", work_ / "--help", "./--help.fhk"},
+      {"sub/-y", work_ / "sub" / "-y", "sub/-y.fhk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

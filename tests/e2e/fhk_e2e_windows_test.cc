@@ -233,6 +233,28 @@ TEST_F(FhkScenario, NameWithSpacesReachesTheListerWholeAlongPath) {
   EXPECT_TRUE(s.last_screen().Contains("lister was here"));
 }
 
+TEST_F(FhkScenario, ANameLikeAnOptionReachesTheListerAsAPath) {
+  WriteFile(work_ / "-x", "A");
+  ConsoleSession& s = Start();
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  s.Type("-x");
+  s.Send(keys::Enter());
+  ASSERT_TRUE(s.WaitForText("\"-x\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(kAfter));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(kListerScreen + "-x.fhk\" fájlhoz"));
+  s.Type("x");
+  ASSERT_TRUE(WaitForRecord(s));
+  auto record = Record();
+  // With the current directory in front, no option parser takes it.
+  EXPECT_EQ(record["line"], "\"Vendrako.exe\"  .\\-x.fhk");
+  EXPECT_EQ(record["arg1"], ".\\-x.fhk");
+  EXPECT_EQ(record["readable"], "yes");
+  s.Type("x");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
 TEST_F(FhkScenario, ListerThatDidNotRunIsToldBelowTheTextAndTakesOneKey) {
   // Not found (not beside fhk.exe, not on PATH, and the current directory is
   // not searched); found but not a program that can start.

@@ -126,6 +126,29 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   EXPECT_EQ(s.SettingsDifference(), "");
 }
 
+TEST_F(ListerScenario, ASourceNamedLikeAnOptionIsShownByTheRealLister) {
+  WriteFile(work_ / "-x", Lines(30));
+  TerminalSession& s = Start({kFhk});
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Type("-x");
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"-x\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"-x.fhk\" fájlhoz"));
+  s.Type("x");
+  // The lister takes -x.fhk for the file it is, not for an option.
+  ASSERT_TRUE(RowIs(s, 2, "line 1")) << s.screen().RowText(1);
+  EXPECT_NE(s.screen().RowText(1).find("-x.fhk"), std::string::npos) << s.screen().RowText(1);
+  s.Type(keys::kEsc);
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+}
+
 // The viewer's layout on a `columns` x `rows` terminal, cell by cell: the
 // top bar (black on cyan) with the place at its right end, the body (black
 // on light grey) showing the file from `first_line` on, the bottom bar
