@@ -9,19 +9,19 @@ namespace fhk {
 namespace {
 
 const char* SystemCharset() {
-  static const char* const charset = nl_langinfo(CODESET);
-  return charset;
+  static const char* const kCharset = nl_langinfo(CODESET);
+  return kCharset;
 }
 
 }  // namespace
 
 bool SystemCharsetIsUtf8() {
-  static const bool utf8 = [] {
+  static const bool kUtf8 = [] {
     std::string_view cs = SystemCharset();
     // "ANSI_X3.4-1968" is glibc's name for the C/POSIX locale's charset.
     return cs == "UTF-8" || cs == "utf8" || cs == "ANSI_X3.4-1968" || cs.empty();
   }();
-  return utf8;
+  return kUtf8;
 }
 
 std::optional<std::string> Utf8ToSystem(std::string_view utf8) {

@@ -67,12 +67,12 @@ ChildMode ReadChildMode() {
   return mode;
 }
 
-const ChildMode g_mode = ReadChildMode();
+const ChildMode kChildMode = ReadChildMode();
 
 // In a child, the test program's own output (GoogleTest's lines) goes
 // nowhere: standard output is the body's alone.
 [[maybe_unused]] const bool g_silenced = [] {
-  if (!g_mode.active) return false;
+  if (!kChildMode.active) return false;
   HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
   SetStdHandle(STD_OUTPUT_HANDLE, nul);
@@ -112,7 +112,7 @@ std::vector<ChildResult> LoadResults(const std::wstring& path) {
 
 [[noreturn]] void RunAsChild(const std::function<void()>& body) {
   HANDLE pipe =
-      CreateFileW(g_mode.pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      CreateFileW(kChildMode.pipe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) ExitProcess(255);
   // The handle and the C runtime's descriptor 1 both lead to the pipe, so
   // what the body prints through stdio arrives too.
@@ -132,11 +132,11 @@ std::vector<ChildResult> g_results;
 }  // namespace
 
 ChildResult RunInChild(const std::function<void()>& body) {
-  if (g_mode.active) {
+  if (kChildMode.active) {
     ++g_child_calls;
-    if (g_child_calls == g_mode.index) RunAsChild(body);
-    static const std::vector<ChildResult> earlier = LoadResults(g_mode.results);
-    return g_child_calls <= earlier.size() ? earlier[g_child_calls - 1] : ChildResult{};
+    if (g_child_calls == kChildMode.index) RunAsChild(body);
+    static const std::vector<ChildResult> kEarlier = LoadResults(kChildMode.results);
+    return g_child_calls <= kEarlier.size() ? kEarlier[g_child_calls - 1] : ChildResult{};
   }
 
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -240,7 +240,7 @@ std::string FunctionAtOffset(unsigned offset) {
   // file and then renames the file to the name looked for. A child running
   // the test again only passes by the calls before its own: their names
   // would go unused.
-  if (g_mode.active) return "";
+  if (kChildMode.active) return "";
   wchar_t temp_dir[MAX_PATH + 1];
   wchar_t temp_file[MAX_PATH + 1];
   if (GetTempPathW(MAX_PATH + 1, temp_dir) == 0 ||

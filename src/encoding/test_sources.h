@@ -30,10 +30,10 @@ inline std::string BAs(std::size_t n, const char* after) {
 inline std::string Hex(const std::string& bytes) {
   std::string hex;
   for (unsigned char c : bytes) {
-    static const char digits[] = "0123456789ABCDEF";
+    static const char kDigits[] = "0123456789ABCDEF";
     if (!hex.empty()) hex += ' ';
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
   }
   return hex;
 }

@@ -81,10 +81,12 @@ CellTable MakeCellTable(Charset charset) {
   return table;
 }
 const CellTable& CellsOf(Charset charset) {
-  static const CellTable cp852 = MakeCellTable(Charset::kCp852);
-  static const CellTable latin2 = MakeCellTable(Charset::kLatin2);
-  static const CellTable cp437 = MakeCellTable(Charset::kCp437);
-  return charset == Charset::kLatin2 ? latin2 : charset == Charset::kCp437 ? cp437 : cp852;
+  static const CellTable kCp852Cells = MakeCellTable(Charset::kCp852);
+  static const CellTable kLatin2Cells = MakeCellTable(Charset::kLatin2);
+  static const CellTable kCp437Cells = MakeCellTable(Charset::kCp437);
+  return charset == Charset::kLatin2  ? kLatin2Cells
+         : charset == Charset::kCp437 ? kCp437Cells
+                                      : kCp852Cells;
 }
 
 bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }

@@ -115,7 +115,7 @@ struct KeyForms {
 };
 
 const std::vector<KeyForms>& SpecialKeys() {
-  static const std::vector<KeyForms> keys = {
+  static const std::vector<KeyForms> kKeys = {
       {"Up", Key(72, 0x26, 0, kEnh), {"\x1b[A", "\x1bOA"}},
       {"Down", Key(80, 0x28, 0, kEnh), {"\x1b[B", "\x1bOB"}},
       {"Right", Key(77, 0x27, 0, kEnh), {"\x1b[C", "\x1bOC"}},
@@ -146,7 +146,7 @@ const std::vector<KeyForms>& SpecialKeys() {
       {"Keypad -", Key(74, 0x6D, '-'), {"\x1bOm"}},
       {"Keypad +", Key(78, 0x6B, '+'), {"\x1bOk"}},
   };
-  return keys;
+  return kKeys;
 }
 
 // The same key with modifier parameter m, in the form a terminal sends it;

@@ -210,8 +210,8 @@ class WindowsDevice final : public ConsoleDevice {
       (void)SetConsoleScreenBufferSize(own, size);
     }
     (void)SetConsoleWindowInfo(own, TRUE, &whole);
-    static const bool registered = (RegisterClosingStep(&GiveBackUserBuffer), true);
-    (void)registered;
+    static const bool kRegistered = (RegisterClosingStep(&GiveBackUserBuffer), true);
+    (void)kRegistered;
     g_user_buffer.store(shown);
     if (!SetConsoleActiveScreenBuffer(own)) {
       g_user_buffer.store(nullptr);

@@ -191,8 +191,8 @@ bool ConsoleScreen::Contains(std::string_view text) const {
 
 ConsoleSession::ConsoleSession(const std::string& program, const std::string& command_line,
                                ConsoleOptions options) {
-  static const bool ignoring = SetConsoleCtrlHandler(IgnoreControlEvent, TRUE) != 0;
-  (void)ignoring;
+  static const bool kIgnoring = SetConsoleCtrlHandler(IgnoreControlEvent, TRUE) != 0;
+  (void)kIgnoring;
   // A process has one console: let go of any other first (a test program
   // started from a terminal has one of its own).
   FreeConsole();
