@@ -15,7 +15,8 @@ namespace {
 
 // The rule, one byte at a time over the whole file: header 0; the last byte
 // is the final literal; before it, 0 COUNT BYTE with COUNT of 4 or more is a
-// run when BYTE comes before the last byte; any other byte is itself.
+// run when BYTE comes before the last byte; any other byte is itself. The
+// file `00 1A` holds no data.
 fhk::FhkError Reference(const std::uint8_t* f, std::size_t n, std::string& out) {
   if (n == 0) return fhk::FhkError::kEmpty;
   if (f[0] != 0) return fhk::FhkError::kBadHeader;
@@ -30,7 +31,8 @@ fhk::FhkError Reference(const std::uint8_t* f, std::size_t n, std::string& out) 
       out += static_cast<char>(f[i++]);
     }
   }
-  out += static_cast<char>(f[last]);
+  // `00 1A`: an empty source's file, no data.
+  if (n > 2 || f[last] != 26) out += static_cast<char>(f[last]);
   return fhk::FhkError::kNone;
 }
 

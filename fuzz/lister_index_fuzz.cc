@@ -64,7 +64,7 @@ Model Read(const std::string& f) {
     m.data += f[i++];
   }
   m.record_rows.push_back(last);
-  m.data += f[last];
+  if (f != std::string("\0\x1A", 2)) m.data += f[last];  // `00 1A` holds no data
   std::size_t column = 0;
   for (std::size_t k = 0; k < m.data.size(); ++k) {
     if (column == 0) m.text_rows.push_back(k);

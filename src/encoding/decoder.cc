@@ -216,6 +216,14 @@ bool Decoder::Feed(const std::uint8_t* in, std::size_t size, DecodedOutput& out)
     --size;
     fed_ = 1;
   }
+  if (fed_ == 1 && size == 1 && in[0] == EndOfDataByte) {
+    // Perhaps the whole body of `00 1A` (see Finish): held until a byte
+    // follows it or the file ends.
+    held_[0] = in[0];
+    held_size_ = 1;
+    fed_ = 2;
+    return true;
+  }
   fed_ += size;
   if (held_size_ > 0) {
     // The held bytes and enough new ones to settle them: a 0 is settled once
@@ -248,6 +256,10 @@ FhkError Decoder::Finish(DecodedOutput& out) {
   if (error_ != FhkError::kNone) return error_;
   if (fed_ == 0) return FhkError::kEmpty;
   if (fed_ == 1) return FhkError::kHeaderOnly;
+  if (held_size_ == 1 && IsEmptySourceEncoding(fed_, held_[0])) {
+    held_size_ = 0;
+    return FhkError::kNone;
+  }
   // At most three bytes, the last of them the final byte: too few for a run
   // record with a byte after it, so all of them are literals.
   out.Put(held_, held_size_);

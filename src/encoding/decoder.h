@@ -14,7 +14,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "encoding/fhk_format.h"
+
 namespace fhk {
+
+// True for the file `00 1A` (`size` bytes, the last of them `last`): what
+// an empty source encodes to, the end of its data read as the byte 26. A
+// source of the single byte 26 encodes to the same two bytes; the empty
+// source is by far the likelier, so the file decodes to no data at all.
+constexpr bool IsEmptySourceEncoding(std::uint64_t size, std::uint8_t last) {
+  return size == 2 && last == EndOfDataByte;
+}
 
 // Why a file is not a .fhk file.
 enum class FhkError : std::uint8_t { kNone, kEmpty, kHeaderOnly, kBadHeader };

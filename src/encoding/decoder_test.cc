@@ -56,11 +56,13 @@ TEST(DecoderTest, TheEncodersCasesComeBack) {
     const std::string fhk = EncodeWithTheEncoder(c.source);
     ASSERT_EQ(Hex(fhk), c.fhk);
     // A literal 0 followed by a count and a byte would read as a run record;
-    // no case has one, so every case comes back whole.
+    // no case has one, so every case comes back whole (the empty source as
+    // no data, though its file holds the byte 26).
     for (std::size_t piece : {0u, 1u, 2u, 3u, 5u}) {
       Decoded d = Decode(fhk, piece);
       EXPECT_EQ(d.error, FhkError::kNone);
-      EXPECT_EQ(Hex(d.data), Hex(DataOf(c.source))) << "fhk " << c.fhk << ", pieces of " << piece;
+      EXPECT_EQ(Hex(d.data), Hex(DecodedOf(c.source)))
+          << "fhk " << c.fhk << ", pieces of " << piece;
     }
   }
 }
@@ -88,7 +90,7 @@ TEST(DecoderTest, RandomSourcesRoundTrip) {
     std::size_t buffer = 1 + random() % 300;
     Decoded d = Decode(fhk, piece, buffer);
     ASSERT_EQ(d.error, FhkError::kNone) << "round " << round;
-    ASSERT_EQ(d.data, DataOf(source))
+    ASSERT_EQ(d.data, DecodedOf(source))
         << "round " << round << ", pieces of " << piece << ", buffer " << buffer;
   }
 }
@@ -137,6 +139,14 @@ TEST(DecoderTest, TheDecodingRule) {
       // The ambiguity: a literal 0, then bytes 4 and up, read as a run.
       {Bytes({0, 0, 0x41, 0x42, 0x43}), std::string(0x41, 'B') + "C"},
       {Bytes({0, 0, 0xFF, 0, 0, 4, 0x41, 0x42}), std::string(255, '\0') + "AAAAB"},
+      // What an empty source encodes to is no data, though the single byte
+      // 26 encodes to it too; beside it, every other two- and three-byte
+      // file is its bytes.
+      {Bytes({0, 0x1A}), ""},
+      {Bytes({0, 0x1B}), "\x1B"},
+      {Bytes({0, 0x1A, 0x1A}), "\x1A\x1A"},
+      {Bytes({0, 0, 0x1A}), Bytes({0, 0x1A})},
+      {Bytes({0, 0x1A, 0}), Bytes({0x1A, 0})},
       // A file cut inside a run record reads by the same rule.
       {Bytes({0, 0x42, 0, 0xFF}), Bytes({0x42, 0, 0xFF})},
       {Bytes({0, 0x42, 0, 0xFF, 0x41}), Bytes({0x42, 0, 0xFF, 0x41})},

@@ -88,6 +88,13 @@ inline std::string DataOf(const std::string& source) {
   return data;
 }
 
+// What the encoding of `source` decodes to: its data, and nothing for the
+// file `00 1A`, which both an empty source and the single byte 26 give.
+inline std::string DecodedOf(const std::string& source) {
+  const std::string data = DataOf(source);
+  return data == "\x1A" ? std::string() : data;
+}
+
 struct ModelRun {
   std::uint8_t byte;
   std::size_t length;  // 1 to 255

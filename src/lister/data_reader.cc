@@ -49,7 +49,8 @@ void DataReader::SeekTextRow(std::uint64_t row) {
 }
 
 void DataReader::Take(const ListedItem& item, std::uint64_t skip) {
-  assert(skip < item.decoded_size());
+  // (The final byte of `00 1A` stands for no data.)
+  assert(skip < item.decoded_size() || item.decoded_size() == 0);
   const std::size_t count = static_cast<std::size_t>(item.decoded_size() - skip);
   if (item.kind == FhkItem::Kind::kRun) {
     std::memset(buffer_ + end_, item.byte, count);

@@ -142,6 +142,46 @@ TEST(FhkIndexTest, EveryRowOfASmallFile) {
   }
 }
 
+// `00 1A` is what an empty source encodes to: no data, though its records
+// are the two bytes. Its neighbours are their bytes.
+TEST(FhkIndexTest, TheFileOfAnEmptySourceHoldsNoData) {
+  const struct {
+    std::string fhk;
+    std::string data;
+  } cases[] = {
+      {std::string("\0\x1A", 2), ""},
+      {std::string("\0\x1B", 2), "\x1B"},
+      {std::string("\0\x1A\x1A", 3), "\x1A\x1A"},
+      {std::string("\0\0\x1A", 3), std::string("\0\x1A", 2)},
+  };
+  for (const auto& c : cases) {
+    MemorySource file(c.fhk);
+    FhkIndex index(file);
+    index.Scan(10);
+    ASSERT_TRUE(index.complete());
+    EXPECT_EQ(index.frontier().decoded, c.data.size());
+    EXPECT_EQ(index.frontier().text_rows + (index.frontier().text_column > 0 ? 1 : 0),
+              c.data.empty() ? 0u : 1u);
+    DataReader reader(index);
+    reader.SeekOffset(0);
+    EXPECT_EQ(ReadOn(reader, 10), c.data);
+    reader.SeekTextRow(0);
+    EXPECT_EQ(ReadOn(reader, 10), c.data);
+    RecordReader records(index);
+    records.SeekRow(0);
+    std::vector<RecordRow::Kind> kinds;
+    std::uint8_t last = 0;
+    for (RecordRow row; records.NextRow(row);) {
+      kinds.push_back(row.kind);
+      last = row.bytes[0];
+    }
+    ASSERT_GE(kinds.size(), 2u);
+    EXPECT_EQ(kinds.front(), RecordRow::Kind::kHeader);
+    EXPECT_EQ(kinds.back(), RecordRow::Kind::kFinal);
+    EXPECT_EQ(last, static_cast<std::uint8_t>(c.fhk.back()));
+  }
+}
+
 TEST(FhkIndexTest, MemoryStaysTheSameWhateverTheSize) {
   // Checkpoints thin out to every other one when full; the spacing doubles.
   const std::string source = NoRuns(300000);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "encoding/decoder.h"
+
 namespace fhk {
 namespace {
 
@@ -69,10 +71,15 @@ void AdvanceRun(FhkPosition& p, std::uint8_t byte, std::uint8_t count) {
   AddRecordRow(p);
 }
 
+std::uint64_t FinalDataBytes(const FhkPosition& p, std::uint8_t byte) {
+  return IsEmptySourceEncoding(p.encoded + 1, byte) ? 0 : 1;
+}
+
 void AdvanceFinal(FhkPosition& p, std::uint8_t byte) {
+  const std::uint64_t data = FinalDataBytes(p, byte);
   p.encoded += 1;
-  p.decoded += 1;
-  AddText(p, &byte, 1);
+  p.decoded += data;
+  AddText(p, &byte, static_cast<std::size_t>(data));
   AddRecordRow(p);
 }
 

@@ -34,6 +34,9 @@ struct FhkPosition {
 void AdvanceLiterals(FhkPosition& p, const std::uint8_t* bytes, std::size_t count);
 void AdvanceRun(FhkPosition& p, std::uint8_t byte, std::uint8_t count);
 void AdvanceFinal(FhkPosition& p, std::uint8_t byte);
+// The data bytes that the final byte `byte` at `p` stands for: itself, or
+// nothing in the file `00 1A` (IsEmptySourceEncoding).
+std::uint64_t FinalDataBytes(const FhkPosition& p, std::uint8_t byte);
 
 // Where `p` lies against data byte `offset`, the start of text row `row`,
 // or the start of records row `row`: before it (< 0), at it (0), or past

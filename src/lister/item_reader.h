@@ -31,7 +31,10 @@ struct ListedItem {
   std::uint8_t byte = 0;   // kRun, kFinal
   FhkPosition before;      // where the item starts
 
-  std::uint64_t decoded_size() const { return kind == FhkItem::Kind::kRun ? count : size; }
+  std::uint64_t decoded_size() const {
+    if (kind == FhkItem::Kind::kFinal) return FinalDataBytes(before, byte);
+    return kind == FhkItem::Kind::kRun ? count : size;
+  }
 };
 
 class ItemReader {

@@ -261,6 +261,31 @@ TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
   EXPECT_EQ(s.output(), "");
 }
 
+// `00 1A` is what fhk writes for an empty source: the lister gives back
+// nothing, piped and on the screen; a file one byte longer is its data.
+TEST_F(ListerScenario, TheFileOfAnEmptySourceIsEmpty) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(""));
+  WriteFile(work_ / "two.fhk", "\0\x1A\x1A"s);
+  for (const auto& [file, size] : {std::pair{"Proba.fhk"s, 0}, std::pair{"two.fhk"s, 2}}) {
+    SessionOptions options;
+    options.output_through_pipe = true;
+    auto end = Start({kLister, file}, options).WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(0)) << file;
+    EXPECT_EQ(session_->piped_output(), std::string(size, '\x1A')) << file;
+  }
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(s.WaitForText("Proba.fhk  2 → 0 bájt")) << s.screen().RowText(1);
+  EXPECT_EQ(s.screen().RowText(2), "");
+  s.Type(keys::kTab);
+  ASSERT_TRUE(s.WaitForText("Hexa"));
+  EXPECT_EQ(s.screen().RowText(2), "");
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+}
+
 TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
   WriteFile(work_ / "text", "hello");
   WriteFile(work_ / "empty", "");
