@@ -1060,9 +1060,11 @@ TEST_F(FhkScenario, EverySignalThatEndsAProcessRestoresTheTerminal) {
 
 TEST_F(FhkScenario, CpuTimeLimitEndsTheEncodingWithTheTerminalRestored) {
   // A large source with nothing on disk: a sparse file, far more than a
-  // second of work.
+  // second of work. (512 MiB of zeros took only 0.6-1.6 s of processor
+  // time, so the encode could end before the limit and the program then
+  // waited for a key until the test's deadline.)
   { std::ofstream(work_ / "Proba"); }
-  fs::resize_file(work_ / "Proba", std::uintmax_t{512} << 20);
+  fs::resize_file(work_ / "Proba", std::uintmax_t{16} << 30);
   SessionOptions options;
   options.working_directory = work_;
   options.environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
