@@ -33,6 +33,8 @@ class HexView : public ListView {
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
   void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
+  std::uint64_t OffsetOfRow(std::uint64_t row) override { return row * kHexRowBytes; }
+  std::uint64_t RowOfOffset(std::uint64_t offset) override { return offset / kHexRowBytes; }
   ReadStatus status() const override { return data_.status(); }
 
  private:

@@ -37,6 +37,13 @@ class ListView {
   virtual void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
                     int count) = 0;
   virtual bool scrolls_sideways() const { return false; }
+  // The data offset of the first byte that row `row` shows (the records
+  // view: of the data its record stands for; 0 for the header's); the end
+  // of the data as far as it is known past the last row.
+  virtual std::uint64_t OffsetOfRow(std::uint64_t row) = 0;
+  // The row that shows data byte `offset` (the records view: the header's
+  // for the first); the last row past the end.
+  virtual std::uint64_t RowOfOffset(std::uint64_t offset) = 0;
   virtual ReadStatus status() const = 0;
 };
 

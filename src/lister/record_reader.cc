@@ -33,7 +33,7 @@ void RecordReader::SeekRow(std::uint64_t row) {
 bool RecordReader::NextRow(RecordRow& row) {
   if (header_next_) {
     header_next_ = false;
-    row = {RecordRow::Kind::kHeader, 0, {RunMarker}, 1};
+    row = {RecordRow::Kind::kHeader, 0, 0, {RunMarker}, 1};
     return true;
   }
   ListedItem item;
@@ -44,6 +44,7 @@ bool RecordReader::NextRow(RecordRow& row) {
     return false;
   }
   row.offset = item.before.encoded;
+  row.data_offset = item.before.decoded;
   switch (item.kind) {
     case FhkItem::Kind::kRun:
       row.kind = RecordRow::Kind::kRun;

@@ -20,7 +20,8 @@ namespace fhk {
 struct RecordRow {
   enum class Kind : std::uint8_t { kHeader, kLiterals, kRun, kFinal };
   Kind kind = Kind::kHeader;
-  std::uint64_t offset = 0;  // the file offset of its first byte
+  std::uint64_t offset = 0;       // the file offset of its first byte
+  std::uint64_t data_offset = 0;  // the data offset of the first byte it stands for
   // Its bytes in the file: the header byte, the literals, the run record's
   // three, or the final byte.
   std::uint8_t bytes[kRecordRowLiterals] = {};

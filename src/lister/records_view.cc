@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lister/data_place.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
 
@@ -19,13 +20,35 @@ std::string HexByte(std::uint8_t byte) {
 }  // namespace
 
 RecordsView::RecordsView(FhkIndex& index)
-    : index_(index), records_(index), digits_(HexDigitsFor(index.file_size())) {}
+    : index_(index),
+      records_(index),
+      places_(index.source()),
+      digits_(HexDigitsFor(index.file_size())) {}
 
 std::string_view RecordsView::name() const { return kViewRecordsName; }
 
 std::uint64_t RecordsView::KnownRows() const {
   const FhkPosition& f = index_.frontier();
   return f.record_rows + (f.record_literals > 0 ? 1 : 0);
+}
+
+ReadStatus RecordsView::status() const {
+  return records_.status() != ReadStatus::kOk ? records_.status() : places_.status();
+}
+
+std::uint64_t RecordsView::OffsetOfRow(std::uint64_t row) {
+  records_.SeekRow(row);
+  RecordRow record;
+  return records_.NextRow(record) ? record.data_offset : index_.frontier().decoded;
+}
+
+std::uint64_t RecordsView::RowOfOffset(std::uint64_t offset) {
+  // The start of the data is the start of the file: the header's row.
+  if (offset == 0) return 0;
+  if (std::optional<ByteRows> rows = RowsOfByte(index_, places_, offset)) return rows->record_row;
+  // Past the end: the final byte's row, the last.
+  const FhkPosition& end = places_.position();
+  return end.record_rows > 0 ? end.record_rows - 1 : 0;
 }
 
 void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {

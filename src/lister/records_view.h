@@ -5,6 +5,7 @@
 #define FHK_LISTER_RECORDS_VIEW_H_
 
 #include "lister/fhk_index.h"
+#include "lister/item_reader.h"
 #include "lister/list_view.h"
 #include "lister/record_reader.h"
 
@@ -17,11 +18,14 @@ class RecordsView : public ListView {
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
   void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
-  ReadStatus status() const override { return records_.status(); }
+  std::uint64_t OffsetOfRow(std::uint64_t row) override;
+  std::uint64_t RowOfOffset(std::uint64_t offset) override;
+  ReadStatus status() const override;
 
  private:
   FhkIndex& index_;
   RecordReader records_;
+  ItemReader places_;  // finds the row of an offset
   int digits_;
 };
 

@@ -1,5 +1,6 @@
 #include "lister/text_view.h"
 
+#include "lister/data_place.h"
 #include "lister/lister_texts.h"
 
 namespace fhk {
@@ -8,13 +9,31 @@ namespace {
 constexpr std::uint64_t kTabWidth = 8;
 }  // namespace
 
-TextView::TextView(FhkIndex& index) : index_(index), data_(index) { row_.reserve(kTextRowBytes); }
+TextView::TextView(FhkIndex& index) : index_(index), data_(index), places_(index.source()) {
+  row_.reserve(kTextRowBytes);
+}
 
 std::string_view TextView::name() const { return kViewTextName; }
 
 std::uint64_t TextView::KnownRows() const {
   const FhkPosition& f = index_.frontier();
   return f.text_rows + (f.text_column > 0 ? 1 : 0);
+}
+
+ReadStatus TextView::status() const {
+  return data_.status() != ReadStatus::kOk ? data_.status() : places_.status();
+}
+
+std::uint64_t TextView::OffsetOfRow(std::uint64_t row) {
+  data_.SeekTextRow(row);
+  return data_.offset();
+}
+
+std::uint64_t TextView::RowOfOffset(std::uint64_t offset) {
+  if (std::optional<ByteRows> rows = RowsOfByte(index_, places_, offset)) return rows->text_row;
+  const FhkPosition& end = places_.position();
+  const std::uint64_t count = end.text_rows + (end.text_column > 0 ? 1 : 0);
+  return count > 0 ? count - 1 : 0;
 }
 
 void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) {

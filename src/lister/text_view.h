@@ -22,11 +22,14 @@ class TextView : public ListView {
   std::uint64_t KnownRows() const override;
   void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
   bool scrolls_sideways() const override { return true; }
-  ReadStatus status() const override { return data_.status(); }
+  std::uint64_t OffsetOfRow(std::uint64_t row) override;
+  std::uint64_t RowOfOffset(std::uint64_t offset) override;
+  ReadStatus status() const override;
 
  private:
   FhkIndex& index_;
   DataReader data_;
+  ItemReader places_;              // finds the row of an offset
   std::vector<std::uint8_t> row_;  // one row's bytes, its line feed included
 };
 

@@ -53,6 +53,15 @@ std::uint64_t Viewer::LastTop() {
   return rows > body ? rows - body : 0;
 }
 
+void Viewer::ShowView(int view) {
+  const std::uint64_t offset =
+      top_[current_] == shown_top_ ? shown_offset_ : View().OffsetOfRow(top_[current_]);
+  current_ = view;
+  top_[current_] = View().RowOfOffset(offset);
+  shown_offset_ = offset;
+  shown_top_ = top_[current_];
+}
+
 bool Viewer::OnKey(ListerKey key) {
   if (jumping_) {
     jumping_ = false;
@@ -66,10 +75,10 @@ bool Viewer::OnKey(ListerKey key) {
     case ListerKey::kQuit:
       return false;
     case ListerKey::kNextView:
-      current_ = (current_ + 1) % 3;
+      ShowView((current_ + 1) % 3);
       break;
     case ListerKey::kPreviousView:
-      current_ = (current_ + 2) % 3;
+      ShowView((current_ + 2) % 3);
       break;
     case ListerKey::kUp:
       if (top > 0) --top;

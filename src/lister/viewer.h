@@ -55,6 +55,9 @@ class Viewer {
   int BodyFirstRow() const;
   // Scans on until the current view knows `rows` rows, or the file ends.
   void EnsureRows(std::uint64_t rows);
+  // Shows `view` at the place the current one shows: the row that holds
+  // the data byte at the top of the current view.
+  void ShowView(int view);
   // The top row that shows the last rows (the file's end must be known).
   std::uint64_t LastTop();
   void DrawTopBar(Frame& frame);
@@ -69,6 +72,12 @@ class Viewer {
   int width_ = 80;
   int height_ = 25;
   bool jumping_ = false;
+  // The data offset the current view was shown at, and its top row then:
+  // while the top stays there, the next view starts from this offset
+  // rather than from the first byte of the top row, so that going round
+  // the views comes back to the same row.
+  std::uint64_t shown_offset_ = 0;
+  std::uint64_t shown_top_ = 0;
 };
 
 }  // namespace fhk

@@ -65,16 +65,19 @@ TEST(ViewerShellTest, KeysMoveThroughTheViewsUntilEsc) {
                return std::vector<KeyEvent>{NamedKeyPress(NamedKey::kEnd), kTab};
              },
              [&](MemoryDevice&) {
-               EXPECT_EQ(s.Row(2).substr(0, 10), "00000000  ");
+               // Each view shows the place the one before showed: line 78
+               // starts at data offset 684 (2ACh), the 685th literal.
+               EXPECT_EQ(s.Row(2).substr(0, 10), "000002A0  ");
                EXPECT_NE(s.Row(1).find(std::string(kViewHexName)), std::string::npos);
                return std::vector<KeyEvent>{kTab};
              },
              [&](MemoryDevice&) {
-               EXPECT_NE(s.Row(2).find(std::string(kHeaderLabel)), std::string::npos);
+               EXPECT_EQ(s.Row(2).substr(0, 10), "000002A1  ");
                return std::vector<KeyEvent>{kTab};
              },
              [&](MemoryDevice&) {
                // Back in the text view, at the end it was left at.
+               EXPECT_EQ(s.Row(2), "line 78");
                EXPECT_EQ(s.Row(24), "line 100");
                return std::vector<KeyEvent>{kEsc};
              }});

@@ -93,6 +93,36 @@ TEST(ViewerTest, TabGoesThroughTheThreeViewsAndBack) {
   EXPECT_EQ(l.viewer.view(), 2);
 }
 
+TEST(ViewerTest, TabKeepsThePlaceInEveryView) {
+  // "line N\n" rows: line 100 starts at data offset 9 * 7 + 90 * 8 = 783,
+  // in hex row 48 (783 / 16), behind 783 literal bytes and the header: in
+  // records row 1 + 783 / 16.
+  Listed l(Lines(5000));
+  l.Press(ListerKey::kDown, 99);
+  EXPECT_EQ(l.Row(2), "line 100");
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.viewer.top(), 48u);
+  EXPECT_EQ(l.Row(2).substr(0, 8), "00000300");
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.viewer.top(), 1u + 783 / 16);
+  // Round the views, back to the same row, though hex row 48 starts in
+  // line 99.
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.Row(2), "line 100");
+  l.Press(ListerKey::kPreviousView);
+  l.Press(ListerKey::kPreviousView);
+  EXPECT_EQ(l.viewer.top(), 48u);
+  l.Press(ListerKey::kPreviousView);
+  EXPECT_EQ(l.Row(2), "line 100");
+  // Moved in a view, the next one follows from its new top row: hex row
+  // 60 starts at 960, inside line 119 (which starts at 954).
+  l.Press(ListerKey::kNextView);
+  l.Press(ListerKey::kDown, 12);
+  l.Press(ListerKey::kNextView);
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.Row(2), "line 119");
+}
+
 TEST(ViewerTest, PagingToTheEndOfATenThousandLineFile) {
   Listed l(Lines(10000));
   // 23 body rows: each page moves 23 lines, the last shows line 10000 at

@@ -238,6 +238,42 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
   EXPECT_FALSE(s.screen().alternate_screen_shown());
 }
 
+TEST_F(ListerScenario, TabKeepsThePlaceAcrossTheViews) {
+  // Line 100 starts at data offset 783 (30Fh): in the hex row at 300h, and
+  // in the records row of the same literals, from file offset 301h (after
+  // the header).
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  for (int i = 0; i < 4; ++i) s.Type(keys::kPageDown);
+  for (int i = 0; i < 7; ++i) s.Type(keys::kDown);
+  ASSERT_TRUE(RowIs(s, 2, "line 100")) << s.screen().RowText(2);
+  s.Type(keys::kTab);
+  ASSERT_TRUE(
+      RowIs(s, 2, "00000300  69 6E 65 20 39 38 0A 6C  69 6E 65 20 39 39 0A 6C  ine 98◙line 99◙l"))
+      << s.screen().RowText(2);
+  s.Type(keys::kTab);
+  ASSERT_TRUE(
+      RowIs(s, 2, "00000301  69 6E 65 20 39 38 0A 6C  69 6E 65 20 39 39 0A 6C  ine 98◙line 99◙l"))
+      << s.screen().RowText(2);
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 2, "line 100")) << s.screen().RowText(2);
+  // Backwards too, from a place moved to in the hex view: its row at 3C0h
+  // (960) lies in line 119.
+  s.Type(keys::kShiftTab);
+  s.Type(keys::kShiftTab);
+  for (int i = 0; i < 12; ++i) s.Type(keys::kDown);
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.RowText(2).find("000003C0") == 0;
+  })) << s.screen().RowText(2);
+  s.Type(keys::kShiftTab);
+  ASSERT_TRUE(RowIs(s, 2, "line 119")) << s.screen().RowText(2);
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+}
+
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
   const std::string source = "AB" + std::string(1000, 'C') +
                              "\r\nD\x1A"
