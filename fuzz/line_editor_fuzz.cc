@@ -64,7 +64,7 @@ class ModelReader {
                                       ? fhk::KeyModifier::kCtrl
                                   : (state & fhk::kShiftPressed) ? fhk::KeyModifier::kShift
                                                                  : fhk::KeyModifier::kNone;
-      fhk::KeyCode translated = fhk::TranslateScanCode(scan, modifier, state & fhk::kEnhancedKey);
+      fhk::KeyCode translated = fhk::TranslateScanCode(scan, modifier);
       code = {translated.code, translated.extended};
     } else if (key.character == 9 && (state & fhk::kShiftPressed)) {
       code = {15, true};

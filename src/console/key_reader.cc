@@ -82,11 +82,12 @@ KeyModifier ModifierOf(std::uint32_t control_state) {
   return KeyModifier::kNone;
 }
 
-KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m, bool enhanced) {
+KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier m) {
   const std::uint8_t same = scan_code;
   std::uint8_t code = same;
   if (scan_code == scan::kEnter) {
-    if (m == KeyModifier::kAlt) return ExtendedCode(enhanced ? 166 : same);
+    // With Alt the main Enter and the keypad's alike.
+    if (m == KeyModifier::kAlt) return ExtendedCode(166);
     return OrdinaryCode(m == KeyModifier::kCtrl ? control::kLineFeed : control::kCarriageReturn);
   }
   if (scan_code >= scan::k1 && scan_code <= scan::kEquals) {
@@ -140,8 +141,7 @@ void KeyReader::Press(const KeyEvent& key) {
                       (key.control_state & kLeftAltPressed);
   KeyCode code;
   if (by_scan_code) {
-    code = TranslateScanCode(scan_code, ModifierOf(key.control_state),
-                             (key.control_state & kEnhancedKey) != 0);
+    code = TranslateScanCode(scan_code, ModifierOf(key.control_state));
   } else if (key.character == control::kTab && (key.control_state & kShiftPressed)) {
     code = ExtendedCode(scan::kTab);
   } else {

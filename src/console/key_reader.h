@@ -48,9 +48,9 @@ constexpr std::uint8_t CtrlBlockCode(ScanCode key) {
 
 // The code of a key taken by its scan code (no character, an enhanced key or
 // Left Alt held). Extended, except Enter (28) without Alt: ordinary 13, or 10
-// with Ctrl. `enhanced` tells the keypad's Enter from the main one: with Alt
-// the keypad's gives 166, the main one 28, as a PC's keyboard does.
-KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier modifier, bool enhanced);
+// with Ctrl. The table is the same for the enhanced keys: Alt with either
+// Enter, the main one or the keypad's, gives 166.
+KeyCode TranslateScanCode(std::uint8_t scan_code, KeyModifier modifier);
 
 class KeyReader {
  public:

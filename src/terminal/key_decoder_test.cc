@@ -612,7 +612,8 @@ TEST(KeyDecoderTest, AltReleaseFollowsOnlyWhereTheTerminalReportsNone) {
       {"\x1b"
        "a",
        {0, 30}},
-      {"\x1b\r", {0, 28}},          // Alt+Enter
+      {"\x1b\r", {0, 166}},         // Alt+Enter
+      {"\x1b[13;3u", {0, 166}},     // Alt+Enter in the kitty form
       {"\x1b[57414;3u", {0, 166}},  // Alt+keypad Enter
   };
   for (const ReaderCase& c : cases) {

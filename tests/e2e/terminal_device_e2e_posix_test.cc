@@ -570,14 +570,18 @@ TEST(TerminalDeviceE2eTest, KeyCodeDumpShowsTheKeyboardProtocolInUse) {
     const char* term;
     bool kitty;
     const char* says;
-    std::string alt_keypad_65;  // Alt held, keypad 6, keypad 5, Alt released
+    std::string alt_keypad_65;           // Alt held, keypad 6, keypad 5, Alt released
+    std::vector<std::string> alt_enter;  // the main Enter with Alt, in each form
     std::string q;
   } cases[] = {
-      {"xterm-kitty", true, "the kitty keyboard protocol",
+      {"xterm-kitty",
+       true,
+       "the kitty keyboard protocol",
        "\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u\x1b[57443;1:3u",
+       {"\x1b[13;3u", "\x1b\r"},
        "\x1b[113u"},
-      {"xterm-256color", false, "modifyOtherKeys", "", "q"},
-      {"dumb", false, "plain terminal keys", "", "q"},
+      {"xterm-256color", false, "modifyOtherKeys", "", {"\x1b[27;3;13~", "\x1b\r"}, "q"},
+      {"dumb", false, "plain terminal keys", "", {"\x1b\r"}, "q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
@@ -592,6 +596,15 @@ TEST(TerminalDeviceE2eTest, KeyCodeDumpShowsTheKeyboardProtocolInUse) {
     }
     session.Type("\x1b[1;3A");  // Alt+Up in xterm's form
     ASSERT_TRUE(session.WaitForText("codes 8"));
+    // Alt with the main Enter is an extended key of its own, as Alt with
+    // the keypad's Enter is.
+    for (std::size_t i = 0; i < c.alt_enter.size(); ++i) {
+      SCOPED_TRACE(i);
+      session.Type(c.alt_enter[i]);
+      ASSERT_TRUE(session.WaitUntil([&](const VirtualScreen&) {
+        return Occurrences(session.output(), "codes 0 166") == i + 1;
+      })) << session.output();
+    }
     session.Type(c.q);
     auto end = session.WaitForExit();
     ASSERT_TRUE(end.has_value());
