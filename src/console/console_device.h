@@ -101,7 +101,8 @@ class ConsoleDevice {
   virtual void Sleep(int milliseconds) = 0;
 
   // Hands the console to another program in the user's own mode, and takes
-  // it back afterwards (the other program may have drawn anything).
+  // it back afterwards: the other program may have drawn anything on the
+  // user's screen, and the program's own shows again as it was.
   virtual void ReleaseForChild() {}
   // Looks at keyboard input that is already waiting, without blocking, while
   // the program is busy: an interrupt key typed meanwhile ends the process

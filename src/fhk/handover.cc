@@ -43,7 +43,7 @@ void HandOverToLister(const ByteString& file_name) {
   WaitForKey();
   switch (RunAndWait(ListerProgram, TargetName(file_name))) {
     case StartResult::kStarted:
-      // Nothing is redrawn: the screen shows what the lister left on it.
+      // The console shows the lister screen again, as it was.
       break;
     case StartResult::kNotFound:
       TellListerDidNotRun(kListerNotFoundText);

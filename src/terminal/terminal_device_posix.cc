@@ -222,12 +222,14 @@ class TerminalDevice final : public ConsoleDevice {
     if (in_tty_ && KeyboardProtocolInForce() != KeyboardProtocol::kLegacy) DrainInput();
   }
 
+  // The program's own screen comes back at once, as it was before the other
+  // program: the user sees that this program still runs (and waits for a
+  // key), whatever the other program left on the user's screen.
   void ReclaimAfterChild() override {
     ResumeTerminalModes();
     if (!draws_) return;
-    // What the other program left stays as it is until the program draws.
-    screen_.Forget();
     ReadTerminalSize();
+    Present();
   }
 
  private:

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ending_signals_posix.h"
 #include "common/run_time_error.h"
 #include "common/write_fully.h"
 #include "terminal/terminal_sequences.h"
@@ -34,6 +35,10 @@ struct ModeState {
   // restore turns it off before anything else.
   volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
   volatile sig_atomic_t keyboard_on = 0;
+  // Another program has had the terminal: whatever it left on (its screen,
+  // its keyboard protocol, mouse reports) is undone along with this
+  // program's own state, from then on.
+  volatile sig_atomic_t other_program = 0;
   int in_fd = -1;   // -1: the keyboard is not a terminal
   int out_fd = -1;  // -1: the screen is not a terminal
   // The screen's terminal once more, non-blocking: restoring must never wait
@@ -46,23 +51,8 @@ struct ModeState {
 };
 ModeState g_state;
 
-// Every signal whose default action ends the process, but for the faults
-// (the fault handler reports those) and SIGKILL (which can't be caught):
-// the terminal is restored, then the signal's default action runs. SIGABRT
-// is among them so that an abort (std::terminate, a failed assertion) never
-// leaves the terminal raw; the real-time signals join them at run time
-// (SIGRTMIN is not a constant).
-constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGTRAP, SIGABRT,   SIGUSR1, SIGUSR2, SIGPIPE,
-    SIGALRM,   SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,  // Linux only, as is SIGPWR
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-};
-
+// For every ending signal (IsEndingSignal) the terminal is restored, then
+// the signal's default action runs.
 enum class Role { kNone, kEnding, kStop, kContinue, kResize };
 
 Role RoleOf(int sig) {
@@ -76,11 +66,7 @@ Role RoleOf(int sig) {
     default:
       break;
   }
-  if (sig >= SIGRTMIN && sig <= SIGRTMAX) return Role::kEnding;
-  for (int ending : kEndingSignals) {
-    if (sig == ending) return Role::kEnding;
-  }
-  return Role::kNone;
+  return IsEndingSignal(sig) ? Role::kEnding : Role::kNone;
 }
 
 struct sigaction g_previous[NSIG];
@@ -165,6 +151,34 @@ std::string_view KeyboardOffBytes(int protocol) {
   return {};
 }
 
+// Appends the bytes that undo what another program may have left on, ending
+// on the alternate screen (entered here unless this program shows its own
+// screen there already: entering it again would save the cursor of the
+// alternate screen over the user's in terminals that keep one). A program
+// killed before its own restore leaves its screen shown and its keyboard
+// protocol on: the same protocol as this program's, on the same terminal.
+// The kitty protocol's flags belong to the screen they were pushed on, so
+// they are popped on the alternate screen, all of them: nothing else draws
+// there now. modifyOtherKeys is one setting for the whole terminal: it is
+// reset unless `own_protocol_follows` (this program's own turning on or off
+// comes with these bytes anyway). Mouse reports go off whether they were on
+// or not.
+template <typename Append>
+void AppendOtherProgramUndo(Append&& append, bool own_protocol_follows) {
+  if (!g_state.program_screen) append(sequences::kEnterAlternateScreen);
+  switch (static_cast<KeyboardProtocol>(g_state.keyboard_protocol)) {
+    case KeyboardProtocol::kKitty:
+      append(sequences::kPopAllKeyboardFlags);
+      break;
+    case KeyboardProtocol::kModifyOtherKeys:
+      if (!own_protocol_follows) append(sequences::kModifyOtherKeysOff);
+      break;
+    case KeyboardProtocol::kLegacy:
+      break;
+  }
+  append(sequences::kMouseReportsOff);
+}
+
 // Puts the terminal back as the user had it. The settings come first: they
 // never wait for output, so even a terminal that reads nothing more gets
 // its line editing and echo back.
@@ -173,18 +187,25 @@ void RestoreNow(bool wait_for_terminal) {
   if (g_state.out_fd < 0) return;
   // The restore bytes, built on the stack from prebuilt parts (no
   // allocation: this runs in signal handlers).
-  char bytes[128];
+  char bytes[192];
   std::size_t n = 0;
   auto append = [&bytes, &n](std::string_view part) {
     assert(n + part.size() <= sizeof bytes);
     for (char c : part) bytes[n++] = c;
   };
-  if (g_state.keyboard_on) {
+  const bool own_protocol_on = g_state.keyboard_on != 0;
+  if (own_protocol_on) {
     // First of all: the keys typed from now on are for the shell or another
     // program, in the forms they know. The kitty protocol's flags belong to
     // the screen they were pushed on, so this comes before leaving it.
     g_state.keyboard_on = 0;
     append(KeyboardOffBytes(g_state.keyboard_protocol));
+  }
+  if (g_state.other_program) {
+    // What another program left: undone on the alternate screen, which is
+    // then left below like this program's own.
+    AppendOtherProgramUndo(append, own_protocol_on);
+    g_state.program_screen = 1;
   }
   if (g_state.program_screen) {
     // Then: whatever follows (the rest of this, a fatal report, the
@@ -341,6 +362,7 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
   }
   g_state.redraw = 0;
   g_state.keyboard_on = 0;
+  g_state.other_program = 0;
   g_state.keyboard_protocol = static_cast<int>(KeyboardProtocol::kLegacy);
   g_state.raw_wanted = 1;
   g_state.active = 1;
@@ -389,6 +411,7 @@ void SuspendTerminalModes() {
   // The other program needs the terminal anyway: this waits until it takes
   // the bytes.
   RestoreNow(true);
+  g_state.other_program = 1;
 }
 
 void ResumeTerminalModes() {
@@ -399,11 +422,17 @@ void ResumeTerminalModes() {
 
 void EnterProgramScreen(std::string& frame) {
   if (!g_state.active || g_state.out_fd < 0) return;
+  if (g_state.other_program) {
+    // The program's keyboard protocol comes on right after this screen.
+    AppendOtherProgramUndo([&frame](std::string_view part) { frame += part; },
+                           /*own_protocol_follows=*/true);
+  } else {
+    frame += sequences::kEnterAlternateScreen;
+  }
+  frame += sequences::kCursorColour;
   // Noted before the bytes go out, so that a signal arriving meanwhile
   // leaves the screen again.
   g_state.program_screen = 1;
-  frame += sequences::kEnterAlternateScreen;
-  frame += sequences::kCursorColour;
 }
 
 bool ProgramScreenShown() { return g_state.program_screen != 0; }

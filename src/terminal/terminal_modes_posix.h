@@ -28,7 +28,10 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty);
 void LeaveTerminalModes();
 
 // The user's own mode while another program has the terminal, and raw again
-// afterwards.
+// afterwards. From then on, the program's screen is entered and the terminal
+// restored only after undoing whatever the other program may have left on
+// (its alternate screen, its keyboard protocol, mouse reports): it may have
+// been killed before its own restore.
 void SuspendTerminalModes();
 void ResumeTerminalModes();
 

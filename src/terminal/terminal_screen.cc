@@ -195,14 +195,6 @@ void TerminalScreen::MarkKnownDirty() {
   }
 }
 
-void TerminalScreen::Forget() {
-  std::fill(cells_.begin(), cells_.end(), Cell{});
-  row_dirty_.assign(row_dirty_.size(), false);
-  has_content_ = false;
-  repaint_ = false;
-  ResetBody();
-}
-
 void TerminalScreen::ResetBody() {
   // What was being built assumed the terminal as it was; the shadow holds
   // its result.

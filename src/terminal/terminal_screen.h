@@ -7,9 +7,8 @@
 // clock. The buffer keeps the size it was made with unless told to take a
 // new one (Resize); the terminal shows its top-left part that fits,
 // scrolled down just enough to show the cursor's row, and everything else
-// in the terminal's own colours. Cells the program
-// never wrote, or that another program may have drawn over, are unknown: an
-// update never draws them, a repaint shows them blank. While no cell is known
+// in the terminal's own colours. Cells the program never wrote are
+// unknown: an update never draws them, a repaint shows them blank. While no cell is known
 // there is no frame at all. Each frame hides the cursor while drawing, turns
 // auto-wrap off (the bottom-right cell is safe), sets colours only where they
 // change and ends in the terminal's own colours (SGR 0).
@@ -73,8 +72,6 @@ class TerminalScreen {
   // The terminal shows a fresh, blank screen: the next frame draws every
   // known cell again.
   void RedrawKnown();
-  // Another program drew on the terminal: every cell is unknown.
-  void Forget();
   // True when some cell is known, so that a frame has something to show.
   bool HasContent() const { return has_content_; }
 

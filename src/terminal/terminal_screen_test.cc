@@ -134,17 +134,8 @@ TEST(TerminalScreenTest, NoFrameWhileNothingIsKnown) {
   screen.SetTerminalSize(4, 2);
   EXPECT_FALSE(screen.BuildFrame(out));
   screen.Put(2, 2, 'x', 0x70);
-  EXPECT_NE(Frame(screen).find('x'), std::string::npos);
-  // After another program drew, its screen stays until the program draws:
-  // a resize repaints nothing, a cursor move sends nothing.
-  screen.Forget();
-  screen.SetTerminalSize(10, 3);
-  screen.SetCursor({1, 1});
-  EXPECT_FALSE(screen.BuildFrame(out));
-  EXPECT_TRUE(out.empty());
-  screen.Put(1, 1, 'y', 0x70);
   std::string frame = Frame(screen);
-  EXPECT_NE(frame.find('y'), std::string::npos);
+  EXPECT_NE(frame.find('x'), std::string::npos);
   EXPECT_EQ(frame.find("\x1b[2J"), std::string::npos) << "only what the program drew";
 }
 

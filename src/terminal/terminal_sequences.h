@@ -49,6 +49,10 @@ constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 constexpr std::string_view kCursorColour = "\x1b]12;#000000\x07";
 constexpr std::string_view kResetCursorColour = "\x1b]112\x07";
 
+// xterm's mouse reports (clicks, drags, every motion) and their SGR form,
+// off: what a viewer may have asked for and not undone.
+constexpr std::string_view kMouseReportsOff = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
+
 // The keyboard: queries sent once at start-up, and the protocols turned on
 // while the program owns the terminal (and off on every way out).
 // The kitty keyboard protocol's flags query; a terminal that has the
@@ -66,6 +70,9 @@ constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";
 // whatever was pushed before.
 constexpr std::string_view kPushKeyboardFlags = "\x1b[>27u";
 constexpr std::string_view kPopKeyboardFlags = "\x1b[<u";
+// Pops as many entries as any terminal keeps (a pop past the last one
+// leaves the stack empty and every flag off).
+constexpr std::string_view kPopAllKeyboardFlags = "\x1b[<99u";
 // xterm's modifyOtherKeys level 2: Ctrl+Enter, Ctrl+Tab, Alt+letter and the
 // like as CSI 27 ; m ; code ~. Without a level it is reset to the
 // terminal's own setting.

@@ -1,17 +1,20 @@
 // A stand-in for the companion lister, for the program's scenario tests.
 //
 // It records what it was given and what it found into the file named by
-// FAKE_LISTER_RECORD, one "key=value" line each: argc, every argument, its
-// working directory, the FHK_TEST_MARK variable, the named file's bytes in
+// FAKE_LISTER_RECORD, one "key=value" line each: its process id, argc, every
+// argument, its working directory, the FHK_TEST_MARK variable, the named file's bytes in
 // hex, whether its parent still holds the file open, and with
 // FAKE_LISTER_READ set, the keys already waiting for it on standard input.
 // Then it optionally writes FAKE_LISTER_SAY to the terminal, waits until the
 // file named by FAKE_LISTER_WAIT_FOR exists, and exits with FAKE_LISTER_STATUS.
+// With FAKE_LISTER_IGNORE_SIGNALS set it ignores the signals that would end
+// it (hang-up, interrupt, quit, terminate), as a hung program seems to.
 #include <dirent.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -46,7 +49,11 @@ bool ParentHolds(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("FAKE_LISTER_IGNORE_SIGNALS") != nullptr) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) std::signal(sig, SIG_IGN);
+  }
   std::ostringstream record;
+  record << "pid=" << getpid() << "\n";
   record << "argc=" << argc << "\n";
   for (int i = 0; i < argc; ++i) record << "arg" << i << "=" << argv[i] << "\n";
   char cwd[PATH_MAX];

@@ -675,14 +675,14 @@ TEST_F(FhkScenario, ListerGetsTheUsersScreenAndItsFailureStillEndsWithStatus0) {
   EXPECT_EQ(s.screen().cursor_colour(), "#000000");
   s.Type("x");
   // The lister writes on the user's own screen, below the shell's lines, in
-  // the terminal's own cursor colour; nothing is redrawn after it, and the
-  // cursor stays below its output.
-  ASSERT_TRUE(s.WaitForText("lister was here"));
-  ExpectShellLinesIntact(s.screen());
-  EXPECT_EQ(s.screen().RowText(3), "lister was here");
-  EXPECT_TRUE(s.screen().cursor_visible());
-  // Typed only once the program has the keyboard again (raw mode, no echo).
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) { return !s.SettingsDifference().empty(); }));
+  // the terminal's own cursor colour, and the cursor stays below its output.
+  ASSERT_TRUE(Wait(s, [&] { return s.output().find("lister was here") != std::string::npos; }));
+  // Then the program's own screen shows again for the last key (raw mode,
+  // no echo).
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return v.alternate_screen_shown() && v.Contains("program ind") &&
+           !s.SettingsDifference().empty();
+  }));
   s.Type("x");
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
@@ -693,6 +693,109 @@ TEST_F(FhkScenario, ListerGetsTheUsersScreenAndItsFailureStillEndsWithStatus0) {
   EXPECT_FALSE(s.screen().Contains("program ind"));
   EXPECT_EQ(s.screen().cursor_row(), 4);
   EXPECT_EQ(s.screen().cursor_column(), 1);
+}
+
+// What a lister killed before its own restore leaves on: its alternate
+// screen, the kitty keyboard protocol's flags pushed on it, a hidden cursor,
+// mouse reports.
+const std::string kListerLeftovers = "\x1b[?1049h\x1b[>27u\x1b[?25l\x1b[?1000h\x1b[?1006h";
+
+// The terminal as the program found it, after its end: settings, screen,
+// cursor, keyboard flags, mouse.
+void ExpectTerminalAsFound(const TerminalSession& s) {
+  const VirtualScreen& v = s.screen();
+  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_FALSE(v.alternate_screen_shown());
+  EXPECT_TRUE(v.cursor_visible());
+  EXPECT_EQ(v.cursor_colour(), "");
+  EXPECT_FALSE(v.mouse_reports());
+  TerminalSession::KeyboardFlagsStacks pushed = s.KeyboardFlagsPushed();
+  EXPECT_EQ(pushed.main, 0);
+  EXPECT_EQ(pushed.alternate, 0);
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+TEST_F(FhkScenario, TheLastKeyIsWaitedForOnTheProgramsOwnScreenWhateverTheListerLeft) {
+  const std::string lister_text =
+      "Futamhossz-kódolt fájlt listázó program indítása a \"Proba.fhk\" fájlhoz";
+  struct Case {
+    const char* name;
+    std::string says;
+    bool killed;  // by SIGKILL, before its own restore
+  } cases[] = {
+      {"ends", "lister was here", false},
+      {"killed", kListerLeftovers + "killed lister", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(record_);
+    WriteFile(work_ / "Proba", "AB");
+    SessionOptions options;
+    options.kitty_keyboard = true;
+    options.environment.push_back("FAKE_LISTER_SAY=" + c.says);
+    if (c.killed)
+      options.environment.push_back("FAKE_LISTER_WAIT_FOR=" + (root_ / "never").string());
+    shell_lines_ = "shell line 1\nshell line 2\n";
+    TerminalSession& s = Start(options);
+    ASSERT_TRUE(ReachListerScreen(s));
+    s.Type("x");
+    ASSERT_TRUE(Wait(s, [&] { return !Record()["content"].empty(); }));
+    if (c.killed) kill(std::stoi(Record()["pid"]), SIGKILL);
+    // The lister screen again, on the program's screen, for the last key:
+    // its whole frame (the bottom-right cell, the cursor shown at its end).
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return v.alternate_screen_shown() && v.RowText(1) == std::string(5, ' ') + lister_text &&
+             IsBlackOnLightGrey(v.Cell(80, 25)) && v.cursor_visible() &&
+             !s.SettingsDifference().empty();
+    })) << s.screen().RowText(1);
+    const VirtualScreen& v = s.screen();
+    EXPECT_TRUE(IsBlackOnLightGrey(v.Cell(1, 1)));
+    EXPECT_EQ(v.cursor_colour(), "#000000");
+    EXPECT_FALSE(v.mouse_reports());
+    // Only the program's own flags are pushed there now.
+    EXPECT_EQ(s.KeyboardFlagsPushed().alternate, 1);
+    EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+    ExpectTerminalAsFound(s);
+    ExpectShellLinesIntact(v);
+    EXPECT_EQ(v.RowText(3), c.killed ? "" : "lister was here");
+  }
+}
+
+TEST_F(FhkScenario, AnEndingSignalReachesTheListerBeforeTheProgramEnds) {
+  // A lister that ends by the signal, and one that ignores it and is killed.
+  for (bool ignores : {false, true}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (ignores ? ", ignored" : ""));
+      fs::remove(record_);
+      WriteFile(work_ / "Proba", "AB");
+      SessionOptions options;
+      options.kitty_keyboard = true;
+      options.environment.push_back("FAKE_LISTER_SAY=" + kListerLeftovers + "lister runs");
+      options.environment.push_back("FAKE_LISTER_WAIT_FOR=" + (root_ / "never").string());
+      if (ignores) options.environment.push_back("FAKE_LISTER_IGNORE_SIGNALS=1");
+      shell_lines_ = "shell line 1\nshell line 2\n";
+      TerminalSession& s = Start(options);
+      ASSERT_TRUE(ReachListerScreen(s));
+      const pid_t program = s.ProgramJob()->program;
+      s.Type("x");
+      ASSERT_TRUE(s.WaitForText("lister runs"));
+      ASSERT_TRUE(Wait(s, [&] { return !Record()["pid"].empty(); }));
+      const pid_t lister = std::stoi(Record()["pid"]);
+      // To the program alone, as `kill` from another terminal sends it.
+      kill(program, sig);
+      auto end = s.WaitForExit();
+      ASSERT_TRUE(end.has_value());
+      EXPECT_EQ(*end, KilledBy(sig)) << Describe(*end);
+      EXPECT_TRUE(ProcessGone(lister));
+      ExpectTerminalAsFound(s);
+      ExpectShellLinesIntact(s.screen());
+    }
+  }
 }
 
 TEST_F(FhkScenario, KeysTheListerLeavesEndTheFinalWait) {
@@ -917,12 +1020,17 @@ TEST_F(FhkScenario, KeyboardProtocolsAreTurnedOnWithTheFirstScreenAndOffOnEveryW
         case Way::kNormalEnd:
           ASSERT_TRUE(ReachListerScreen(s));
           s.Type(p.kitty ? "\x1b[120u" : "x");
-          ASSERT_TRUE(s.WaitForText("lister was here"));
+          // Written on the user's screen, which the program's own may
+          // cover again at once.
+          ASSERT_TRUE(
+              Wait(s, [&] { return s.output().find("lister was here") != std::string::npos; }));
           s.Type("x");
           end = s.WaitForExit();
           ASSERT_EQ(end, ExitedWith(0));
-          // Off before the lister starts, and not on again after it.
-          EXPECT_LT(s.output().rfind(p.off), s.output().find("lister was here"));
+          // Off before the lister starts, and on again after it for the
+          // last key, on the program's own screen.
+          EXPECT_LT(s.output().find(p.off), s.output().find("lister was here"));
+          EXPECT_GT(s.output().rfind(p.on), s.output().find("lister was here"));
           break;
         case Way::kCtrlC:
           ASSERT_TRUE(s.WaitForText(kPrompt));

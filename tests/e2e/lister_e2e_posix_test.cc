@@ -2,11 +2,13 @@
 // run as users meet it, on its own with files that are and are not .fhk
 // files, and with its standard output piped.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,13 +118,48 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   s.Type(keys::kEnd);
   ASSERT_TRUE(RowIs(s, 24, "line 10000"));
 
-  // Esc ends the lister; fhk waits for its last key.
+  // Esc ends the lister; fhk waits for its last key on its own screen.
   s.Type(keys::kEsc);
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& screen) {
+    return screen.alternate_screen_shown() &&
+           screen.Contains("program indítása a \"Proba.fhk\" fájlhoz") &&
+           IsBlackOnLightGrey(screen.Cell(80, 25));
+  }));
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(500)).has_value());
   s.Type("x");
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+TEST_F(ListerScenario, EndingFhkWhileTheListerShowsEndsTheListerFirst) {
+  WriteFile(work_ / "Proba", Lines(100));
+  TerminalSession& s = Start(AfterShellLines("shell line\n", {kFhk}));
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  const pid_t fhk = s.ProgramJob()->program;
+  s.Type("x");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  const std::vector<pid_t> listers = ChildProcesses(fhk);
+  ASSERT_EQ(listers.size(), 1u);
+  // As `kill` from another terminal sends it: to fhk alone.
+  kill(fhk, SIGTERM);
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, KilledBy(SIGTERM)) << Describe(*end);
+  EXPECT_TRUE(kill(listers[0], 0) != 0 && errno == ESRCH) << "the lister still runs";
+  // The shell's screen as it was, the terminal as it was.
+  const VirtualScreen& v = s.screen();
+  EXPECT_FALSE(v.alternate_screen_shown());
+  EXPECT_EQ(v.RowText(1), "shell line");
+  EXPECT_TRUE(v.cursor_visible());
+  EXPECT_EQ(v.cursor_colour(), "");
   EXPECT_EQ(s.SettingsDifference(), "");
 }
 

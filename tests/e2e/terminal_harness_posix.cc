@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -26,6 +28,7 @@ struct VirtualScreenCallbacks {
     auto* screen = static_cast<VirtualScreen*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) screen->cursor_visible_ = value->boolean != 0;
     if (prop == VTERM_PROP_ALTSCREEN) screen->alternate_screen_shown_ = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) screen->mouse_reports_ = value->number != VTERM_PROP_MOUSE_NONE;
     return 1;
   }
   // Operating system commands libvterm leaves to its user: the cursor colour
@@ -540,6 +543,18 @@ bool TerminalSession::ProgramStopped() const {
   return stat && stat->state == 'T';
 }
 
+std::vector<pid_t> ChildProcesses(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    std::optional<ProcessStat> stat = ReadProcessStat(pid);
+    if (stat && stat->parent == parent) children.push_back(pid);
+  }
+  return children;
+}
+
 std::optional<TerminalSession::Job> TerminalSession::ProgramJob() const {
   if (master_ < 0) return std::nullopt;
   pid_t program = tcgetpgrp(master_);
@@ -567,6 +582,32 @@ std::optional<long> TerminalSession::WriteCalls() const {
   }
   std::fclose(file);
   return count;
+}
+
+TerminalSession::KeyboardFlagsStacks TerminalSession::KeyboardFlagsPushed() const {
+  // CSI > flags u pushes, CSI < count u pops (one by default, never past the
+  // bottom); CSI ? 1049 h and l switch between the screens.
+  KeyboardFlagsStacks stacks;
+  bool alternate = false;
+  for (std::size_t i = output_.find("\x1b["); i != std::string::npos;
+       i = output_.find("\x1b[", i + 1)) {
+    const std::size_t start = i + 2;
+    std::size_t end = start;
+    while (end < output_.size() && output_[end] >= 0x20 && output_[end] <= 0x3F) ++end;
+    if (end >= output_.size()) break;
+    const std::string parameters = output_.substr(start, end - start);
+    const char final_byte = output_[end];
+    int& depth = alternate ? stacks.alternate : stacks.main;
+    if (final_byte == 'u' && parameters.starts_with('>')) {
+      ++depth;
+    } else if (final_byte == 'u' && parameters.starts_with('<')) {
+      const int count = parameters.size() > 1 ? std::atoi(parameters.c_str() + 1) : 1;
+      depth = std::max(0, depth - std::max(count, 1));
+    } else if (parameters == "?1049" && (final_byte == 'h' || final_byte == 'l')) {
+      alternate = final_byte == 'h';
+    }
+  }
+  return stacks;
 }
 
 std::optional<termios> TerminalSession::SettingsNow() const {

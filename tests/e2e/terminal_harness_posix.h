@@ -81,6 +81,8 @@ class VirtualScreen {
   bool alternate_screen_shown() const { return alternate_screen_shown_; }
   // The cursor colour the program set (OSC 12); empty for the terminal's own.
   const std::string& cursor_colour() const { return cursor_colour_; }
+  // True while some mouse reports are asked for (xterm's modes 1000-1003).
+  bool mouse_reports() const { return mouse_reports_; }
   // Bytes the emulator would answer with (replies to queries).
   std::string TakeReplies();
 
@@ -90,6 +92,7 @@ class VirtualScreen {
   int columns_, rows_;
   bool cursor_visible_ = true;
   bool alternate_screen_shown_ = false;
+  bool mouse_reports_ = false;
   std::string cursor_colour_;
   std::string replies_;
   friend struct VirtualScreenCallbacks;
@@ -195,6 +198,14 @@ class TerminalSession {
   // what differs.
   std::string SettingsDifference() const;
 
+  // How many kitty keyboard flags entries the child has left pushed on each
+  // screen, as a terminal with the protocol keeps them (one stack for the
+  // main screen, one for the alternate screen), going by what it wrote.
+  struct KeyboardFlagsStacks {
+    int main = 0, alternate = 0;
+  };
+  KeyboardFlagsStacks KeyboardFlagsPushed() const;
+
   // Every byte the child wrote to the terminal, and to the output pipe.
   const std::string& output() const { return output_; }
   const std::string& piped_output() const { return piped_output_; }
@@ -221,6 +232,9 @@ class TerminalSession {
   bool kitty_keyboard_ = false;
   std::size_t kitty_scan_from_ = 0;
 };
+
+// The processes whose parent is `parent`, as /proc tells.
+std::vector<pid_t> ChildProcesses(pid_t parent);
 
 // `argv` run from a shell that first printed `lines` on the terminal, as a
 // user's earlier commands leave lines on it.
