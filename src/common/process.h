@@ -32,6 +32,11 @@ bool WriteStandardError(const char* data, std::size_t size);
 // How a line of text ends on the standard streams: LF on POSIX, CR LF on
 // Windows.
 extern const std::string_view kStandardLineEnd;
+// Writes `utf8` and a line end to standard error in the form its reader
+// reads: on POSIX in the locale's charset (its UTF-8 bytes where that lacks
+// a letter); on a Windows console as wide characters, and redirected there
+// in the bytes of the console's output code page. False when refused.
+bool WriteStandardErrorLine(std::string_view utf8);
 
 // Ends the process with `status` at once: no exit handlers, no flushing.
 [[noreturn]] void ExitProcessNow(int status);

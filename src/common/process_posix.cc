@@ -6,7 +6,10 @@
 #include <clocale>
 #include <csignal>
 
+#include <string>
+
 #include "common/fault_handler.h"
+#include "common/system_charset.h"
 #include "common/write_fully.h"
 
 namespace fhk {
@@ -41,6 +44,13 @@ bool WriteStandardOutput(const char* data, std::size_t size) { return WriteFully
 bool WriteStandardError(const char* data, std::size_t size) { return WriteFully(2, data, size); }
 
 const std::string_view kStandardLineEnd = "\n";
+
+bool WriteStandardErrorLine(std::string_view utf8) {
+  // A charset without these letters gets the UTF-8 bytes: better than nothing.
+  std::string line = Utf8ToSystem(utf8).value_or(std::string(utf8));
+  line += kStandardLineEnd;
+  return WriteStandardError(line.data(), line.size());
+}
 
 void ExitProcessNow(int status) { _exit(status); }
 

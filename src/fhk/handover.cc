@@ -1,12 +1,10 @@
 #include "fhk/handover.h"
 
-#include <cstdio>
-#include <optional>
 #include <string>
 
 #include "common/code_page.h"
+#include "common/process.h"
 #include "common/run_time_error.h"
-#include "common/system_charset.h"
 #include "console/console.h"
 #include "console/message_screen.h"
 #include "fhk/process_starter.h"
@@ -16,22 +14,18 @@ namespace fhk {
 namespace {
 
 // Says that the lister did not run: on the row below the lister screen's
-// text, or, with no screen to show it, as one line on standard error in the
-// system's charset.
+// text, or, with no screen to show it, as one line on standard error.
 void TellListerDidNotRun(std::string_view text) {
   if (ConsoleShowsOutput()) {
     WriteLine(text, 0);
     return;
   }
-  std::string utf8 = "fhk: ";
+  std::string utf8(ProgramName());
+  utf8 += ": ";
   for (char c : text) AppendUtf8(utf8, Cp852ToUnicode(static_cast<std::uint8_t>(c)));
-  utf8 += '\n';
-  // A charset without these letters gets the UTF-8 bytes: better than nothing.
-  const std::string line = Utf8ToSystem(utf8).value_or(utf8);
   // Standard error is the last place left to say it; if that fails too,
   // nothing else can be done.
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  (void)WriteStandardErrorLine(utf8);
 }
 
 }  // namespace

@@ -60,6 +60,18 @@ class FhkScenario : public ::testing::Test {
     return *session_;
   }
 
+  // A command line of cmd.exe, as a user types it, in the work directory
+  // with fhk.exe's directory on PATH.
+  ConsoleSession& StartCommand(const std::string& command) {
+    ConsoleOptions options;
+    options.working_directory = work_.string();
+    options.environment = {"PATH=" + bin_.string() + ";C:\\windows\\system32;C:\\windows"};
+    session_.reset();
+    session_ = std::make_unique<ConsoleSession>("C:\\windows\\system32\\cmd.exe",
+                                                "cmd.exe /c " + command, options);
+    return *session_;
+  }
+
   // The lister's record as key -> value; empty when it never ran.
   std::map<std::string, std::string> Record() const {
     std::map<std::string, std::string> values;
@@ -293,6 +305,28 @@ TEST_F(FhkScenario, ListerThatDidNotRunIsToldBelowTheTextAndTakesOneKey) {
     EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
     EXPECT_FALSE(fs::exists(record_));
   }
+}
+
+TEST_F(FhkScenario, TheMissingListerLineReadsRightOnTheConsoleAndRedirected) {
+  // Output redirected: no screen, so the line goes to standard error; keys
+  // still come from the console (Enter for Proba, then the four key waits).
+  WriteFile(work_ / "Proba", "AB");
+  fs::remove(bin_ / "Vendrako.exe");
+  const std::string line = "fhk: A listázó program (Vendrako.exe) nem található.";
+  ConsoleSession& s = StartCommand("fhk.exe > out.txt");
+  s.Send(keys::Enter());
+  s.Type("abcd");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+  EXPECT_TRUE(s.last_screen().Contains(line)) << s.last_screen().RowText(1);
+  EXPECT_EQ(ReadFile(work_ / "out.txt"), "");
+
+  // Standard error redirected too: the bytes of the console's code page.
+  ConsoleSession& r = StartCommand("chcp 852 >nul & fhk.exe > out.txt 2> err.txt");
+  r.Send(keys::Enter());
+  r.Type("abcd");
+  EXPECT_EQ(r.WaitForExit(), std::optional<std::uint32_t>(0));
+  EXPECT_EQ(ReadFile(work_ / "err.txt"),
+            "fhk: A list\xA0z\xA2 program (Vendrako.exe) nem tal\xA0lhat\xA2.\r\n");
 }
 
 TEST_F(FhkScenario, CtrlCEndsTheProgramAtOnceWithoutAReport) {
