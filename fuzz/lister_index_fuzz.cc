@@ -4,9 +4,18 @@
 // records row starts. Places are looked up with the index half scanned and
 // again fully scanned, with checkpoints few and close so that they thin out.
 //
+// Then the same file is written again in place under a second index and its
+// readers, at a read the input picks (while the index scans, or between two
+// look-ups): its body moved along by a few bytes, as an edit early in the
+// source moves it. Nothing may fault or trip an assertion, every reader
+// stops with kChanged or goes on within the file, and a rewrite that left
+// every byte as it was must change nothing.
+//
 // The first input byte picks the checkpoint spacing and the size of the
-// reads (small, so that items cross them); the rest follows the header
+// reads (small, so that items cross them), the last one the read at which
+// the file changes and how far its body moves; the rest follows the header
 // byte 0. Any difference aborts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,18 +29,28 @@
 
 namespace {
 
+// The file's bytes; from read number `change_at` on (if any), `changed`,
+// of the same size.
 class Bytes : public fhk::ByteSource {
  public:
   explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  void ChangeAt(int read, std::string changed) {
+    change_at_ = read;
+    changed_ = std::move(changed);
+  }
   std::uint64_t size() const override { return bytes_.size(); }
   fhk::ReadStatus ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
     if (offset + count > bytes_.size()) std::abort();
+    if (++reads_ == change_at_) bytes_ = changed_;
     std::memcpy(buffer, bytes_.data() + offset, count);
     return fhk::ReadStatus::kOk;
   }
 
  private:
   std::string bytes_;
+  int reads_ = 0;
+  int change_at_ = 0;
+  std::string changed_;
 };
 
 struct Model {
@@ -106,6 +125,60 @@ void Check(fhk::DataReader& reader, fhk::RecordReader& records, const Model& m) 
   }
 }
 
+// What readers may do on a file that changed under them: stop with
+// kChanged, or go on, each byte one further into the data, each records row
+// after the one before and within the file. A reader that stopped stays
+// stopped.
+void CheckChanged(fhk::DataReader& reader, fhk::RecordReader& records, std::size_t file_size) {
+  auto stopped_or_ok = [](fhk::ReadStatus status) {
+    return status == fhk::ReadStatus::kOk || status == fhk::ReadStatus::kChanged;
+  };
+  for (std::uint64_t place = 0; place < 2 * file_size; place += 1 + place / 2) {
+    reader.SeekOffset(place * 3);
+    for (int i = 0; i < 40; ++i) {
+      const std::uint64_t at = reader.offset();
+      if (reader.Get() < 0) break;
+      if (reader.offset() != at + 1) std::abort();
+    }
+    reader.SeekTextRow(place);
+    for (int i = 0; i < 40 && reader.Get() >= 0; ++i) {
+    }
+    if (!stopped_or_ok(reader.status())) std::abort();
+    if (reader.status() != fhk::ReadStatus::kOk && reader.Get() >= 0) std::abort();
+
+    records.SeekRow(place);
+    fhk::RecordRow row;
+    std::uint64_t next = 0;  // where the next row may start, at the earliest
+    for (int i = 0; i < 40 && records.NextRow(row); ++i) {
+      if (row.offset < next || row.offset + row.size > file_size) std::abort();
+      if (row.size == 0 || row.size > fhk::kRecordRowLiterals) std::abort();
+      next = row.offset + row.size;
+    }
+    if (!stopped_or_ok(records.status())) std::abort();
+    if (records.status() != fhk::ReadStatus::kOk && records.NextRow(row)) std::abort();
+  }
+}
+
+// The file of `bytes`, written again as `changed` at read `change_at`, under
+// an index and its readers.
+void Rewrite(const std::string& bytes, const std::string& changed, int change_at,
+             std::uint64_t spacing, std::size_t window, const Model& m) {
+  Bytes file(bytes);
+  file.ChangeAt(change_at, changed);
+  fhk::FhkIndex index(file, {8, spacing, window});
+  fhk::DataReader reader(index, window);
+  fhk::RecordReader records(index, window);
+  index.Scan(bytes.size() / 2);
+  CheckChanged(reader, records, bytes.size());
+  // Each step reads on by an item at least: the scan comes to an end.
+  while (!index.complete() && index.status() == fhk::ReadStatus::kOk) index.Scan(1 + spacing);
+  if (changed == bytes) {
+    Check(reader, records, m);
+  } else {
+    CheckChanged(reader, records, bytes.size());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -128,5 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end.text_rows + (end.text_column > 0 ? 1 : 0) != m.text_rows.size()) std::abort();
   if (end.record_rows != m.record_rows.size()) std::abort();
   Check(reader, records, m);
+
+  // The body moved along by 1 to 8 bytes, at one of the first 64 reads.
+  const std::uint8_t last = data[size - 1];
+  std::string changed = bytes;
+  const std::size_t shift = (1 + last % 8) % (changed.size() - 1);
+  std::rotate(changed.begin() + 1, changed.begin() + 1 + static_cast<std::ptrdiff_t>(shift),
+              changed.end());
+  Rewrite(bytes, changed, 1 + last / 8 % 64, spacing, window, m);
   return 0;
 }

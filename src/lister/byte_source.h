@@ -16,6 +16,10 @@ enum class ReadStatus : std::uint8_t {
   kOk,
   kFailed,  // the system reported an error
   kShrunk,  // the file ended before the size it had when it was opened
+  // Its content no longer matches what the index read from it: the file was
+  // written again while it was shown (told by the lister's readers; a
+  // source never reports it).
+  kChanged,
 };
 
 class ByteSource {

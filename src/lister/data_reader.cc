@@ -65,6 +65,8 @@ bool DataReader::Refill() {
   ListedItem item;
   // Room for a whole run record is kept before each item is taken.
   while (sizeof buffer_ - end_ >= 255 && reader_.Next(item, sizeof buffer_ - end_)) Take(item, 0);
+  // Nothing from a file found changed (or unreadable) on the way.
+  if (reader_.status() != ReadStatus::kOk) end_ = 0;
   return end_ > 0;
 }
 

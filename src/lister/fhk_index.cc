@@ -13,8 +13,7 @@ FhkIndex::FhkIndex(ByteSource& source, IndexLimits limits)
       spacing_(std::max<std::uint64_t>(limits.first_spacing, 1)) {
   // All the memory the index will ever take, taken at once.
   checkpoints_.reserve(max_checkpoints_);
-  checkpoints_.push_back(FhkPosition{});
-  next_checkpoint_ = checkpoints_[0].encoded + spacing_;
+  AddCheckpoint();
 }
 
 void FhkIndex::Scan(std::uint64_t budget) {
@@ -35,11 +34,11 @@ void FhkIndex::Scan(std::uint64_t budget) {
       complete_ = true;
       return;
     }
-    if (frontier().encoded >= next_checkpoint_) AddCheckpoint(frontier());
+    if (frontier().encoded >= next_checkpoint_) AddCheckpoint();
   }
 }
 
-void FhkIndex::AddCheckpoint(const FhkPosition& p) {
+void FhkIndex::AddCheckpoint() {
   if (checkpoints_.size() == max_checkpoints_) {
     // Full: keep every other one (the first among them) at twice the spacing.
     std::size_t kept = 0;
@@ -47,8 +46,9 @@ void FhkIndex::AddCheckpoint(const FhkPosition& p) {
     checkpoints_.resize(kept);
     spacing_ *= 2;
   }
-  checkpoints_.push_back(p);
-  next_checkpoint_ = p.encoded + spacing_;
+  // Its first bytes are most often in the window that the scan holds.
+  checkpoints_.push_back({frontier(), reader_.Head()});
+  next_checkpoint_ = frontier().encoded + spacing_;
 }
 
 Found FhkIndex::Find(ItemReader& reader, const std::function<int(const FhkPosition&)>& compare,
@@ -58,10 +58,14 @@ Found FhkIndex::Find(ItemReader& reader, const std::function<int(const FhkPositi
     reader.Seek(frontier());
   } else {
     // The first checkpoint past the place; the one before is the start.
-    auto after = std::partition_point(checkpoints_.begin(), checkpoints_.end(), not_past);
+    auto after = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
+                                      [&](const Checkpoint& c) { return not_past(c.at); });
     assert(after != checkpoints_.begin());
-    reader.Seek(*(after - 1));
+    const Checkpoint& start = *(after - 1);
+    reader.Restart(start.at);
+    if (reader.Head() != start.head) reader.Changed();
   }
+  if (complete_) reader.ExpectEnd(frontier());
   for (;;) {
     if (compare(reader.position()) == 0) return Found::kAt;
     if (!reader.Next(item)) return Found::kEnd;

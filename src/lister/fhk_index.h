@@ -7,6 +7,10 @@
 // last known position before a place to the item in which it lies, with
 // the caller's reader, which reads on from there. A read that fails stops
 // the scan for good with the source's status.
+//
+// Each checkpoint keeps the file's first bytes there, and the complete scan
+// the counts at the end: a reader that starts from a checkpoint whose bytes
+// differ, or comes to the end with other counts, stops with kChanged.
 #ifndef FHK_LISTER_FHK_INDEX_H_
 #define FHK_LISTER_FHK_INDEX_H_
 
@@ -58,6 +62,7 @@ class FhkIndex {
   // leaves the reader there, kInside has read `item`, in which it lies.
   // `compare` says where a position lies against the place (as
   // CompareToOffset does); past the scan's frontier the reader reads on.
+  // From a checkpoint the reader reads the file afresh, as it is now.
   Found Find(ItemReader& reader, const std::function<int(const FhkPosition&)>& compare,
              ListedItem& item) const;
 
@@ -65,12 +70,18 @@ class FhkIndex {
   std::uint64_t checkpoint_spacing() const { return spacing_; }
 
  private:
-  void AddCheckpoint(const FhkPosition& p);
+  struct Checkpoint {
+    FhkPosition at;
+    std::uint64_t head;  // the file's first bytes there (ItemReader::Head)
+  };
+
+  // Adds the frontier.
+  void AddCheckpoint();
 
   ByteSource& source_;
   ItemReader reader_;
   const std::size_t max_checkpoints_;
-  std::vector<FhkPosition> checkpoints_;  // in file order; [0] is the body's start
+  std::vector<Checkpoint> checkpoints_;  // in file order; [0] is the body's start
   std::uint64_t spacing_;
   std::uint64_t next_checkpoint_ = 0;  // the file offset from which the next one is taken
   bool complete_ = false;

@@ -182,6 +182,65 @@ TEST(FhkIndexTest, TheFileOfAnEmptySourceHoldsNoData) {
   }
 }
 
+// A letter and a run of line feeds, `count` times.
+std::string Units(char letter, int feeds, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s.append(1, letter).append(feeds, '\n');
+  return s;
+}
+
+// A file written again in place while it is shown: a reader that starts
+// from a checkpoint whose first bytes differ stops at once with kChanged,
+// and one that comes to the end with other counts stops there, giving
+// nothing of what it read since its last refill. What it gave is the data
+// as it was; bytes written again as they were change nothing.
+TEST(FhkIndexTest, AFileWrittenAgainInPlaceIsChanged) {
+  const std::string source = Units('x', 5, 2000);
+  const std::string data = DataOf(source);
+  const std::string fhk = ModelEncoding(source);
+  // Every record stays where it was, with other letters and run lengths.
+  const std::string other = ModelEncoding(Units('y', 30, 2000));
+  ASSERT_EQ(other.size(), fhk.size());
+  const struct {
+    const char* what;
+    std::size_t offset;
+    std::string bytes;
+    ReadStatus status;
+    bool at_once;  // told before any data is given
+  } cases[] = {
+      {"the same bytes", 0, fhk, ReadStatus::kOk, false},
+      {"other letters and runs", 0, other, ReadStatus::kChanged, true},
+      // The last run record, before the final byte: 00 04 0A.
+      {"the last run's length", fhk.size() - 3, "\x06", ReadStatus::kChanged, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource file(fhk);
+    FhkIndex index(file, {8, 512});
+    while (!index.complete()) index.Scan(1000);
+    DataReader reader(index);
+    RecordReader records(index);
+    file.Overwrite(c.offset, c.bytes);
+
+    // From the middle to the end.
+    reader.SeekTextRow(6000);
+    std::string got;
+    for (int b; (b = reader.Get()) >= 0;) got += static_cast<char>(b);
+    EXPECT_EQ(reader.status(), c.status);
+    EXPECT_EQ(reader.Get(), -1) << "stopped for good";
+    const std::size_t start = TextRowStarts(data, kTextRowBytes)[6000];
+    EXPECT_EQ(got, data.substr(start, got.size()));
+    EXPECT_EQ(got.size() == data.size() - start, c.status == ReadStatus::kOk);
+    EXPECT_EQ(got.empty(), c.at_once);
+
+    records.SeekRow(2000);
+    RecordRow row;
+    while (records.NextRow(row)) {
+    }
+    EXPECT_EQ(records.status(), c.status);
+  }
+}
+
 TEST(FhkIndexTest, MemoryStaysTheSameWhateverTheSize) {
   // Checkpoints thin out to every other one when full; the spacing doubles.
   const std::string source = NoRuns(300000);

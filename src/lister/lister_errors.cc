@@ -54,6 +54,8 @@ std::vector<std::string> ScreenMessage(const ListerError& error) {
                    std::string(kMessageSystemError) + " " + std::to_string(error.code));
     case ListerProblem::kShrunk:
       return lines(kMessageShrunk);
+    case ListerProblem::kChanged:
+      return lines(kMessageChanged);
   }
   return {};
 }
@@ -105,6 +107,9 @@ std::string ErrorLine(std::string_view name, const ListerError& error) {
       break;
     case ListerProblem::kShrunk:
       line += "the file became shorter while it was read";
+      break;
+    case ListerProblem::kChanged:
+      line += "the file changed while it was read";
       break;
     case ListerProblem::kWriteFailed:
       line += "cannot write the decoded data to standard output: " + error.detail;

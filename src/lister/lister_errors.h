@@ -31,6 +31,7 @@ enum class ListerProblem : std::uint8_t {
   // Later on.
   kReadFailed,
   kShrunk,
+  kChanged,      // its content no longer matches what the viewer read before
   kWriteFailed,  // standard output refused the decoded data
 };
 

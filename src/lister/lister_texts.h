@@ -80,6 +80,9 @@ inline constexpr std::string_view kMessageReadFailed = "Olvas\xA0si hiba a f\xA0
 // "A fájl megrövidült, miközben látszott." (the file got shorter while shown)
 inline constexpr std::string_view kMessageShrunk =
     "A f\xA0jl megr\x94vid\x81lt, mik\x94zben l\xA0tszott.";
+// "A fájl megváltozott, miközben látszott." (the file changed while shown)
+inline constexpr std::string_view kMessageChanged =
+    "A f\xA0jl megv\xA0ltozott, mik\x94zben l\xA0tszott.";
 
 // --- The command line (ASCII).
 inline constexpr std::string_view kUsage = "usage: Vendrako.exe [--help | --version] FILE.fhk\n";

@@ -76,7 +76,8 @@ bool RecordReader::NextRow(RecordRow& row) {
     std::memcpy(row.bytes + row.size, item.bytes, item.size);
     row.size += item.size;
   }
-  return true;
+  // Nothing from a file found changed (or unreadable) on the way.
+  return reader_.status() == ReadStatus::kOk;
 }
 
 }  // namespace fhk

@@ -15,8 +15,9 @@
 namespace fhk {
 
 // A file held in memory. Its size is fixed at the start, as an opened file's
-// is; Truncate() makes it shrink under the reader, FailFrom() makes reads
-// that reach `offset` fail (with EIO's number, 5).
+// is; Truncate() makes it shrink under the reader, Overwrite() changes it in
+// place, FailFrom() makes reads that reach `offset` fail (with EIO's
+// number, 5).
 class MemorySource : public ListedFile {
  public:
   explicit MemorySource(std::string bytes, bool regular = true)
@@ -51,6 +52,11 @@ class MemorySource : public ListedFile {
   ListerError last_error() const override { return error_; }
 
   void Truncate(std::size_t size) { bytes_.resize(std::min(size, bytes_.size())); }
+  // Writes `bytes` over the content from `offset`, as a program that writes
+  // the file again in place does; the size it had at the open stays.
+  void Overwrite(std::size_t offset, const std::string& bytes) {
+    bytes_.replace(offset, bytes.size(), bytes);
+  }
   void SetReadChunk(std::size_t chunk) { chunk_ = chunk; }
   void FailFrom(std::uint64_t offset) { fail_from_ = offset; }
   int reads() const { return reads_; }

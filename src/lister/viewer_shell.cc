@@ -81,7 +81,10 @@ int ShowError(ConsoleDevice& device, const std::string& name, const ListerError&
   return 1;
 }
 
-ListerError ReadFailure(ListedFile& file) {
+// Why reading stopped with `status`: a file that changed, or the file's own
+// error for a read that failed or came short.
+ListerError ReadFailure(ListedFile& file, ReadStatus status) {
+  if (status == ReadStatus::kChanged) return {ListerProblem::kChanged, 0, {}};
   ListerError error = file.last_error();
   if (!error) error.problem = ListerProblem::kReadFailed;
   return error;
@@ -93,7 +96,8 @@ ListerError CheckFhkStart(ListedFile& file) {
   if (!file.regular()) return {ListerProblem::kNotRegular, 0, {}};
   if (file.size() == 0) return {ListerProblem::kEmpty, 0, {}};
   std::uint8_t first = 0;
-  if (file.ReadAt(0, &first, 1) != ReadStatus::kOk) return ReadFailure(file);
+  const ReadStatus read = file.ReadAt(0, &first, 1);
+  if (read != ReadStatus::kOk) return ReadFailure(file, read);
   if (first != RunMarker) return {ListerProblem::kBadHeader, 0, {}};
   if (file.size() == 1) return {ListerProblem::kHeaderOnly, 0, {}};
   return {};
@@ -123,7 +127,9 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
   draw();
   bool working = true;
   for (;;) {
-    if (viewer.status() != ReadStatus::kOk) return ShowError(device, name, ReadFailure(*file));
+    if (viewer.status() != ReadStatus::kOk) {
+      return ShowError(device, name, ReadFailure(*file, viewer.status()));
+    }
     if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
       if (!viewer.OnKey(ListerKeyFor(*key))) return 0;
       working = true;

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "encoding/test_sources.h"
 #include "lister_scenario_text.h"
@@ -465,6 +467,54 @@ TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(1));
   EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+// A file written again in place while it is shown, as a second fhk run on
+// an edited source writes it: what the viewer reads no longer matches what
+// it indexed. The next key that reads the file says so, and the viewer ends
+// with status 1. (Before, a page read partly from bytes read before the
+// rewrite and partly from bytes read after it ended in Runtime error 216.)
+TEST_F(ListerScenario, AFileRewrittenInPlaceWhileShownEndsWithAMessage) {
+  // A letter and a run of line feeds, again and again. The rewrite keeps
+  // every record where it was and changes only the letters and the runs'
+  // lengths: each row now lies elsewhere, inside runs of other lengths.
+  auto units = [](char letter, int feeds) {
+    std::string s;
+    for (int i = 0; i < 100000; ++i) s.append(1, letter).append(feeds, '\n');
+    return s;
+  };
+  const std::string shown = ModelEncoding(units('x', 30));
+  const std::string rewritten = ModelEncoding(units('y', 5));
+  ASSERT_EQ(shown.size(), rewritten.size());
+  const struct {
+    std::vector<std::string_view> keys;  // before the rewrite
+    std::string top;                     // the place they lead to
+    std::string_view key;                // after it
+  } cases[] = {
+      {{keys::kPageDown, keys::kPageDown, keys::kPageDown}, "70", keys::kPageDown},
+      {{keys::kEnd}, "2 999 978", keys::kPageUp},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("to row " + c.top);
+    WriteFile(work_ / "Proba.fhk", shown);
+    TerminalSession& s = Start({kLister, "Proba.fhk"});
+    ASSERT_TRUE(RowIs(s, 2, "x"));
+    ASSERT_TRUE(s.WaitForText(Grouped(DataOf(units('x', 30)).size()) + " bájt"));
+    for (std::string_view key : c.keys) s.Type(key);
+    ASSERT_TRUE(s.WaitForText("Szöveg  " + c.top + "/"));
+    {
+      std::fstream file(work_ / "Proba.fhk", std::ios::in | std::ios::out | std::ios::binary);
+      file.write(rewritten.data(), static_cast<std::streamsize>(rewritten.size()));
+    }
+    s.Type(c.key);
+    ASSERT_TRUE(s.WaitForText("A fájl megváltozott, miközben látszott."))
+        << s.output().substr(s.output().size() - std::min<std::size_t>(s.output().size(), 200));
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(1));
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
 }
 
 TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterrupted) {
