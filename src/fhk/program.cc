@@ -1,6 +1,7 @@
 #include "fhk/program.h"
 
 #include "common/byte_string.h"
+#include "common/wait_tick.h"
 #include "console/console.h"
 #include "console/message_screen.h"
 #include "encoding/encoder.h"
@@ -39,8 +40,10 @@ void RunProgram() {
   // screen shows, before any key is read.
   CreateTarget(encoded_file, TargetName(file_name));
   ShowMessageScreen(kAfterText, 0);
-  // A long encode shows its progress below the after screen's text.
+  // A long encode shows its progress below the after screen's text, also
+  // by time while the source has nothing to read yet.
   ProgressScreen progress(SourceSize(source_file));
+  WaitTick tick([&] { progress.Progress(BytesTaken(source_file), BytesPut(encoded_file)); });
   EncodeFile(source_file, encoded_file, progress);
   HandOverToLister(file_name);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/readable_wait_posix.h"
 #include "common/system_charset.h"
 #include "files/file_handle.h"
 #include "files/file_handle_posix.h"
@@ -110,10 +111,11 @@ constexpr mode_t kNewFileMode = 0666;
 
 // Opens the existing `path` for reading, refusing a directory (POSIX opens
 // one for reading, but it is no file). On success `fd` is open and `st`
-// says what it is; a regular file's size is its size now.
+// says what it is; a regular file's size is its size now. `extra_flags`
+// join the open's flags.
 FileError OpenForReading(const std::string& path, int& fd, struct stat& st,
-                         std::optional<std::uint64_t>& size) {
-  fd = OpenRetrying(path.c_str(), O_RDONLY | kCommonFlags);
+                         std::optional<std::uint64_t>& size, int extra_flags = 0) {
+  fd = OpenRetrying(path.c_str(), O_RDONLY | kCommonFlags | extra_flags);
   if (fd < 0) return MapOpenError(errno, path);
   if (fstat(fd, &st) != 0) return Refuse(fd, MapOsError(errno));
   if (S_ISDIR(st.st_mode)) return Refuse(fd, MapOsError(EISDIR));
@@ -122,11 +124,19 @@ FileError OpenForReading(const std::string& path, int& fd, struct stat& st,
 }
 
 // fhk's source: a read lock keeps writers out.
+//
+// It is read without blocking (a regular file never blocks anyway): where
+// it has nothing to read yet, the read waits in WaitUntilReadable, where the
+// console goes on meanwhile (keys, redraws, the progress line). A FIFO is
+// opened at once, and then waited for until its writer has written or gone:
+// its open no longer waits for the writer itself, which would hold up
+// everything else.
 FileError OpenSource(const std::string& path, FileHandle& handle) {
   int fd;
   struct stat st;
   std::optional<std::uint64_t> size;
-  if (FileError error = OpenForReading(path, fd, st, size)) return error;
+  if (FileError error = OpenForReading(path, fd, st, size, O_NONBLOCK)) return error;
+  if (S_ISFIFO(st.st_mode)) WaitUntilReadable(fd);
   if (FileError error = LockWholeFile(fd, F_RDLCK)) return Refuse(fd, error);
   if (FileError error = Adopt(fd, handle, size)) return error;
   RememberSource(handle, st);
@@ -208,9 +218,15 @@ std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) { return handle->size
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   ssize_t n;
-  do {
+  for (;;) {
     n = read(handle->fd, buffer, size);
-  } while (n < 0 && errno == EINTR);
+    if (n >= 0) break;
+    if (errno == EINTR) continue;
+    // Nothing to read yet from a source read without blocking: the same
+    // read again once there is.
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    WaitUntilReadable(handle->fd);
+  }
   if (n >= 0) return {static_cast<std::size_t>(n), {}};
   // A pipe whose writer is gone counts as the end of the data.
   if (errno == EPIPE) return {0, {}};

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -17,9 +18,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "common/io_status.h"
 #include "common/test_child.h"
+#include "common/wait_tick.h"
 #include "encoding/encoder.h"
 #include "encoding/file_stream.h"
 #include "encoding/test_sources.h"
@@ -394,6 +397,52 @@ TEST_F(FileHandleTest, FailedCloseOfTheTargetStopsWithItsCode) {
       EXPECT_EQ(report.error, "");
       EXPECT_EQ(report.code, static_cast<unsigned>(c.status));
     }
+  }
+}
+
+TEST_F(FileHandleTest, AFifoSourceWaitsForItsWriterAndIsReadWholeWhileTheWaitTicks) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  // What the writer sends, in two parts: the second only once the reader,
+  // waiting for it, has run the wait tick twice.
+  const std::string first = "abc";
+  const std::string second(300, 'x');
+  std::atomic<int> ticks{0};
+  WaitTick tick([&ticks] { ++ticks; });
+  for (bool writes : {true, false}) {
+    SCOPED_TRACE(writes ? "a writer that writes" : "a writer that only opens and closes");
+    ticks = 0;
+    std::thread writer([&] {
+      // Waits for the reader's open, as a FIFO's writer does.
+      int fd = open(Path("fifo").c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      if (writes) {
+        (void)!write(fd, first.data(), first.size());
+        while (ticks < 2) std::this_thread::yield();
+        (void)!write(fd, second.data(), second.size());
+      }
+      close(fd);
+    });
+    FileHandle handle = kUnsetHandle;
+    const std::uint16_t opened = CodeOfOpen(OpenMode::kSource, Path("fifo"), handle);
+    std::string got;
+    std::uint16_t read_error = 0;
+    std::uint8_t buffer[256];
+    while (opened == 0 && read_error == 0) {
+      ReadResult result = ReadFromHandle(handle, buffer, sizeof buffer);
+      read_error = result.error.code;
+      if (result.count == 0) break;
+      got.append(reinterpret_cast<char*>(buffer), result.count);
+    }
+    // A failed open leaves the writer waiting for a reader: one lets it end.
+    const int stand_in = opened != 0 ? open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (opened != 0) ticks = 2;
+    writer.join();
+    if (stand_in >= 0) close(stand_in);
+    ASSERT_EQ(opened, 0);
+    EXPECT_EQ(read_error, 0);
+    EXPECT_FALSE(SizeAtOpen(handle).has_value());
+    EXPECT_EQ(got, writes ? first + second : "");
+    EXPECT_EQ(CloseFileHandle(handle), 0);
   }
 }
 

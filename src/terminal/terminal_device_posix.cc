@@ -17,7 +17,9 @@
 #include <utility>
 
 #include "common/code_page.h"
+#include "common/readable_wait_posix.h"
 #include "common/system_charset.h"
+#include "common/wait_tick.h"
 #include "common/write_fully.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_modes_posix.h"
@@ -111,6 +113,8 @@ class TerminalDevice final : public ConsoleDevice {
       : TerminalDevice(in_fd, out_fd, draws, sizing, StartSize(out_fd)) {}
 
   ~TerminalDevice() override {
+    SetReadableWait(nullptr);
+    waiting_device_ = nullptr;
     if (in_tty_ || out_tty_) LeaveTerminalModes();
   }
 
@@ -246,6 +250,8 @@ class TerminalDevice final : public ConsoleDevice {
         decoder_(MakeDecoder(FamilyOfTerm(TermVariable()))) {
     if (in_tty_ || out_tty_) EnterTerminalModes(in_fd_, in_tty_, out_fd_, out_tty_);
     if (in_tty_ && out_tty_) AskTerminal();
+    waiting_device_ = this;
+    SetReadableWait(&WaitUntilReadableHere);
     if (!draws && out_tty_) {
       const std::int64_t deadline = NowMs() + kAnswerWaitMs;
       while (query_open_ && NowMs() < deadline) {
@@ -255,6 +261,42 @@ class TerminalDevice final : public ConsoleDevice {
       ChooseKeyboard();
       EnterKeyboardProtocol(on);
       if (!on.empty()) WriteBytes(on);
+    }
+  }
+
+  // The program's own input has nothing to read yet (WaitUntilReadable):
+  // while it waits, the screen is drawn again after a resize or a continue,
+  // an interrupt key that only the program can read (a keyboard protocol
+  // is on) ends it at once, other keys wait in the queue, and the wait tick
+  // runs (the progress line). No key is read without a protocol: Ctrl+C is
+  // a signal then, and keys typed ahead stay in the kernel's queue.
+  static void WaitUntilReadableHere(int fd) { waiting_device_->WaitForDescriptor(fd); }
+
+  void WaitForDescriptor(int fd) {
+    std::int64_t next_tick = NowMs() + kWaitTickMs;
+    for (;;) {
+      pollfd fds[3];
+      nfds_t n = 0;
+      if (int wake = TerminalWakeFd(); wake >= 0) fds[n++] = {wake, POLLIN, 0};
+      const bool keys = in_tty_ && KeyboardProtocolInForce() != KeyboardProtocol::kLegacy;
+      const nfds_t keyboard = n;
+      if (keys) fds[n++] = {in_fd_, POLLIN, 0};
+      const nfds_t source = n;
+      fds[n++] = {fd, POLLIN, 0};
+      const auto wait = static_cast<int>(std::max<std::int64_t>(next_tick - NowMs(), 0));
+      const int rc = poll(fds, n, wait);
+      if (draws_) {
+        Present();
+      } else {
+        TakeRedrawRequest();
+      }
+      if (rc > 0 && keys && fds[keyboard].revents != 0) DrainInput();
+      // Data, the other end gone, or an error that the read then reports.
+      if (rc > 0 && fds[source].revents != 0) return;
+      if (NowMs() >= next_tick) {
+        RunWaitTick();
+        next_tick = NowMs() + kWaitTickMs;
+      }
     }
   }
 
@@ -416,6 +458,9 @@ class TerminalDevice final : public ConsoleDevice {
   // The buffer took a new size that the program has not been woken for.
   bool resized_ = false;
   std::string frame_;
+  // The device whose WaitForDescriptor the program's input waits in: this
+  // one, while it lives (one device at a time, as the terminal's modes).
+  static inline TerminalDevice* waiting_device_ = nullptr;
 };
 
 }  // namespace

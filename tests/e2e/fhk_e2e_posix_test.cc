@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 
 #include "hex.h"
 #include "terminal_harness_posix.h"
+
+extern char** environ;
 
 namespace fhk::e2e {
 namespace {
@@ -1091,6 +1095,77 @@ TEST_F(FhkScenario, CtrlCUnderAKeyboardProtocolEndsALongEncode) {
     EXPECT_NE(s.output().rfind(c.off), std::string::npos);
     EXPECT_EQ(s.SettingsDifference(), "");
     session_.reset();
+  }
+}
+
+// A writer that puts one byte a second into the FIFO `path` (opening it
+// waits for a reader), until the reader is gone.
+pid_t StartTrickle(const fs::path& path) {
+  std::vector<std::string> args = {"/bin/sh", "-c", "while printf A; do sleep 1; done > \"$0\"",
+                                   path.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+TEST_F(FhkScenario, AStalledSourceLeavesCtrlCRedrawsAndTheProgressLineWorking) {
+  // Under a keyboard protocol Ctrl+C is a key sequence that only the
+  // program reads; the source's reads must not keep it from reading keys.
+  struct Protocol {
+    const char* name;
+    bool kitty;
+    std::string ctrl_c;
+  };
+  const Protocol kProtocols[] = {
+      {"kitty", true, "\x1b[99;5u"},
+      {"modifyOtherKeys", false, "\x1b[27;5;99~"},
+  };
+  ASSERT_EQ(mkfifo((work_ / "fifo").c_str(), 0600), 0);
+  for (const Protocol& p : kProtocols) {
+    for (bool trickles : {false, true}) {
+      SCOPED_TRACE(std::string(p.name) + (trickles ? ", trickling" : ", no writer"));
+      SessionOptions options;
+      options.kitty_keyboard = p.kitty;
+      options.environment.push_back("TERM=xterm-256color");
+      TerminalSession& s = Start(options);
+      ASSERT_TRUE(s.WaitForText(kPrompt));
+      const pid_t writer = trickles ? StartTrickle(work_ / "fifo") : -1;
+      s.Type("fifo");
+      s.Type(keys::kEnter);
+      if (!trickles) {
+        // The answer taken (the cursor on the next row): the open waits
+        // for a writer that never comes.
+        ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) { return v.cursor_row() == 3; }));
+      } else {
+        ASSERT_TRUE(s.WaitForText("\"fifo\" fájl konverziója"));
+        s.Type("x");
+        ASSERT_TRUE(s.WaitForText(kAfter));
+        // A byte a second: the progress line comes by time, after a second.
+        ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+          return v.RowText(2).ends_with(" bájt");
+        })) << s.screen().RowText(2);
+        // A resize while a read waits: painted afresh at once.
+        s.Resize(60, 20, /*clear=*/true);
+        ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+          return v.RowText(1) == std::string(28, ' ') + kAfter &&
+                 IsBlackOnLightGrey(v.Cell(60, 20));
+        })) << s.screen().RowText(1);
+      }
+      s.Type(p.ctrl_c);
+      std::optional<ProcessEnd> end = s.WaitForExit();
+      if (writer > 0) {
+        kill(writer, SIGTERM);
+        waitpid(writer, nullptr, 0);
+      }
+      ASSERT_TRUE(end.has_value()) << "still running";
+      EXPECT_EQ(*end, KilledBy(SIGINT)) << Describe(*end);
+      EXPECT_EQ(s.SettingsDifference(), "");
+      EXPECT_FALSE(s.screen().alternate_screen_shown());
+      session_.reset();
+    }
   }
 }
 
