@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected;
   const fhk::FhkError expected_error = Reference(data, size, expected);
 
-  fhk::Decoder decoder;
+  // Every other seed takes the sixteen-byte steps on a processor with wider.
+  fhk::Decoder decoder((seed & 2) != 0 ? fhk::DecoderSteps::kSixteenBytes
+                                       : fhk::DecoderSteps::kWidest);
   // An output buffer of 1 to 64 bytes, so that the decoded data keeps
   // crossing its end, with and without room for sixteen-byte steps.
   fhk::StringOutput out(1 + (seed >> 2));

@@ -82,7 +82,9 @@ class DecodedOutput {
     }
   }
   // Puts the bytes from `p` on up to the first 0 before `end`, and returns
-  // where that 0 is (`end` if there is none). The decoder's hot loop.
+  // where that 0 is (`end` if there is none), Step::kWidth bytes a step.
+  // The decoder's hot loop (decoder.cc has the steps).
+  template <typename Step>
   const std::uint8_t* PutUntilZero(const std::uint8_t* p, const std::uint8_t* end);
   // Hands on what has been put and not yet drained.
   void Flush() {
@@ -113,8 +115,15 @@ class DecodedOutput {
   std::uint8_t* end_ = nullptr;
 };
 
+// How wide the decoder's steps over literal bytes are: the widest this
+// processor has (32 bytes with AVX2), or 16 bytes on any (for tests, so
+// that both ways are checked on a machine with the wider one).
+enum class DecoderSteps : std::uint8_t { kWidest, kSixteenBytes };
+
 class Decoder {
  public:
+  explicit Decoder(DecoderSteps steps = DecoderSteps::kWidest);
+
   // Takes the next `size` bytes of the file and puts what they decode to in
   // `out`. False once the file is known not to be a .fhk file (its first
   // byte is wrong); later calls then do nothing.
@@ -126,6 +135,8 @@ class Decoder {
   std::uint64_t bytes_fed() const { return fed_; }
 
  private:
+  using BodyDecoder = std::size_t (*)(const std::uint8_t*, std::size_t, DecodedOutput&);
+  BodyDecoder decode_body_;
   std::uint64_t fed_ = 0;
   FhkError error_ = FhkError::kNone;
   // held_[0, held_size_): a 0 and the bytes after it, which the next bytes

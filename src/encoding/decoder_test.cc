@@ -20,10 +20,9 @@ struct Decoded {
   FhkError error;
 };
 
-// Feeds `fhk` in pieces of `piece` bytes (0: all at once), into an output
-// buffer of `buffer` bytes.
-Decoded Decode(const std::string& fhk, std::size_t piece = 0, std::size_t buffer = 7) {
-  Decoder decoder;
+Decoded DecodeWith(DecoderSteps steps, const std::string& fhk, std::size_t piece,
+                   std::size_t buffer) {
+  Decoder decoder(steps);
   StringOutput out(buffer);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(fhk.data());
   if (piece == 0) piece = fhk.size() + 1;
@@ -32,6 +31,17 @@ Decoded Decode(const std::string& fhk, std::size_t piece = 0, std::size_t buffer
   }
   FhkError error = decoder.Finish(out);
   return {out.data(), error};
+}
+
+// Feeds `fhk` in pieces of `piece` bytes (0: all at once), into an output
+// buffer of `buffer` bytes, with the widest steps this processor has; the
+// sixteen-byte steps must give the same.
+Decoded Decode(const std::string& fhk, std::size_t piece = 0, std::size_t buffer = 7) {
+  const Decoded widest = DecodeWith(DecoderSteps::kWidest, fhk, piece, buffer);
+  const Decoded sixteen = DecodeWith(DecoderSteps::kSixteenBytes, fhk, piece, buffer);
+  EXPECT_EQ(widest.data, sixteen.data);
+  EXPECT_EQ(widest.error, sixteen.error);
+  return widest;
 }
 
 // The .fhk file the program's own encoder writes for `source`.
@@ -169,6 +179,30 @@ TEST(DecoderTest, ZerosAroundARunRecord) {
     std::string data = std::string(zeros, '\0') + std::string(7, 'A') + "B";
     EXPECT_EQ(Hex(Decode(fhk).data), Hex(data)) << zeros;
     EXPECT_EQ(Hex(Decode(fhk, 3).data), Hex(data)) << zeros;
+  }
+}
+
+// The hot loop copies 16 or 32 bytes a step, eight steps before the
+// library's search takes over: stretches of every length up to past that,
+// with the run record or a literal 0 at every place, into a buffer with room
+// for steps and one that ends anywhere.
+TEST(DecoderTest, StretchesOfEveryLengthAroundTheSteps) {
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += static_cast<char>('a' + i % 26);
+  for (std::size_t length = 0; length <= 300; ++length) {
+    const std::string stretch = letters.substr(0, length);
+    const std::string run = Bytes({0, 5, 0x41});
+    const std::string fhk = Bytes({0}) + stretch + run + stretch + "B";
+    const std::string data = stretch + "AAAAA" + stretch + "B";
+    // A literal 0 (a count below 4 follows it) inside the stretch.
+    std::string with_zero = stretch;
+    if (length >= 2) with_zero[length / 2] = '\0', with_zero[length / 2 + 1] = '\3';
+    const std::string fhk_zero = Bytes({0}) + with_zero + run + "B";
+    const std::string data_zero = with_zero + "AAAAA" + "B";
+    for (std::size_t buffer : {std::size_t{4096}, 1 + length % 97}) {
+      EXPECT_EQ(Decode(fhk, 0, buffer).data, data) << length << ", buffer " << buffer;
+      EXPECT_EQ(Decode(fhk_zero, 0, buffer).data, data_zero) << length << ", buffer " << buffer;
+    }
   }
 }
 
