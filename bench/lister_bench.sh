@@ -4,26 +4,29 @@
 #
 #   bash bench/lister_bench.sh [BUILD_DIR]
 #
-# 1. Decoding to a file: three 64 MiB .fhk files, each decoded by
-#    `Vendrako.exe F.fhk > out`, alternating with `cat DECODED > out`
-#    copying the same decoded bytes, over ROUNDS rounds (default 7); prints
-#    the median time ratio per file. Target: at most 1.5x cat.
+# 1. Decoding to a file and to a pipe: five 64 MiB sources, each encoded,
+#    decoded by `Vendrako.exe F.fhk > out` alternating with `dd bs=1M`
+#    copying the same decoded bytes (the user-space floor: one read and one
+#    write per buffer; GNU cat copies file to file inside the kernel, with
+#    copy_file_range, and is no fair floor), and by `Vendrako.exe F.fhk |
+#    cat` alternating with `cat DECODED | cat`, over ROUNDS rounds (default
+#    7); prints the median ratio of each. Targets: at most 1.3x dd to a file,
+#    at most 1x cat | cat to a pipe.
 #      - incompressible: what fhk_encode writes for 64 MiB of random bytes
 #        (no 0 and no 26, so that the data comes back whole);
-#      - compressible: what fhk_encode writes for a 64 MiB source of runs of
-#        1 to 400 equal bytes mixed with literal stretches;
+#      - compressible: runs of 1 to 400 equal bytes mixed with literal
+#        stretches of 1 to 64 bytes, no 0;
+#      - zeros: the same with 0 among the bytes, so runs of zeros and
+#        literal zeros (which the decoder may read as run records: the data
+#        then differs from the source, but decodes the same each time);
+#      - text: this tree's own sources, again and again: short literal
+#        stretches between the run records of indentation;
 #      - random .fhk: 64 MiB of random bytes after the header byte, read as
 #        records wherever a 0 and a count come together (about 95 MiB).
 #    The page cache keeps a file the way it was written: fhk writes 256
 #    bytes at a time, and such a file reads back about twice as slowly as
-#    one written in large pieces, as the decoded file that cat copies is
-#    (even `cat` of the .fhk itself then takes half as long again as `cat` of
-#    the decoded data). So that both sides read alike, each .fhk file is
-#    copied with `dd bs=1M` before it is timed; the ratio for the file as fhk
-#    left it is printed too, and so is `cat` copying that .fhk file for
-#    scale. GNU cat copies file to file inside the kernel
-#    (copy_file_range); `dd bs=1M`, which reads and writes through user
-#    space as any decoder must, is shown as well.
+#    one written in large pieces, as the decoded file is. So that both
+#    sides read alike, each .fhk file is copied with `dd bs=1M` first.
 # 2. Peak resident memory for a 1 MiB and a 1 GiB .fhk file of text lines,
 #    decoding to /dev/null and in the viewer (in a pseudo-terminal, after
 #    End has read the whole file). Target: the same for both sizes.
@@ -62,18 +65,19 @@ make_text_fhk() {
   } >"$1"
 }
 
-# Prints the median of `rounds` ratios of "$@" (run with stdout to
-# $work/out) to cat copying $work/decoded, then the median times of each.
-ratio_to_cat() {
+# Prints the median of `rounds` ratios of the command A to the command B
+# (each a string for bash -c, run alternately), then the median times of
+# each.
+median_ratio() {
   local a_times=() b_times=() ratios=() t0 t1 t2 t3
   for ((r = 1; r <= rounds; r++)); do
     rm -f "$work/out"
     t0=$(now)
-    cat "$work/decoded" >"$work/out"
+    bash -c "$2"
     t1=$(now)
     rm -f "$work/out"
     t2=$(now)
-    "$@" >"$work/out"
+    bash -c "$1"
     t3=$(now)
     b_times+=($((t1 - t0)))
     a_times+=($((t3 - t2)))
@@ -83,22 +87,25 @@ ratio_to_cat() {
     "$(printf '%s\n' "${a_times[@]}" | median)" "$(printf '%s\n' "${b_times[@]}" | median)"
 }
 
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "within" : "OVER" }'; }
+
 compare() {
-  local name=$1 fhk=$2 ratio verdict as_written cat_fhk dd_ratio lister_time cat_time
+  local name=$1 fhk=$2 file_ratio lister_time dd_time pipe_ratio lister_pipe cat_pipe
   "$lister" "$fhk" >"$work/decoded"
   # Laid out as the decoded file is: written in large pieces.
   dd if="$fhk" of="$work/relaid.fhk" bs=1M status=none
-  read -r ratio lister_time cat_time < <(ratio_to_cat "$lister" "$work/relaid.fhk")
+  read -r file_ratio lister_time dd_time < <(median_ratio \
+    "'$lister' '$work/relaid.fhk' > '$work/out'" \
+    "dd if='$work/decoded' of='$work/out' bs=1M status=none")
   cmp -s "$work/out" "$work/decoded" || { echo "$name: the decoded data differs between runs" >&2; exit 1; }
-  read -r as_written _ < <(ratio_to_cat "$lister" "$fhk")
-  read -r cat_fhk _ < <(ratio_to_cat cat "$fhk")
-  read -r dd_ratio _ < <(ratio_to_cat dd if="$work/decoded" bs=1M status=none)
-  verdict=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "within" : "OVER" }')
-  printf '%-15s .fhk %9d bytes, data %9d bytes: cat %s s  Vendrako.exe %s s  median ratio %.3f (target <= 1.5: %s)\n' \
-    "$name" "$(stat -c %s "$fhk")" "$(stat -c %s "$work/decoded")" \
-    "$(seconds "$cat_time")" "$(seconds "$lister_time")" "$ratio" "$verdict"
-  printf '%-15s the .fhk as written, 256 bytes at a time: %.3f; for scale, against the same cat: cat of that .fhk %.3f, dd bs=1M of the data %.3f\n' \
-    "" "$as_written" "$cat_fhk" "$dd_ratio"
+  read -r pipe_ratio lister_pipe cat_pipe < <(median_ratio \
+    "'$lister' '$work/relaid.fhk' | cat > /dev/null" \
+    "cat '$work/decoded' | cat > /dev/null")
+  printf '%-13s .fhk %9d bytes, data %9d bytes\n' "$name" "$(stat -c %s "$fhk")" "$(stat -c %s "$work/decoded")"
+  printf '%-13s   to a file: dd bs=1M %s s, Vendrako.exe %s s: ratio %.3f (target <= 1.3: %s)\n' \
+    "" "$(seconds "$dd_time")" "$(seconds "$lister_time")" "$file_ratio" "$(verdict "$file_ratio" 1.3)"
+  printf '%-13s   to a pipe: cat | cat %s s, Vendrako.exe | cat %s s: ratio %.3f (target <= 1: %s)\n' \
+    "" "$(seconds "$cat_pipe")" "$(seconds "$lister_pipe")" "$pipe_ratio" "$(verdict "$pipe_ratio" 1.0)"
   rm -f "$work/relaid.fhk"
 }
 
@@ -107,21 +114,31 @@ decode_rss() {
 }
 
 echo "generating files in $work" >&2
+encode_64mib() {  # NAME: $work/NAME (removed) into $work/NAME.fhk
+  "$encode" "$work/$1" "$work/$1.fhk"
+  rm "$work/$1"
+}
 # Random bytes without 0 and 26, cut to 64 MiB.
 # (tr ends by SIGPIPE when head has enough.)
 (head -c $((70 * mib)) /dev/urandom | tr -d '\000\032' || true) | head -c $((64 * mib)) >"$work/incompressible"
-"$encode" "$work/incompressible" "$work/incompressible.fhk"
-rm "$work/incompressible"
+encode_64mib incompressible
 make_compressible "$work/compressible" $((64 * mib)) no-zero
-"$encode" "$work/compressible" "$work/compressible.fhk"
-rm "$work/compressible"
+encode_64mib compressible
+make_compressible "$work/zeros" $((64 * mib))
+encode_64mib zeros
+# The tree's sources (no 26 among them) until 64 MiB.
+find "$root/src" -name '*.cc' -o -name '*.h' | sort | xargs cat >"$work/sources"
+: >"$work/text"
+while [ "$(stat -c %s "$work/text")" -lt $((64 * mib)) ]; do cat "$work/sources" >>"$work/text"; done
+truncate -s $((64 * mib)) "$work/text"
+rm "$work/sources"
+encode_64mib text
 # A .fhk file starts with its header byte 0; the rest as it comes, written
 # 256 bytes at a time as fhk writes.
 { printf '\0'; head -c $((64 * mib - 1)) /dev/urandom; } | dd of="$work/random.fhk" bs=256 status=none
 
-echo "1. decoding to a file, $rounds rounds, cat and Vendrako.exe alternating"
-compare incompressible "$work/incompressible.fhk"
-compare compressible "$work/compressible.fhk"
+echo "1. decoding, $rounds rounds, the baseline and Vendrako.exe alternating"
+for name in incompressible compressible zeros text; do compare "$name" "$work/$name.fhk"; done
 compare "random .fhk" "$work/random.fhk"
 rm -f "$work"/*.fhk "$work/decoded" "$work/out"
 

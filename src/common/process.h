@@ -23,6 +23,11 @@ void StartProcess(std::string_view name);
 void StartPlatformProcess();
 // The name StartProcess was given.
 std::string_view ProgramName();
+// True when the process started without a standard output (closed, as by
+// the shell's `>&-`). StartPlatformProcess then gives it the null device,
+// so that nothing else takes its place, and a program for which output is
+// its work can still tell that it has nowhere to go.
+bool StandardOutputClosedAtStart();
 
 // Hands `size` bytes to the standard output handle at once, whole; false
 // when it refuses them.

@@ -18,9 +18,12 @@ namespace {
 // A standard descriptor that was closed at start is opened on /dev/null, so
 // that no later descriptor (a file, the resize pipe) can take its number:
 // closed input then reads as input that ended, closed output as no screen.
+bool output_closed_at_start = false;
+
 void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0) continue;
+    if (fd == 1) output_closed_at_start = true;
     int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     // open takes the lowest free number, which is `fd` itself here.
     if (null_fd >= 0 && null_fd != fd) close(null_fd);
@@ -38,6 +41,8 @@ void StartPlatformProcess() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 }
+
+bool StandardOutputClosedAtStart() { return output_closed_at_start; }
 
 bool WriteStandardOutput(const char* data, std::size_t size) { return WriteFully(1, data, size); }
 

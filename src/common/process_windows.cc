@@ -24,9 +24,13 @@ BOOL WINAPI OnControlEvent(DWORD event) {
   ExitProcessNow(static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
+bool output_closed_at_start = false;
+
 }  // namespace
 
 void StartPlatformProcess() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  output_closed_at_start = out == nullptr || out == INVALID_HANDLE_VALUE;
   // A drive without a medium (or a network drive that is gone) fails the
   // open with an error code instead of stopping everything for a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -51,6 +55,8 @@ bool WriteStandardHandle(DWORD which, const char* data, std::size_t size) {
 }
 
 }  // namespace
+
+bool StandardOutputClosedAtStart() { return output_closed_at_start; }
 
 bool WriteStandardOutput(const char* data, std::size_t size) {
   return WriteStandardHandle(STD_OUTPUT_HANDLE, data, size);

@@ -37,8 +37,12 @@ enum class OpenMode : std::uint8_t {
   kTarget,
   // The lister's file: the existing file, for reading; others may go on
   // reading, writing and deleting it (a change shows when it is read). A
-  // directory is refused.
+  // directory is refused. A FIFO's open waits for a writer, as the shell's
+  // does.
   kListed,
+  // The viewer's file: as kListed, but the open never waits: a FIFO without
+  // a writer opens at once (and is then no regular file to view).
+  kViewed,
 };
 
 // Opens `name` in `mode`, setting `handle` (kNoFileHandle on failure). The
@@ -47,9 +51,28 @@ enum class OpenMode : std::uint8_t {
 // command line gave it (on Windows in UTF-8).
 FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handle);
 
+// A handle of its own on the process's standard input, as the lister's
+// file (its size as SizeAtOpen tells); closing it leaves standard input open.
+FileError OpenStandardInput(FileHandle& handle);
+
 // The size a file had when it was opened, where it has one (a regular
 // file); nothing for pipes, terminals and other devices.
 std::optional<std::uint64_t> SizeAtOpen(FileHandle handle);
+// The size of that file now (nothing where SizeAtOpen has none, or when the
+// system can't tell).
+std::optional<std::uint64_t> SizeNow(FileHandle handle);
+
+// Which file on which device: the same for every open of one file, by any
+// of its names.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The regular file `handle` is open on (nothing for anything else).
+std::optional<FileIdentity> IdentityOf(FileHandle handle);
+// The regular file standard output writes to (nothing for anything else).
+std::optional<FileIdentity> StandardOutputIdentity();
 
 struct ReadResult {
   std::size_t count;  // bytes read; 0 without an error is the end of the data

@@ -190,23 +190,39 @@ FileError CreateTarget(const std::string& path, FileHandle& handle) {
   return Adopt(fd, handle);
 }
 
-// The lister's file: no lock, so that nobody else is kept out.
-FileError OpenListed(const std::string& path, FileHandle& handle) {
+// The lister's file: no lock, so that nobody else is kept out. `wait`
+// false: the open of a FIFO does not wait for a writer (O_NONBLOCK, which is
+// then taken off again, so that reads wait as usual).
+FileError OpenListed(const std::string& path, bool wait, FileHandle& handle) {
   int fd;
   struct stat st;
   std::optional<std::uint64_t> size;
-  if (FileError error = OpenForReading(path, fd, st, size)) return error;
+  if (FileError error = OpenForReading(path, fd, st, size, wait ? 0 : O_NONBLOCK)) return error;
+  if (!wait) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      return Refuse(fd, MapOsError(errno));
+    }
+  }
   // Read mostly front to back: a hint for the system's read-ahead, and of
   // no consequence when it is not taken.
   if (size) (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return Adopt(fd, handle, size);
 }
 
+std::optional<FileIdentity> RegularFileIdentity(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 }  // namespace
 
 FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handle) {
   handle = kNoFileHandle;
-  if (mode == OpenMode::kListed) return OpenListed(std::string(name), handle);
+  if (mode == OpenMode::kListed || mode == OpenMode::kViewed) {
+    return OpenListed(std::string(name), mode == OpenMode::kListed, handle);
+  }
   // A NUL byte would cut the name short; a character the system's charset
   // lacks can't be named.
   std::optional<std::string> path = ToSystemName(name);
@@ -214,7 +230,32 @@ FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handl
   return mode == OpenMode::kSource ? OpenSource(*path, handle) : CreateTarget(*path, handle);
 }
 
+FileError OpenStandardInput(FileHandle& handle) {
+  handle = kNoFileHandle;
+  const int fd = fcntl(0, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return MapOsError(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Refuse(fd, MapOsError(errno));
+  if (S_ISDIR(st.st_mode)) return Refuse(fd, MapOsError(EISDIR));
+  std::optional<std::uint64_t> size;
+  if (S_ISREG(st.st_mode)) size = static_cast<std::uint64_t>(st.st_size);
+  return Adopt(fd, handle, size);
+}
+
 std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) { return handle->size; }
+
+std::optional<std::uint64_t> SizeNow(FileHandle handle) {
+  if (!handle->size) return std::nullopt;
+  const off_t size = SizeOf(handle->fd);
+  if (size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(size);
+}
+
+std::optional<FileIdentity> IdentityOf(FileHandle handle) {
+  return RegularFileIdentity(handle->fd);
+}
+
+std::optional<FileIdentity> StandardOutputIdentity() { return RegularFileIdentity(1); }
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   ssize_t n;

@@ -69,7 +69,8 @@ FileError Adopt(HANDLE h, FileHandle& handle) {
 
 FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handle) {
   handle = kNoFileHandle;
-  const bool listed = mode == OpenMode::kListed;
+  // (No open here waits: the viewer's file opens as the lister's does.)
+  const bool listed = mode == OpenMode::kListed || mode == OpenMode::kViewed;
   std::optional<std::wstring> path = listed ? Utf8ToWide(name) : ToWideSystemName(name);
   if (!path) return MapOsError(ERROR_INVALID_NAME);
   if (listed) {
@@ -93,7 +94,46 @@ FileError OpenFileHandle(std::string_view name, OpenMode mode, FileHandle& handl
   return Adopt(h, handle);
 }
 
+FileError OpenStandardInput(FileHandle& handle) {
+  handle = kNoFileHandle;
+  HANDLE own = INVALID_HANDLE_VALUE;
+  const HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, GetStdHandle(STD_INPUT_HANDLE), process, &own, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return LastError();
+  }
+  return Adopt(own, handle);
+}
+
 std::optional<std::uint64_t> SizeAtOpen(FileHandle handle) { return handle->size; }
+
+std::optional<std::uint64_t> SizeNow(FileHandle handle) {
+  LARGE_INTEGER bytes;
+  if (!handle->size || !GetFileSizeEx(handle->handle, &bytes)) return std::nullopt;
+  return static_cast<std::uint64_t>(bytes.QuadPart);
+}
+
+namespace {
+
+std::optional<FileIdentity> DiskFileIdentity(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(h, &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(FileHandle handle) {
+  return DiskFileIdentity(handle->handle);
+}
+
+std::optional<FileIdentity> StandardOutputIdentity() {
+  return DiskFileIdentity(GetStdHandle(STD_OUTPUT_HANDLE));
+}
 
 ReadResult ReadFromHandle(FileHandle handle, std::uint8_t* buffer, std::size_t size) {
   DWORD count = 0;

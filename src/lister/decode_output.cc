@@ -32,12 +32,19 @@ class WritingOutput final : public DecodedOutput {
 
  private:
   void Drain() override {
-    if (!error_) write_(filled(), filled_size(), error_);
+    if (!error_) {
+      if (write_(filled(), filled_size(), error_)) {
+        written_ += filled_size();
+      } else {
+        error_.written += written_;  // what went out before, with the write's own part
+      }
+    }
     SetBuffer(buffer_.get(), kDecodeOutputBuffer);
   }
 
   const WriteFunction& write_;
   std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint64_t written_ = 0;
   ListerError error_;
 };
 

@@ -25,7 +25,8 @@ inline constexpr std::size_t kDecodeOutputBuffer = 256 * 1024;
 
 // Reads up to `size` bytes: how many (0 at the end), or -1 with the error.
 using ReadFunction = std::function<long(std::uint8_t* buffer, std::size_t size, ListerError&)>;
-// Writes all of bytes[0, size); false with the error.
+// Writes all of bytes[0, size); false with the error, whose `written` says
+// how many of these bytes went out (DecodeAll adds those of earlier calls).
 using WriteFunction =
     std::function<bool(const std::uint8_t* bytes, std::size_t size, ListerError&)>;
 

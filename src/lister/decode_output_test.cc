@@ -22,7 +22,11 @@ ListerError Decode(MemorySource& file, Output& out) {
                    [&](const std::uint8_t* bytes, std::size_t size, ListerError& error) {
                      ++out.writes;
                      if (out.bytes.size() + size > out.fail_after) {
+                       // As much as there is room for, as a full disk takes.
+                       const std::size_t part = out.fail_after - out.bytes.size();
+                       out.bytes.append(reinterpret_cast<const char*>(bytes), part);
                        error = {ListerProblem::kWriteFailed, 28, "No space left on device"};
+                       error.written = part;
                        return false;
                      }
                      out.bytes.append(reinterpret_cast<const char*>(bytes), size);
@@ -79,6 +83,11 @@ TEST(DecodeOutputTest, AFailedWriteOrReadIsAnError) {
   ListerError error = Decode(full, out);
   EXPECT_EQ(error.problem, ListerProblem::kWriteFailed);
   EXPECT_EQ(error.detail, "No space left on device");
+  // The line says how far it got: every byte that went out.
+  EXPECT_EQ(error.written, kDecodeOutputBuffer + 1);
+  EXPECT_EQ(ErrorLine("x.fhk", error),
+            "Vendrako.exe: x.fhk: cannot write the decoded data to standard output after " +
+                std::to_string(kDecodeOutputBuffer + 1) + " bytes: No space left on device\n");
   // Nothing more is tried after the failure: the second write failed.
   EXPECT_EQ(out.writes, 2);
 

@@ -70,6 +70,13 @@ class SystemListedFile final : public ListedFile {
 
   ListerError last_error() const override { return error_; }
 
+  std::uint64_t SizeNow() override { return fhk::SizeNow(handle_).value_or(size_); }
+
+  bool IsStandardOutput() const override {
+    const std::optional<FileIdentity> file = IdentityOf(handle_);
+    return file && file == StandardOutputIdentity();
+  }
+
  private:
   const FileHandle handle_;
   const std::uint64_t size_;
@@ -77,14 +84,24 @@ class SystemListedFile final : public ListedFile {
   ListerError error_;
 };
 
+OpenedFile Adopted(FileHandle handle, const FileError& error) {
+  if (error) return {nullptr, ListerErrorOf(OpenProblem(error.failure), error)};
+  return {std::make_unique<SystemListedFile>(handle, SizeAtOpen(handle)), {}};
+}
+
 }  // namespace
 
-OpenedFile OpenListedFile(std::string_view name) {
+OpenedFile OpenListedFile(std::string_view name, ListedUse use) {
   FileHandle handle;
-  if (FileError error = OpenFileHandle(name, OpenMode::kListed, handle)) {
-    return {nullptr, ListerErrorOf(OpenProblem(error.failure), error)};
-  }
-  return {std::make_unique<SystemListedFile>(handle, SizeAtOpen(handle)), {}};
+  const FileError error =
+      OpenFileHandle(name, use == ListedUse::kView ? OpenMode::kViewed : OpenMode::kListed, handle);
+  return Adopted(handle, error);
+}
+
+OpenedFile OpenStandardInputFile() {
+  FileHandle handle;
+  const FileError error = OpenStandardInput(handle);
+  return Adopted(handle, error);
 }
 
 }  // namespace fhk

@@ -27,6 +27,10 @@ class ListedFile : public ByteSource {
   virtual long ReadNext(std::uint8_t* buffer, std::size_t size, ListerError& error) = 0;
   // Why the last ReadAt failed.
   virtual ListerError last_error() const = 0;
+  // The file's size now: more than size() once it has grown since the open.
+  virtual std::uint64_t SizeNow() { return size(); }
+  // True when standard output writes to this very file.
+  virtual bool IsStandardOutput() const { return false; }
 };
 
 struct OpenedFile {
@@ -34,8 +38,15 @@ struct OpenedFile {
   ListerError error;
 };
 
+// What the file is opened for: the viewer's open never waits (for a FIFO's
+// writer, which the viewer refuses anyway), the decoder's waits as the
+// shell's open does.
+enum class ListedUse : std::uint8_t { kDecode, kView };
+
 // Opens `name` for reading. A directory is refused.
-OpenedFile OpenListedFile(std::string_view name);
+OpenedFile OpenListedFile(std::string_view name, ListedUse use);
+// Standard input as the listed file.
+OpenedFile OpenStandardInputFile();
 
 }  // namespace fhk
 

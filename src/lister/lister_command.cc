@@ -21,7 +21,7 @@ ListerCommand ParseListerCommand(const std::vector<std::string_view>& arguments)
     }
   }
   if (files.empty()) {
-    command.problem = "no file named";
+    command.kind = ListerCommand::Kind::kList;  // standard input, unless it is a terminal
   } else if (files.size() > 1) {
     command.problem = "one file at a time";
   } else {

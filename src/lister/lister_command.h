@@ -2,6 +2,8 @@
 //
 // Pure: the arguments (without the program's own name) in, what to do out.
 // "--" ends the options, so a file whose name starts with '-' can be named.
+// The name "-" is standard input; so is no name at all, which the caller
+// refuses as a usage error when standard input is a terminal.
 #ifndef FHK_LISTER_LISTER_COMMAND_H_
 #define FHK_LISTER_LISTER_COMMAND_H_
 
@@ -14,9 +16,11 @@ namespace fhk {
 struct ListerCommand {
   enum class Kind { kList, kHelp, kVersion, kUsageError };
   Kind kind = Kind::kUsageError;
-  std::string file;     // kList
+  std::string file;     // kList: the name, "-", or empty for none given
   std::string problem;  // kUsageError: what is wrong, in a few words
 };
+
+inline constexpr std::string_view kStandardInputName = "-";
 
 ListerCommand ParseListerCommand(const std::vector<std::string_view>& arguments);
 

@@ -18,7 +18,7 @@ TEST(ListerCommandTest, Arguments) {
       {{"x.fhk", "--version"}, Kind::kVersion, ""},
       {{"--", "--help"}, Kind::kList, "--help"},
       {{"-"}, Kind::kList, "-"},
-      {{}, Kind::kUsageError, "no file named"},
+      {{}, Kind::kList, ""},
       {{"a.fhk", "b.fhk"}, Kind::kUsageError, "one file at a time"},
       {{"-x", "a.fhk"}, Kind::kUsageError, "unknown option '-x'"},
       {{"--helpme"}, Kind::kUsageError, "unknown option '--helpme'"},

@@ -50,6 +50,7 @@ std::vector<std::string> ScreenMessage(const ListerError& error) {
       return lines(kMessageBadHeader);
     case ListerProblem::kReadFailed:
     case ListerProblem::kWriteFailed:
+    case ListerProblem::kOutputIsInput:
       return lines(kMessageReadFailed,
                    std::string(kMessageSystemError) + " " + std::to_string(error.code));
     case ListerProblem::kShrunk:
@@ -112,7 +113,12 @@ std::string ErrorLine(std::string_view name, const ListerError& error) {
       line += "the file changed while it was read";
       break;
     case ListerProblem::kWriteFailed:
-      line += "cannot write the decoded data to standard output: " + error.detail;
+      line += "cannot write the decoded data to standard output";
+      if (error.written > 0) line += " after " + std::to_string(error.written) + " bytes";
+      line += ": " + error.detail;
+      break;
+    case ListerProblem::kOutputIsInput:
+      line += "standard output is this file itself: nothing was written";
       break;
   }
   line += '\n';

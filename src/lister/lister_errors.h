@@ -31,14 +31,16 @@ enum class ListerProblem : std::uint8_t {
   // Later on.
   kReadFailed,
   kShrunk,
-  kChanged,      // its content no longer matches what the viewer read before
-  kWriteFailed,  // standard output refused the decoded data
+  kChanged,        // its content no longer matches what the viewer read before
+  kWriteFailed,    // standard output refused the decoded data
+  kOutputIsInput,  // standard output writes to the listed file itself
 };
 
 struct ListerError {
   ListerProblem problem = ListerProblem::kNone;
-  int code = 0;        // the system's error number, where there is one
-  std::string detail;  // the system's own words for it (for standard error)
+  int code = 0;               // the system's error number, where there is one
+  std::string detail;         // the system's own words for it (for standard error)
+  std::uint64_t written = 0;  // kWriteFailed: the bytes written before it
 
   explicit operator bool() const { return problem != ListerProblem::kNone; }
 };

@@ -15,6 +15,8 @@ ListerKey ListerKeyFor(KeyCode key) {
         return ListerKey::kQuit;
       case ' ':
         return ListerKey::kPageDown;
+      case control::CtrlLetter('Z'):
+        return ListerKey::kSuspend;
       default:
         return ListerKey::kNone;
     }

@@ -22,6 +22,7 @@ enum class ListerKey : std::uint8_t {
   kLeft,
   kRight,
   kQuit,
+  kSuspend,  // Ctrl+Z: the shell's job control, as the terminal gives it elsewhere
 };
 
 ListerKey ListerKeyFor(KeyCode key);

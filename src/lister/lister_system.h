@@ -1,5 +1,5 @@
 // The lister's side of the system beyond its file (listed_file.h): the
-// command line, and the standard output and error streams.
+// command line, the viewer's console, and the standard streams.
 //
 // A write that fails says why in a ListerError, with the system's own
 // words. One implementation per platform (lister_system_posix.cc,
@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/console_device.h"
 #include "lister/lister_errors.h"
 
 namespace fhk {
@@ -22,9 +24,30 @@ namespace fhk {
 // wide command line, so that no letter of a name is lost).
 std::vector<std::string> ListerArguments(int argc, char** argv);
 
-bool StandardOutputIsTerminal();
-// Writes all of bytes[0, size) to standard output; false with `error` filled
-// in when it refuses them.
+// The console for the viewer: standard output when it is a terminal (on
+// Windows a console), with the keys from the terminal the process belongs
+// to (/dev/tty; CONIN$), whatever standard input is: it may be the data,
+// the null device (as xargs leaves it) or a file. Nothing when there is no
+// such terminal: the data is then decoded to standard output.
+std::unique_ptr<ConsoleDevice> OpenViewerConsole();
+bool StandardInputIsTerminal();
+// Stops the process and the rest of its job, as Ctrl+Z does in a terminal's
+// own mode, until the shell continues it (fg); the terminal is the user's
+// meanwhile. Nothing where there is no job control (Windows).
+void SuspendProcess();
+
+// Why standard output can take no data at all (it was closed when the
+// process started); nothing when it can.
+ListerError StandardOutputMissing();
+// Readies standard output for a stream of decoded data: a pipe is given
+// room for a mebibyte where the system allows it (best effort), so that the
+// lister and its reader take turns far less often.
+void PrepareStandardOutput();
+// Writes all of bytes[0, size) to standard output; false with `error`
+// filled in (and error.written: how many of the bytes went out) when it
+// refuses them. A reader that has gone away (a pipe that nobody reads any
+// more) ends the process quietly, as a filter ends: by SIGPIPE on POSIX,
+// with the status a shell gives that (141) on Windows.
 bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error);
 // Best effort: there is nowhere else to report a failure.
 void WriteToStandardError(std::string_view text);

@@ -5,23 +5,30 @@
 #include <algorithm>
 #include <string>
 
+#include "common/console_text_windows.h"
+#include "common/process.h"
+#include "common/run_time_error.h"
 #include "common/system_charset_windows.h"
 #include "files/os_error.h"
 #include "lister/lister_system.h"
 #include "lister/screen_name.h"
+#include "windows_console/windows_device_windows.h"
 
 namespace fhk {
 namespace {
 
-bool WriteAll(HANDLE handle, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    DWORD written = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!WriteFile(handle, data, ask, &written, nullptr) || written == 0) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
+// The status a POSIX shell gives a writer that SIGPIPE ended.
+constexpr int kBrokenPipeStatus = 141;
+
+ListerError WriteError(int code, std::uint64_t written) {
+  ListerError error{ListerProblem::kWriteFailed, code, OsErrorText(code)};
+  error.written = written;
+  return error;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
 }
 
 }  // namespace
@@ -38,22 +45,57 @@ std::vector<std::string> ListerArguments(int, char**) {
   return arguments;
 }
 
-bool StandardOutputIsTerminal() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+std::unique_ptr<ConsoleDevice> OpenViewerConsole() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!IsConsole(out)) return nullptr;
+  // The console's own input, whatever standard input is; the handle stays
+  // open until the process ends, as the device needs.
+  const HANDLE keys =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (keys == INVALID_HANDLE_VALUE) return nullptr;
+  return OpenWindowsConsole(keys, out, BufferSizing::kFollowWindow);
 }
 
+bool StandardInputIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
+
+// A console has no job control: Ctrl+Z is a key like others.
+void SuspendProcess() {}
+
+ListerError StandardOutputMissing() {
+  if (StandardOutputClosedAtStart()) return WriteError(ERROR_INVALID_HANDLE, 0);
+  return {};
+}
+
+// A pipe's buffer is set by its maker here.
+void PrepareStandardOutput() {}
+
 bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {
-  if (WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size)) return true;
-  const int code = static_cast<int>(GetLastError());
-  error = {ListerProblem::kWriteFailed, code, OsErrorText(code)};
-  return false;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  std::uint64_t written = 0;
+  while (size > 0) {
+    DWORD count = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!WriteFile(out, bytes, ask, &count, nullptr) || count == 0) {
+      const DWORD code = GetLastError();
+      // The reader of a pipe has gone: the filter's quiet end.
+      if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) {
+        RunClosingSteps();
+        ExitProcessNow(kBrokenPipeStatus);
+      }
+      error = WriteError(static_cast<int>(code), written);
+      return false;
+    }
+    bytes += count;
+    size -= count;
+    written += count;
+  }
+  return true;
 }
 
 void WriteToStandardError(std::string_view text) {
   // Nowhere is left to say that this failed; the status still tells.
-  (void)WriteAll(GetStdHandle(STD_ERROR_HANDLE), reinterpret_cast<const std::uint8_t*>(text.data()),
-                 text.size());
+  (void)WriteTextToHandle(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
 std::string NameForScreen(std::string_view name) {

@@ -29,6 +29,9 @@ inline constexpr std::string_view kKeyScrollKeys = "\x1B\x1A";
 inline constexpr std::string_view kKeyScroll = "G\x94rget\x82s";
 inline constexpr std::string_view kKeyExitKeys = "Esc";
 inline constexpr std::string_view kKeyExit = "Kil\x82p\x82s";
+// "(megnőtt)" (has grown), after the name of a file that has grown since
+// it was opened.
+inline constexpr std::string_view kGrown = "(megn\x8Btt)";
 // The right arrow between the encoded and the decoded size.
 inline constexpr std::string_view kSizeArrow = "\x1A";
 // Records view labels: "fejléc" (header), "utolsó bájt" (final byte); the
@@ -85,19 +88,28 @@ inline constexpr std::string_view kMessageChanged =
     "A f\xA0jl megv\xA0ltozott, mik\x94zben l\xA0tszott.";
 
 // --- The command line (ASCII).
-inline constexpr std::string_view kUsage = "usage: Vendrako.exe [--help | --version] FILE.fhk\n";
+inline constexpr std::string_view kUsage =
+    "usage: Vendrako.exe [--help | --version] [--] [FILE.fhk | -]\n";
 inline constexpr std::string_view kHelp =
-    "usage: Vendrako.exe FILE.fhk\n"
+    "usage: Vendrako.exe [--] [FILE.fhk | -]\n"
     "\n"
     "Shows a run-length encoded .fhk file written by fhk. With standard output\n"
     "a terminal it is a full-screen viewer (Tab: text, hex and records views;\n"
-    "arrows, PgUp, PgDn, Home, End move; Esc, q or F10 end it). Otherwise the\n"
-    "decoded data goes to standard output:\n"
+    "arrows, PgUp, PgDn, Home, End move; Ctrl+Z suspends it; Esc, q, F10 end\n"
+    "it), which reads its keys from the terminal (/dev/tty, CONIN$), not from\n"
+    "standard input. Otherwise, or with no terminal, the decoded data goes to\n"
+    "standard output:\n"
     "\n"
     "  Vendrako.exe Proba.fhk > Proba.out\n"
+    "  cat Proba.fhk | Vendrako.exe > Proba.out\n"
+    "\n"
+    "FILE.fhk \"-\", or none with standard input not a terminal: standard input.\n"
+    "\"--\" ends the options (for a name that starts with \"-\").\n"
     "\n"
     "Exit status: 0 done; 1 the file could not be read or is not a .fhk file,\n"
-    "or the output could not be written; 2 a wrong command line.\n"
+    "the output could not be written or is the file itself, or memory ran out;\n"
+    "2 a wrong command line. A reader that goes away (| head) ends it quietly\n"
+    "by SIGPIPE, as it ends cat: status 141.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n";

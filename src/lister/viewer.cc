@@ -71,6 +71,7 @@ bool Viewer::OnKey(ListerKey key) {
   const std::uint64_t body = static_cast<std::uint64_t>(BodyRows());
   switch (key) {
     case ListerKey::kNone:
+    case ListerKey::kSuspend:  // the shell's to act on
       break;
     case ListerKey::kQuit:
       return false;
@@ -139,6 +140,7 @@ void Viewer::DrawTopBar(Frame& frame) {
                       (index_.complete() ? GroupedNumber(index_.frontier().decoded) : "?") + " " +
                       std::string(kBytes);
   int column = frame.Text(2, 1, name_, kBarAttribute);
+  if (grown_) column = frame.Text(column + 1, 1, kGrown, kBarAttribute);
   frame.Text(column + 2, 1, sizes, kBarAttribute);
   // At the right: "Szöveg  12/10 000", the first row shown and the rows.
   std::string place = std::string(View().name()) + "  " + GroupedNumber(top_[current_] + 1) + "/" +

@@ -40,6 +40,9 @@ class Viewer {
   // One piece of the work left; true while some remains.
   bool Work();
   bool jumping() const { return jumping_; }
+  // Whether the file has grown since it was opened (the views show it as
+  // it was then): the top bar says so.
+  void SetGrown(bool grown) { grown_ = grown; }
   // Draws everything.
   void Draw(Frame& frame);
   // kOk unless a read failed (the index's or a view's).
@@ -78,6 +81,7 @@ class Viewer {
   // the views comes back to the same row.
   std::uint64_t shown_offset_ = 0;
   std::uint64_t shown_top_ = 0;
+  bool grown_ = false;
 };
 
 }  // namespace fhk

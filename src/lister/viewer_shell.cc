@@ -104,7 +104,7 @@ ListerError CheckFhkStart(ListedFile& file) {
 }
 
 int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
-              const ListerError& open_error) {
+              const ListerError& open_error, const std::function<void()>& suspend) {
   StartConsole(device);
   if (file == nullptr) return ShowError(device, name, open_error);
   if (ListerError error = CheckFhkStart(*file)) return ShowError(device, name, error);
@@ -117,6 +117,9 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
   // rows and the bars' width follow the window.
   auto draw = [&] {
     Frame frame = EmptyFrame(device);
+    // The views show the file as it was at the open; one that has grown
+    // since is not shown as though it had not.
+    viewer.SetGrown(file->SizeNow() > file->size());
     viewer.SetSize(frame.width(), frame.height());
     viewer.Draw(frame);
     Show(device, frame);
@@ -131,7 +134,13 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
       return ShowError(device, name, ReadFailure(*file, viewer.status()));
     }
     if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
-      if (!viewer.OnKey(ListerKeyFor(*key))) return 0;
+      const ListerKey lister_key = ListerKeyFor(*key);
+      if (lister_key == ListerKey::kSuspend) {
+        if (suspend) suspend();
+        draw();
+        continue;
+      }
+      if (!viewer.OnKey(lister_key)) return 0;
       working = true;
       draw();
       continue;

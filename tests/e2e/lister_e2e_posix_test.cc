@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -365,12 +366,17 @@ TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
   WriteFile(work_ / "text", "hello");
   WriteFile(work_ / "empty", "");
   WriteFile(work_ / "header", std::string(1, '\0'));
-  WriteFile(work_ / "big.fhk", ModelEncoding(NoRuns(3000000)));
+  const std::string big = ModelEncoding(NoRuns(3000000));
+  WriteFile(work_ / "big.fhk", big);
+  WriteFile(work_ / "self.fhk", big);
+  WriteFile(work_ / "self2.fhk", big);
   fs::create_directory(work_ / "dir");
   // Standard output is a pipe or a file in each case, so no screen is drawn.
   const struct {
     std::string command;
-    std::string line;
+    std::string line;  // empty: nothing at all is written
+    int status = 1;
+    bool usage = false;  // the usage line follows
   } cases[] = {
       {"missing.fhk | cat", "Vendrako.exe: missing.fhk: cannot open: No such file or directory"},
       {"dir | cat", "Vendrako.exe: dir: cannot open: Is a directory"},
@@ -380,22 +386,36 @@ TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
       {"big.fhk > /dev/full",
        "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: No space left on "
        "device"},
-      {"big.fhk | head -c 10 > /dev/null",
-       "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: Broken pipe"},
-      {"--bogus | cat", "Vendrako.exe: unknown option '--bogus'"},
+      // No output at all, as `cat >&-` finds.
+      {"big.fhk >&-",
+       "Vendrako.exe: big.fhk: cannot write the decoded data to standard output: Bad file "
+       "descriptor"},
+      // A reader that has had enough ends it quietly, by SIGPIPE, as it
+      // ends cat: no line, and the status a shell gives that signal.
+      {"big.fhk | head -c 10 > /dev/null", "", 128 + SIGPIPE},
+      // Its own output: appending would never end, and `>` has emptied it.
+      {"self.fhk >> self.fhk",
+       "Vendrako.exe: self.fhk: standard output is this file itself: nothing was written"},
+      {"self2.fhk > self2.fhk",
+       "Vendrako.exe: self2.fhk: standard output is this file itself: nothing was written"},
+      {"--bogus | cat", "Vendrako.exe: unknown option '--bogus'", 2, true},
   };
   for (const auto& c : cases) {
     auto end = Shell("set -o pipefail; '"s + kLister + "' " + c.command);
     ASSERT_TRUE(end.has_value()) << c.command;
-    EXPECT_EQ(*end, ExitedWith(c.command.starts_with("--bogus") ? 2 : 1)) << c.command;
+    EXPECT_EQ(*end, ExitedWith(c.status)) << c.command;
     // A line longer than the terminal continues on the next row.
     const VirtualScreen& v = session_->screen();
     std::string rows = v.Text(1, 1, 80) + v.RowText(2);
     EXPECT_EQ(rows.substr(0, c.line.size()), c.line) << c.command;
-    EXPECT_EQ(rows.find_first_not_of(' ', c.line.size()),
-              c.command.starts_with("--bogus") ? 80u : std::string::npos)
+    EXPECT_EQ(rows.find_first_not_of(' ', c.line.size()), c.usage ? 80u : std::string::npos)
         << rows;
+    // Plain ASCII lines: no control byte but the line ends, no C1.
+    for (unsigned char b : session_->output()) {
+      ASSERT_TRUE((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n') << c.command << ": " << +b;
+    }
   }
+  EXPECT_EQ(fs::file_size(work_ / "self.fhk"), big.size()) << "appended to itself";
   // Root reads any file: the permission case needs an ordinary user.
   if (geteuid() != 0) {
     WriteFile(work_ / "locked.fhk", ModelEncoding("x"));
@@ -435,20 +455,200 @@ TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
   }
 }
 
-// Keys from a pipe that ends: the viewer says so in its own name, with the
-// terminal put back.
-TEST_F(ListerScenario, KeysThatEndAreReportedInTheListersName) {
-  WriteFile(work_ / "Proba.fhk", std::string(1, '\0') + Lines(3));
-  SessionOptions options;
-  options.keys_through_pipe = true;
-  TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
-  ASSERT_TRUE(s.WaitForText("line 3"));
-  s.CloseInput();
+// The keys come from the terminal whatever standard input is: the null
+// device, or the names that xargs reads (it gives the program the null
+// device), as with less.
+TEST_F(ListerScenario, KeysComeFromTheTerminalWhateverStandardInputIs) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(100)));
+  const std::string lister = "'"s + kLister + "'";
+  for (const std::string& command :
+       {lister + " Proba.fhk < /dev/null", "ls *.fhk | xargs " + lister}) {
+    TerminalSession& s = Start({"/bin/bash", "-c", command});
+    ASSERT_TRUE(RowIs(s, 2, "line 1")) << command;
+    s.Type(keys::kPageDown);
+    ASSERT_TRUE(RowIs(s, 2, "line 24")) << command;
+    s.Type("q");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value()) << command;
+    EXPECT_EQ(*end, ExitedWith(0)) << command;
+    EXPECT_EQ(s.SettingsDifference(), "") << command;
+  }
+}
+
+// Standard input is the data for "-" and for no name at all: decoded from a
+// pipe or a file, and shown from a file. The viewer can't show a pipe (it
+// reads the file at any place): it says so until a key comes from the
+// terminal, which the data arriving does not stand for.
+TEST_F(ListerScenario, StandardInputIsTheDataForADashOrNoName) {
+  const std::string source = Lines(2000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  WriteFile(work_ / "expected", source);
+  const std::string lister = "'"s + kLister + "'";
+  for (const std::string& decode : {"cat Proba.fhk | " + lister, "cat Proba.fhk | " + lister + " -",
+                                    lister + " < Proba.fhk", lister + " - < Proba.fhk"}) {
+    auto end = Shell(decode + " > out && cmp out expected && echo same");
+    ASSERT_TRUE(end.has_value()) << decode;
+    EXPECT_EQ(*end, ExitedWith(0)) << decode << ": " << session_->screen().RowText(1);
+    EXPECT_TRUE(session_->screen().Contains("same")) << decode;
+  }
+  for (const std::string& view : {lister + " < Proba.fhk", lister + " - < Proba.fhk"}) {
+    TerminalSession& s = Start({"/bin/bash", "-c", view});
+    ASSERT_TRUE(RowIs(s, 2, "line 1")) << view;
+    EXPECT_EQ(s.screen().RowText(1).find(" -  "), 0u) << s.screen().RowText(1);
+    s.Type("q");
+    EXPECT_EQ(s.WaitForExit(), std::optional(ExitedWith(0))) << view;
+  }
+  for (const std::string& view :
+       {"cat Proba.fhk | " + lister, "cat Proba.fhk | " + lister + " -"}) {
+    TerminalSession& s = Start({"/bin/bash", "-c", view});
+    ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható.")) << view;
+    EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value()) << view;
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value()) << view;
+    EXPECT_EQ(*end, ExitedWith(1)) << view;
+    EXPECT_EQ(s.SettingsDifference(), "") << view;
+  }
+  // On a terminal, with no name, the keys typed would be no .fhk file.
+  TerminalSession& s = Start({kLister});
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(2));
+  EXPECT_EQ(s.screen().RowText(1), "Vendrako.exe: no file named");
+}
+
+// A FIFO can't be shown either: the viewer says so at once, where an open
+// that waits for a writer would leave it deaf to every key. Decoding waits
+// for the writer, as cat does.
+TEST_F(ListerScenario, AFifoIsRefusedAtOnceAndDecodedWhenItsWriterComes) {
+  const std::string source = Lines(3000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  WriteFile(work_ / "expected", source);
+  ASSERT_EQ(mkfifo((work_ / "pipe.fhk").c_str(), 0600), 0);
+  TerminalSession& s = Start({kLister, "pipe.fhk"});
+  ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható."));
+  s.Type("q");
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(1));
-  EXPECT_TRUE(s.screen().Contains("Vendrako.exe: input ended while waiting for a key"));
   EXPECT_EQ(s.SettingsDifference(), "");
+  end = Shell(
+      "'"s + kLister +
+      "' pipe.fhk > out & cat Proba.fhk > pipe.fhk; wait $! && cmp out expected && echo same");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_TRUE(session_->screen().Contains("same")) << session_->screen().RowText(1);
+}
+
+// Ctrl+Z stops the viewer with the terminal given back, as a shell's job;
+// continued (fg), it is drawn again where it was and takes keys again.
+TEST_F(ListerScenario, CtrlZStopsTheViewerAndItComesBackDrawn) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(100)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type(keys::kPageDown);
+  ASSERT_TRUE(RowIs(s, 2, "line 24"));
+  s.Type("\x1a");
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) { return s.ProgramStopped(); }));
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return !v.alternate_screen_shown() && s.SettingsDifference().empty();
+  })) << s.SettingsDifference();
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.alternate_screen_shown() && v.RowText(2) == "line 24" && v.RowText(24) == "line 46" &&
+           v.RowText(25).starts_with("Tab Nézet") && v.RowText(1).starts_with(" Proba.fhk");
+  })) << s.screen().RowText(2);
+  s.Type(keys::kDown);
+  ASSERT_TRUE(RowIs(s, 2, "line 25"));
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+// The views show the file as it was when it was opened; once it has grown,
+// the top bar says so.
+TEST_F(ListerScenario, AFileThatGrowsWhileShownSaysSo) {
+  const std::string source = Lines(1000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  const std::string sizes = "Proba.fhk  " + Grouped(ModelEncoding(source).size()) + " → " +
+                            Grouped(source.size()) + " bájt";
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) { return v.RowText(1).find(sizes) == 1; }))
+      << s.screen().RowText(1);
+  std::ofstream(work_ / "Proba.fhk", std::ios::binary | std::ios::app) << "line 1001\n";
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return v.RowText(1).find("Proba.fhk (megnőtt)  " + sizes.substr(11)) == 1;
+  })) << s.screen().RowText(1);
+  ASSERT_TRUE(RowIs(s, 24, "line 1000"));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), std::optional(ExitedWith(0)));
+}
+
+// Memory that runs out ends the lister with one line and status 1, the
+// terminal put back, at every limit that lets it start at all (below those
+// the system's loader refuses it, with status 127).
+TEST_F(ListerScenario, MemoryThatRunsOutIsOneLineAndStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer takes far more address space than these limits";
+#endif
+  const std::string source = Lines(20000);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  WriteFile(work_ / "expected", source);
+  const std::string lister = "'"s + kLister + "'";
+  auto sweep = Shell("for v in $(seq 2000 250 8000); do (ulimit -v $v; exec " + lister +
+                     " Proba.fhk > out 2> err); echo \"$v $? $(cmp -s out expected && echo same)" +
+                     " $(head -c 100 err | tr '\\n' '|')\" >> results; done");
+  ASSERT_TRUE(sweep.has_value());
+  std::ifstream results(work_ / "results");
+  int decoded = 0, out_of_memory = 0;
+  for (std::string line; std::getline(results, line);) {
+    std::istringstream fields(line);
+    std::string limit, rest;
+    int status = -1;
+    fields >> limit >> status;
+    std::getline(fields >> std::ws, rest);
+    rest.erase(rest.find_last_not_of(' ') + 1);
+    if (status == 0 && rest == "same") {
+      ++decoded;
+    } else if (status == 1) {
+      EXPECT_EQ(rest, "Vendrako.exe: out of memory|") << limit;
+      ++out_of_memory;
+    } else {
+      EXPECT_EQ(status, 127) << limit << ": " << rest;
+    }
+  }
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(out_of_memory, 0);
+
+  // The viewer, in the terminal: each limit in a session of its own.
+  decoded = out_of_memory = 0;
+  for (int limit = 2000; limit <= 8000; limit += 250) {
+    TerminalSession& s =
+        Start({"/bin/bash", "-c",
+               "ulimit -v " + std::to_string(limit) + "; exec " + lister + " Proba.fhk"});
+    std::optional<ProcessEnd> end;
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return (end = s.WaitForExit(std::chrono::milliseconds(0))) || v.RowText(2) == "line 1";
+    })) << limit;
+    if (!end) {
+      s.Type("q");
+      end = s.WaitForExit();
+      ASSERT_TRUE(end.has_value()) << limit;
+      EXPECT_EQ(*end, ExitedWith(0)) << limit;
+      ++decoded;
+    } else if (*end == ExitedWith(1)) {
+      EXPECT_TRUE(s.screen().Contains("Vendrako.exe: out of memory")) << limit;
+      EXPECT_FALSE(s.screen().alternate_screen_shown()) << limit;
+      ++out_of_memory;
+    } else {
+      EXPECT_EQ(*end, ExitedWith(127)) << limit << ": " << s.screen().RowText(1);
+    }
+    EXPECT_EQ(s.SettingsDifference(), "") << limit;
+  }
+  EXPECT_GT(decoded, 0);
+  EXPECT_GT(out_of_memory, 0);
 }
 
 TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {

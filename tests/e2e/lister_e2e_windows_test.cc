@@ -375,5 +375,62 @@ TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
   EXPECT_EQ(ReadFile(work_ / "out2.bin"), "");
 }
 
+// The keys come from the console (CONIN$) whatever standard input is, and
+// standard input is the data for "-" and for no name: decoded when the
+// output is redirected, shown when it is a file, and refused by the viewer
+// when it is no file, with the message waiting for a key from the console.
+// (Wine's cmd.exe makes its pipes of temporary files: redirections show the
+// same here.)
+TEST_F(ListerScenario, KeysComeFromTheConsoleAndStandardInputIsTheData) {
+  const std::string source = Lines(300);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
+  ConsoleSession& s = StartCommand("Vendrako.exe Proba.fhk < NUL");
+  ASSERT_TRUE(RowIs(s, 2, "line 1")) << s.last_screen().RowText(Row(s.last_screen(), 2));
+  s.Send(keys::Stroke(NamedKey::kDown));
+  ASSERT_TRUE(RowIs(s, 2, "line 2"));
+  s.Send(keys::Escape());
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+
+  for (const std::string command :
+       {"Vendrako.exe < Proba.fhk > out.bin", "Vendrako.exe - < Proba.fhk > out.bin"}) {
+    ConsoleSession& d = StartCommand(command);
+    EXPECT_EQ(d.WaitForExit(), std::optional<std::uint32_t>(0)) << command;
+    EXPECT_TRUE(ReadFile(work_ / "out.bin") == source) << command;
+  }
+
+  ConsoleSession& v = StartCommand("Vendrako.exe < Proba.fhk");
+  ASSERT_TRUE(RowIs(v, 2, "line 1")) << v.last_screen().RowText(Row(v.last_screen(), 2));
+  EXPECT_TRUE(v.last_screen().RowText(Row(v.last_screen(), 1)).starts_with(" -  "));
+  v.Send(keys::Escape());
+  EXPECT_EQ(v.WaitForExit(), std::optional<std::uint32_t>(0));
+
+  ConsoleSession& n = StartCommand("Vendrako.exe - < NUL");
+  ASSERT_TRUE(RowIs(n, 3, "  Nem közönséges fájl: csak fájl listázható."))
+      << n.last_screen().RowText(Row(n.last_screen(), 3));
+  EXPECT_FALSE(n.WaitForExit(std::chrono::milliseconds(300)).has_value());
+  n.Type("x");
+  EXPECT_EQ(n.WaitForExit(), std::optional<std::uint32_t>(1));
+}
+
+// An error line names the file and gives the system's reason with every
+// letter: as wide characters on the console, and in the bytes of the
+// console's code page when standard error is redirected.
+TEST_F(ListerScenario, ErrorLinesKeepTheirLettersOnTheConsoleAndRedirected) {
+  const std::string start = "Vendrako.exe: árvíz tűrő.fhk: cannot open: ";
+  ConsoleSession& s = StartCommand("Vendrako.exe \"árvíz tűrő.fhk\" > out.bin");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(1));
+  const std::string line = s.last_screen().RowText(1);
+  EXPECT_EQ(line.substr(0, start.size()), start) << line;
+  EXPECT_GT(line.size(), start.size()) << "no reason given";
+
+  ConsoleSession& r =
+      StartCommand("chcp 852 > NUL & Vendrako.exe \"árvíz tűrő.fhk\" > out.bin 2> err.txt");
+  EXPECT_EQ(r.WaitForExit(), std::optional<std::uint32_t>(1));
+  // Code page 852: á A0, í A1, ű FB, ő 8B.
+  const std::string cp852 = "Vendrako.exe: \xA0rv\xA1z t\xFBr\x8B.fhk: cannot open: ";
+  const std::string err = ReadFile(work_ / "err.txt");
+  EXPECT_EQ(err.substr(0, cp852.size()), cp852) << err;
+}
+
 }  // namespace
 }  // namespace fhk::e2e
