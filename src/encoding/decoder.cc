@@ -216,7 +216,9 @@ const std::uint8_t* DecodedOutput::PutUntilZero(const std::uint8_t* p, const std
   // after would be two.
   constexpr int kWidth = Step::kWidth;
   std::uint8_t* to = at_;
-  for (int steps = 0; steps < kFusedSteps && end - p >= kWidth && end_ - to >= kWidth; ++steps) {
+  std::uint8_t* const room_end = end_;  // a local: the stores below may alias members
+  for (int steps = 0; steps < kFusedSteps && end - p >= kWidth && room_end - to >= kWidth;
+       ++steps) {
     const int taken = Step::Copy(p, to);
     p += taken;
     to += taken;

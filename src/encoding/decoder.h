@@ -68,15 +68,18 @@ class DecodedOutput {
   }
   void PutRun(std::uint8_t byte, std::size_t count) {
     if (count + kRunSlack <= Room()) {
-      // Sixteen bytes a store, up to kRunSlack of them past the run (the
+      // Sixteen bytes a step, up to kRunSlack of them past the run (the
       // next bytes put overwrite them). For runs this short, faster than the
-      // string instruction compilers put in place of memset.
-      std::uint8_t pattern[16];
-      std::memset(pattern, byte, sizeof pattern);
-      for (std::size_t i = 0; i < count; i += sizeof pattern) {
-        std::memcpy(at_ + i, pattern, sizeof pattern);
+      // string instruction compilers put in place of memset. The pattern
+      // and the place are locals: stores of bytes may alias any member, so
+      // a member would be read again after each one.
+      const std::uint64_t pattern = 0x0101010101010101ull * byte;
+      std::uint8_t* const to = at_;
+      for (std::size_t i = 0; i < count; i += 16) {
+        std::memcpy(to + i, &pattern, 8);
+        std::memcpy(to + i + 8, &pattern, 8);
       }
-      at_ += count;
+      at_ = to + count;
     } else {
       PutRunInPieces(byte, count);
     }
