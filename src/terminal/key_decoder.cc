@@ -29,6 +29,20 @@ constexpr std::uint8_t kCtrlC = 3;
 // A control sequence longer than this is neither a key nor a reply the
 // device asks for; it is skipped up to its end.
 constexpr std::size_t kMaxSequenceLength = 128;
+// The most of an OSC kept: more than the cursor colour's reply takes.
+constexpr std::size_t kMaxOscText = 64;
+// OSC 12's reply: "12;" and the colour, letters, digits and ":/#." only
+// (so that it can be sent back as it is, and nothing else goes with it).
+constexpr std::string_view kCursorColourReply = "12;";
+
+bool IsColourSpecification(std::string_view text) {
+  if (text.empty() || text == "?") return false;
+  for (char c : text) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!plain && c != ':' && c != '/' && c != '#' && c != '.') return false;
+  }
+  return true;
+}
 
 bool IsFinalByte(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
 bool IsParameterByte(unsigned char b) { return b >= 0x30 && b <= 0x3f; }
@@ -202,6 +216,8 @@ void KeyDecoder::Decode(bool settle) {
         break;
       case Outcome::kString:
         in_string_ = true;
+        string_is_osc_ = in[1] == ']';
+        osc_text_.clear();
         break;
       case Outcome::kReply:
         switch (step.reply.kind) {
@@ -228,13 +244,16 @@ std::size_t KeyDecoder::SkipString(std::string_view in, bool settle) {
   for (std::size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
     if (c == kBel) {
-      in_string_ = false;
+      EndString();
       return i + 1;
     }
     if (c == kEsc) {
       if (i + 1 == in.size() && !settle) return i;  // ST or something new: not known yet
       in_string_ = false;
-      if (i + 1 < in.size() && in[i + 1] == '\\') return i + 2;  // ST
+      if (i + 1 < in.size() && in[i + 1] == '\\') {  // ST
+        EndString();
+        return i + 2;
+      }
       return i;  // another sequence cuts it off, and is decoded itself
     }
     if (static_cast<unsigned char>(c) < 0x20) {
@@ -243,8 +262,19 @@ std::size_t KeyDecoder::SkipString(std::string_view in, bool settle) {
       in_string_ = false;
       return i;
     }
+    if (string_is_osc_ && osc_text_.size() <= kMaxOscText) osc_text_.push_back(c);
   }
   return in.size();
+}
+
+void KeyDecoder::EndString() {
+  in_string_ = false;
+  if (!string_is_osc_ || osc_text_.size() > kMaxOscText) return;
+  std::string_view text = osc_text_;
+  if (text.starts_with(kCursorColourReply)) {
+    text.remove_prefix(kCursorColourReply.size());
+    if (IsColourSpecification(text)) replies_.cursor_colour = std::string(text);
+  }
 }
 
 KeyDecoder::Step KeyDecoder::DecodeOne(std::string_view in, bool settle, bool may_prefix) const {

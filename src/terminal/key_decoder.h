@@ -36,6 +36,9 @@ struct TerminalReplies {
   bool device_attributes = false;  // DA1: answered last, by every terminal
   int keyboard_flags = -1;         // the kitty keyboard protocol's flags; -1: no answer
   int modify_other_keys = -1;      // xterm's modifyOtherKeys level; -1: no answer
+  // The cursor's colour as OSC 12 reported it ("rgb:ffff/ffff/ffff"), in
+  // the form OSC 12 takes it back; empty: no answer.
+  std::string cursor_colour;
 };
 
 class KeyDecoder {
@@ -88,6 +91,8 @@ class KeyDecoder {
   void Decode(bool settle);
   // Drops the bytes of a string up to its end; how many it took.
   std::size_t SkipString(std::string_view in, bool settle);
+  // A string ended whole: an OSC may be a reply.
+  void EndString();
   Step DecodeOne(std::string_view in, bool settle, bool may_prefix) const;
   Step DecodeEscape(std::string_view in, bool settle, bool may_prefix) const;
   Step DecodeControlSequence(std::string_view in, bool settle) const;
@@ -100,8 +105,12 @@ class KeyDecoder {
   // After an over-long control sequence: its remaining parameter bytes are
   // skipped up to its final byte, so none of them leaks as text.
   bool skipping_sequence_ = false;
-  // Inside a string: everything is dropped up to its terminator.
+  // Inside a string: everything is dropped up to its terminator, but for
+  // the start of an OSC, kept (up to kMaxOscText bytes) in case it is the
+  // cursor colour's reply.
   bool in_string_ = false;
+  bool string_is_osc_ = false;
+  std::string osc_text_;
   // The terminal reported a press of Alt itself and not yet its release:
   // it reports releases, and Alt's will come.
   bool alt_down_reported_ = false;

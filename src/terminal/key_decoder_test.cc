@@ -697,6 +697,36 @@ TEST(KeyDecoderTest, RepliesToTheDevicesQueriesAreNoted) {
   EXPECT_TRUE(plain.replies().device_attributes);
   EXPECT_EQ(plain.replies().keyboard_flags, -1);
   EXPECT_EQ(plain.replies().modify_other_keys, -1);
+  EXPECT_EQ(plain.replies().cursor_colour, "");
+}
+
+TEST(KeyDecoderTest, TheCursorColoursReplyIsNotedWhole) {
+  struct ReplyCase {
+    std::string bytes;
+    std::string colour;  // empty: no reply noted
+  } cases[] = {
+      {"\x1b]12;rgb:ffff/0000/8080\x07", "rgb:ffff/0000/8080"},
+      {"\x1b]12;rgb:ffff/0000/8080\x1b\\", "rgb:ffff/0000/8080"},
+      {"\x1b]12;#00ff00\x07", "#00ff00"},
+      // Other strings, the query itself, a cut-off or over-long reply, and
+      // text that could carry a sequence back: nothing.
+      {"\x1b]11;rgb:ffff/ffff/ffff\x07", ""},
+      {"\x1b]12;?\x07", ""},
+      {"\x1bP12;rgb:1/2/3\x1b\\", ""},
+      {"\x1b]12;rgb:ffff/0000/8080\x1b[A", ""},
+      {"\x1b]12;rgb:" + std::string(100, 'f') + "\x07", ""},
+      {"\x1b]12;red;1\x07", ""},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(Printable(c.bytes));
+    KeyDecoder decoder;
+    decoder.Feed(c.bytes + "x");
+    EXPECT_EQ(decoder.replies().cursor_colour, c.colour);
+    // The reply is no key: only what follows it is.
+    std::vector<DecodedKey> keys = Drain(decoder);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), D(Key(45, 'X', 'x')));
+  }
 }
 
 }  // namespace

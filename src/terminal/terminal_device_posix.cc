@@ -94,8 +94,34 @@ std::string KeyboardQueries(std::string_view term) {
   if (term.empty() || term == "dumb" || FamilyOfTerm(term) == TerminalFamily::kLinux) return {};
   std::string queries(sequences::kKeyboardFlagsQuery);
   if (term != "st" && !term.starts_with("st-")) queries += sequences::kModifyOtherKeysQuery;
+  queries += sequences::kCursorColourQuery;
   queries += sequences::kDeviceAttributesQuery;
   return queries;
+}
+
+// True when the environment variable `name` has a value (an empty one
+// counts as none).
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool EnvironmentStartsWith(const char* name, std::string_view prefix) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::string_view(value).starts_with(prefix);
+}
+
+// Terminals known to give their own cursor colour back on OSC 112, where
+// none was reported: xterm and those that call themselves xterm (VTE,
+// kitty, alacritty), kitty, foot, alacritty, and tmux, which passes it on.
+// rxvt ignores it, and its cursor would stay black (on a dark profile,
+// invisible); GNU screen drops OSC 12 altogether.
+bool ResetsCursorColour(std::string_view term) {
+  if (term.starts_with("rxvt") || EnvironmentStartsWith("COLORTERM", "rxvt")) return false;
+  for (std::string_view known : {"xterm", "kitty", "foot", "alacritty", "tmux"}) {
+    if (term.starts_with(known)) return true;
+  }
+  return IsSet("TMUX") || IsSet("VTE_VERSION");
 }
 
 // Terminals that take modifyOtherKeys without saying so: xterm and those
@@ -157,10 +183,12 @@ class TerminalDevice final : public ConsoleDevice {
       EnterProgramScreen(frame_);
     }
     // Once the terminal has answered (or the pause for its answers is
-    // over), the keyboard protocol comes on with the program's screen: the
-    // kitty protocol's flags belong to the screen they are pushed on.
+    // over), the keyboard protocol and the cursor colour come on with the
+    // program's screen: the kitty protocol's flags belong to the screen they
+    // are pushed on.
     if (!query_open_ && !keyboard_chosen_) ChooseKeyboard();
     EnterKeyboardProtocol(frame_);
+    EnterCursorColour(frame_);
     if (screen_.BuildFrame(frame_) || !frame_.empty()) WriteFrame();
   }
 
@@ -355,13 +383,15 @@ class TerminalDevice final : public ConsoleDevice {
     query_open_ = true;
   }
 
-  // Picks the best protocol the terminal has said it has; answers that come
-  // later are dropped by the decoder like any other reply.
+  // Picks the best protocol the terminal has said it has, and the cursor
+  // colour to give back; answers that come later are dropped by the decoder
+  // like any other reply.
   void ChooseKeyboard() {
     keyboard_chosen_ = true;
     query_open_ = false;
-    if (!in_tty_ || !out_tty_) return;
     const TerminalReplies& replies = decoder_.replies();
+    if (out_tty_) ChooseCursorColour(replies.cursor_colour, ResetsCursorColour(TermVariable()));
+    if (!in_tty_ || !out_tty_) return;
     KeyboardProtocol protocol = KeyboardProtocol::kLegacy;
     if (replies.keyboard_flags >= 0) {
       protocol = KeyboardProtocol::kKitty;

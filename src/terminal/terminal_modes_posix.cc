@@ -28,9 +28,14 @@ struct ModeState {
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t raw_wanted = 0;  // raw unless another program has the terminal
   volatile sig_atomic_t redraw = 0;
-  // The alternate screen and the cursor colour are in force: the next
-  // restore leaves them, before it writes anything else.
+  // The alternate screen is in force: the next restore leaves it, before
+  // it writes anything else.
   volatile sig_atomic_t program_screen = 0;
+  // The cursor's colour is set only where it can be given back: these
+  // bytes give it back (none: it is never set). Whether it is set now.
+  char colour_back[80] = {};
+  volatile sig_atomic_t colour_back_size = 0;
+  volatile sig_atomic_t colour_on = 0;
   // The keyboard protocol chosen, and whether it is on now: the next
   // restore turns it off before anything else.
   volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
@@ -187,7 +192,7 @@ void RestoreNow(bool wait_for_terminal) {
   if (g_state.out_fd < 0) return;
   // The restore bytes, built on the stack from prebuilt parts (no
   // allocation: this runs in signal handlers).
-  char bytes[192];
+  char bytes[288];
   std::size_t n = 0;
   auto append = [&bytes, &n](std::string_view part) {
     assert(n + part.size() <= sizeof bytes);
@@ -212,7 +217,11 @@ void RestoreNow(bool wait_for_terminal) {
     // shell's prompt) belongs on the user's own screen.
     g_state.program_screen = 0;
     append(sequences::kLeaveAlternateScreen);
-    append(sequences::kResetCursorColour);
+  }
+  if (g_state.colour_on) {
+    g_state.colour_on = 0;
+    append(
+        std::string_view(g_state.colour_back, static_cast<std::size_t>(g_state.colour_back_size)));
   }
   // The scroll region is reset inside save/restore because resetting it
   // homes the cursor, and what is written next belongs where the cursor is.
@@ -363,6 +372,8 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
   g_state.redraw = 0;
   g_state.keyboard_on = 0;
   g_state.other_program = 0;
+  g_state.colour_on = 0;
+  g_state.colour_back_size = 0;
   g_state.keyboard_protocol = static_cast<int>(KeyboardProtocol::kLegacy);
   g_state.raw_wanted = 1;
   g_state.active = 1;
@@ -429,10 +440,33 @@ void EnterProgramScreen(std::string& frame) {
   } else {
     frame += sequences::kEnterAlternateScreen;
   }
-  frame += sequences::kCursorColour;
   // Noted before the bytes go out, so that a signal arriving meanwhile
   // leaves the screen again.
   g_state.program_screen = 1;
+}
+
+void ChooseCursorColour(std::string_view reported, bool reset_known) {
+  assert(!g_state.colour_on && "chosen before it is set");
+  std::string back;
+  if (!reported.empty()) {
+    back = std::string(sequences::kCursorColourPrefix) + std::string(reported) + "\x07";
+  } else if (reset_known) {
+    back = sequences::kResetCursorColour;
+  }
+  // Too long to be a colour: not given back, so not set either.
+  if (back.size() > sizeof g_state.colour_back) back.clear();
+  back.copy(g_state.colour_back, back.size());
+  g_state.colour_back_size = static_cast<sig_atomic_t>(back.size());
+}
+
+void EnterCursorColour(std::string& frame) {
+  if (!g_state.active || g_state.out_fd < 0 || !g_state.program_screen || g_state.colour_on ||
+      g_state.colour_back_size == 0) {
+    return;
+  }
+  // Noted before the bytes go out, as the screen is.
+  g_state.colour_on = 1;
+  frame += sequences::kCursorColour;
 }
 
 bool ProgramScreenShown() { return g_state.program_screen != 0; }

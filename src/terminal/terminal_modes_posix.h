@@ -16,6 +16,7 @@
 #define FHK_TERMINAL_TERMINAL_MODES_POSIX_H_
 
 #include <string>
+#include <string_view>
 
 namespace fhk {
 
@@ -46,6 +47,16 @@ void RestoreTerminal();
 void EnterProgramScreen(std::string& frame);
 // True from EnterProgramScreen until the next restore.
 bool ProgramScreenShown();
+
+// The cursor's colour while the program's screen shows, set only where it
+// can be given back: `reported` is the colour the terminal reported (OSC 12's
+// form), given back as it was; without one, the terminal's own colour comes
+// back by its reset control where `reset_known`; else the colour is never set.
+void ChooseCursorColour(std::string_view reported, bool reset_known);
+// Appends the bytes that set the cursor's colour to `frame` (nothing when it
+// is set already, may not be set, or the program's screen does not show);
+// the next restore gives the colour back.
+void EnterCursorColour(std::string& frame);
 
 // The keyboard protocol asked of the terminal while the program owns it.
 enum class KeyboardProtocol { kLegacy, kModifyOtherKeys, kKitty };

@@ -43,10 +43,13 @@ constexpr std::string_view kRestoreCursor =
 // clears the alternate screen.
 constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
 constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
-// OSC 12 sets the cursor's colour, OSC 112 gives back the terminal's own.
-// Black stands out on the light grey panel whatever the colour profile;
-// BEL ends the string, which more terminals accept than ST.
+// OSC 12 sets the cursor's colour (and with "?" asks for it: the answer is
+// OSC 12 ; colour), OSC 112 gives back the terminal's own, where the
+// terminal knows it. Black stands out on the light grey panel whatever the
+// colour profile; BEL ends the string, which more terminals accept than ST.
+constexpr std::string_view kCursorColourPrefix = "\x1b]12;";
 constexpr std::string_view kCursorColour = "\x1b]12;#000000\x07";
+constexpr std::string_view kCursorColourQuery = "\x1b]12;?\x07";
 constexpr std::string_view kResetCursorColour = "\x1b]112\x07";
 
 // xterm's mouse reports (clicks, drags, every motion) and their SGR form,

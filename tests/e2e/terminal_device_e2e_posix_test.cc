@@ -264,15 +264,15 @@ TEST(TerminalDeviceE2eTest, NothingIsShownBeforeTheFirstFrameEvenAfterAResize) {
   session->Resize(60, 20);
   ASSERT_TRUE(session->WaitForText("keys"));
   ASSERT_TRUE(session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 60, 20); }));
-  ExpectProgramScreen(session->screen());
+  EXPECT_TRUE(session->screen().alternate_screen_shown());
   // The program's first bytes are its first frame, with the alternate
-  // screen and the cursor colour at its head.
+  // screen at its head (no cursor colour: nothing could give it back).
   const std::string& out = session->output();
   std::size_t at = out.find("pausing");
   std::size_t first_escape = out.find('\x1b', at);
   ASSERT_NE(first_escape, std::string::npos);
   EXPECT_EQ(out.substr(at, first_escape - at).find_first_not_of("pausing\r\n"), std::string::npos);
-  const std::string head = "\x1b[?1049h\x1b]12;#000000\x07\x1b[?25l";
+  const std::string head = "\x1b[?1049h\x1b[?25l";
   EXPECT_EQ(out.substr(first_escape, head.size()), head);
   session->Type("q");
   ExpectEndAndRestored(*session, ExitedWith(0));
@@ -404,6 +404,45 @@ TEST(TerminalDeviceE2eTest, StopFromOutsideRestoresAndContinueResumes) {
   ASSERT_TRUE(session->WaitForText("97"));
   session->Type("q");
   ExpectEndAndRestored(*session, ExitedWith(0));
+}
+
+TEST(TerminalDeviceE2eTest, TheCursorColourIsSetOnlyWhereItCanBeGivenBack) {
+  struct Case {
+    const char* term;
+    const char* reported;  // the terminal's answer to OSC 12 ; ? (empty: none)
+    const char* during;    // the cursor colour while the panel shows
+    const char* after;     // and after the end (empty: the terminal's own, by OSC 112)
+  } cases[] = {
+      // The colour reported is given back as it was, even where the reset
+      // control is ignored.
+      {"xterm-256color", "rgb:1234/5678/9abc", "#000000", "rgb:1234/5678/9abc"},
+      {"rxvt-unicode-256color", "rgb:ffff/ffff/ffff", "#000000", "rgb:ffff/ffff/ffff"},
+      // No answer: the reset control where it is known to work...
+      {"xterm-256color", "", "#000000", ""},
+      {"foot", "", "#000000", ""},
+      // ... and no colour at all where it is not.
+      {"rxvt-unicode-256color", "", "", ""},
+      {"screen", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " " + c.reported);
+    SessionOptions options;
+    options.environment = {"LC_ALL=C.UTF-8", std::string("TERM=") + c.term,
+                           "TMUX=", "VTE_VERSION=", "COLORTERM="};
+    options.cursor_colour = c.reported;
+    auto session = Start("keys", options);
+    ASSERT_TRUE(
+        session->WaitUntil([](const VirtualScreen& s) { return PanelIsExactly(s, 80, 25); }));
+    EXPECT_EQ(session->screen().cursor_colour(), c.during);
+    session->Type("q");
+    std::optional<ProcessEnd> end = session->WaitForExit();
+    ASSERT_EQ(end, ExitedWith(0));
+    EXPECT_EQ(session->screen().cursor_colour(), c.after);
+    const bool set = std::string_view(c.during) != "";
+    EXPECT_EQ(session->output().find("\x1b]12;#000000") != std::string::npos, set);
+    EXPECT_EQ(session->output().find("\x1b]112") != std::string::npos,
+              set && std::string_view(c.reported).empty());
+  }
 }
 
 TEST(TerminalDeviceE2eTest, AnotherProgramGetsTheUsersModeAndTheScreenIsDrawnAfresh) {

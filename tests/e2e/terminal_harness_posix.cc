@@ -36,6 +36,9 @@ struct VirtualScreenCallbacks {
   static int Osc(const char* command, std::size_t length, void* user) {
     auto* screen = static_cast<VirtualScreen*>(user);
     std::string_view text(command, length);
+    if (text == "12;?") {
+      return 1;  // a query, answered by the session if at all
+    }
     if (text.starts_with("12;")) {
       screen->cursor_colour_ = text.substr(3);
     } else if (text == "112") {
@@ -277,7 +280,8 @@ std::string Describe(const ProcessEnd& end) {
 TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions options)
     : screen_(options.columns, options.rows, options.utf8, options.alternate_screen),
       answer_queries_(options.answer_queries),
-      kitty_keyboard_(options.kitty_keyboard) {
+      kitty_keyboard_(options.kitty_keyboard),
+      cursor_colour_answer_(options.cursor_colour) {
   if (argv.empty()) throw std::runtime_error("no program to run");
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.
@@ -292,6 +296,14 @@ TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions o
     if (!overridden) env_strings.push_back(entry);
   }
   for (const std::string& o : options.environment) env_strings.push_back(o);
+  // The emulator is an xterm of sorts; the test runner's own TERM must not
+  // decide what the program asks of it.
+  bool term_set = false;
+  for (const std::string& o : options.environment) term_set = term_set || o.starts_with("TERM=");
+  if (!term_set) {
+    std::erase_if(env_strings, [](const std::string& e) { return e.starts_with("TERM="); });
+    env_strings.push_back("TERM=xterm-256color");
+  }
   std::vector<char*> envp;
   for (std::string& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -357,20 +369,29 @@ void TerminalSession::CloseInput() {
   key_pipe_ = -1;
 }
 
-std::string TerminalSession::KeyboardFlagsAnswers() {
-  // A kitty keyboard protocol query may arrive split: the search starts
-  // where a query could still begin.
-  static constexpr std::string_view kQuery = "\x1b[?u";
+std::string TerminalSession::QueryAnswers() {
+  // A query may arrive split: the search starts where one could still
+  // begin. Answers go in the order of the queries.
+  static constexpr std::string_view kKittyQuery = "\x1b[?u";
+  static constexpr std::string_view kColourQuery = "\x1b]12;?\x07";
   std::string answers;
-  if (!kitty_keyboard_) return answers;
   for (;;) {
-    std::size_t at = output_.find(kQuery, kitty_scan_from_);
-    if (at == std::string::npos) break;
-    answers += "\x1b[?0u";  // supported, no flags set yet
-    kitty_scan_from_ = at + kQuery.size();
+    const std::size_t kitty =
+        kitty_keyboard_ ? output_.find(kKittyQuery, query_scan_from_) : std::string::npos;
+    const std::size_t colour = !cursor_colour_answer_.empty()
+                                   ? output_.find(kColourQuery, query_scan_from_)
+                                   : std::string::npos;
+    if (kitty == std::string::npos && colour == std::string::npos) break;
+    if (kitty < colour) {
+      answers += "\x1b[?0u";  // supported, no flags set yet
+      query_scan_from_ = kitty + kKittyQuery.size();
+    } else {
+      answers += "\x1b]12;" + cursor_colour_answer_ + "\x1b\\";
+      query_scan_from_ = colour + kColourQuery.size();
+    }
   }
-  if (output_.size() >= kQuery.size()) {
-    kitty_scan_from_ = std::max(kitty_scan_from_, output_.size() - kQuery.size() + 1);
+  if (output_.size() >= kColourQuery.size()) {
+    query_scan_from_ = std::max(query_scan_from_, output_.size() - kColourQuery.size() + 1);
   }
   return answers;
 }
@@ -389,7 +410,7 @@ void TerminalSession::Pump(milliseconds timeout) {
     if (got > 0) {
       if (fds[i].fd == master_) {
         output_.append(buf, static_cast<std::size_t>(got));
-        std::string replies = KeyboardFlagsAnswers();
+        std::string replies = QueryAnswers();
         screen_.Feed(std::string_view(buf, static_cast<std::size_t>(got)));
         replies += screen_.TakeReplies();
         if (!answer_queries_) replies.clear();

@@ -112,7 +112,8 @@ struct SessionOptions {
   int columns = 80;
   int rows = 25;
   // NAME=VALUE entries set for the child on top of this process's
-  // environment (a NAME= entry sets it empty).
+  // environment (a NAME= entry sets it empty). TERM is xterm-256color, as
+  // the emulator is, unless set here.
   std::vector<std::string> environment;
   std::string working_directory;  // empty: this process's
   // Keys through a pipe instead of the terminal (Type() writes to it;
@@ -132,6 +133,9 @@ struct SessionOptions {
   // query (CSI ? u) with CSI ? 0 u, ahead of the device attributes. The keys
   // it sends are still what the test types.
   bool kitty_keyboard = false;
+  // The cursor colour the terminal reports when asked (OSC 12 ; ?), ahead
+  // of the device attributes; empty: it answers no such query.
+  std::string cursor_colour;
 };
 
 class TerminalSession {
@@ -214,8 +218,9 @@ class TerminalSession {
  private:
   // Takes what is waiting (up to `timeout`) from the terminal and the pipe.
   void Pump(milliseconds timeout);
-  // The answers to kitty keyboard protocol queries in output not yet looked at.
-  std::string KeyboardFlagsAnswers();
+  // The answers to the kitty keyboard protocol's and the cursor colour's
+  // queries in output not yet looked at.
+  std::string QueryAnswers();
   // Notes the child's end when it has ended.
   void CheckEnd();
 
@@ -230,7 +235,8 @@ class TerminalSession {
   std::string piped_output_;
   bool answer_queries_ = true;
   bool kitty_keyboard_ = false;
-  std::size_t kitty_scan_from_ = 0;
+  std::string cursor_colour_answer_;
+  std::size_t query_scan_from_ = 0;
 };
 
 // The processes whose parent is `parent`, as /proc tells.
