@@ -17,6 +17,7 @@
 #include "lister/lister_system.h"
 #include "lister/screen_name.h"
 #include "terminal/terminal_device_posix.h"
+#include "terminal/terminal_modes_posix.h"
 
 namespace fhk {
 namespace {
@@ -36,16 +37,7 @@ ListerError WriteError(int error_number, std::uint64_t written) {
 // failed write comes back as an error to report.
 [[noreturn]] void EndByBrokenPipe() {
   RunClosingSteps();
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGPIPE, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGPIPE);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGPIPE);
-  ExitProcessNow(128 + SIGPIPE);  // not reached
+  DieBySignal(SIGPIPE);
 }
 
 // The terminal the keys come from: the process's own (its controlling

@@ -64,6 +64,15 @@ class ListerScenario : public ::testing::Test {
     return s.WaitForExit(std::chrono::seconds(60));
   }
 
+  // Waits for the end of the program in `s`, which must be `expected`, with
+  // the terminal's settings as they were at its start.
+  void ExpectEnd(TerminalSession& s, const ProcessEnd& expected, const std::string& what = "") {
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value()) << what;
+    EXPECT_EQ(*end, expected) << what << ": " << Describe(*end);
+    EXPECT_EQ(s.SettingsDifference(), "") << what;
+  }
+
   bool RowIs(TerminalSession& s, int row, const std::string& text) {
     return s.WaitUntil([&](const VirtualScreen& v) { return v.RowText(row) == text; });
   }
@@ -468,10 +477,7 @@ TEST_F(ListerScenario, KeysComeFromTheTerminalWhateverStandardInputIs) {
     s.Type(keys::kPageDown);
     ASSERT_TRUE(RowIs(s, 2, "line 24")) << command;
     s.Type("q");
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value()) << command;
-    EXPECT_EQ(*end, ExitedWith(0)) << command;
-    EXPECT_EQ(s.SettingsDifference(), "") << command;
+    ExpectEnd(s, ExitedWith(0), command);
   }
 }
 
@@ -504,10 +510,7 @@ TEST_F(ListerScenario, StandardInputIsTheDataForADashOrNoName) {
     ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható.")) << view;
     EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value()) << view;
     s.Type("x");
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value()) << view;
-    EXPECT_EQ(*end, ExitedWith(1)) << view;
-    EXPECT_EQ(s.SettingsDifference(), "") << view;
+    ExpectEnd(s, ExitedWith(1), view);
   }
   // On a terminal, with no name, the keys typed would be no .fhk file.
   TerminalSession& s = Start({kLister});
@@ -528,11 +531,8 @@ TEST_F(ListerScenario, AFifoIsRefusedAtOnceAndDecodedWhenItsWriterComes) {
   TerminalSession& s = Start({kLister, "pipe.fhk"});
   ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható."));
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(1));
-  EXPECT_EQ(s.SettingsDifference(), "");
-  end = Shell(
+  ExpectEnd(s, ExitedWith(1));
+  auto end = Shell(
       "'"s + kLister +
       "' pipe.fhk > out & cat Proba.fhk > pipe.fhk; wait $! && cmp out expected && echo same");
   ASSERT_TRUE(end.has_value());
@@ -560,10 +560,7 @@ TEST_F(ListerScenario, CtrlZStopsTheViewerAndItComesBackDrawn) {
   s.Type(keys::kDown);
   ASSERT_TRUE(RowIs(s, 2, "line 25"));
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
-  EXPECT_EQ(s.SettingsDifference(), "");
+  ExpectEnd(s, ExitedWith(0));
 }
 
 // The views show the file as it was when it was opened; once it has grown,
