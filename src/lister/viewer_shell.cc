@@ -57,7 +57,8 @@ void Show(ConsoleDevice& device, const Frame& frame) {
   device.Present();
 }
 
-int ShowError(ConsoleDevice& device, const std::string& name, const ListerError& error) {
+int ShowError(ConsoleDevice& device, const std::string& name, const ListerError& error,
+              const std::function<void()>& suspend) {
   auto draw = [&] {
     Frame frame = EmptyFrame(device);
     frame.Fill(1, 1, frame.width(), ' ', kBarAttribute);
@@ -70,15 +71,19 @@ int ShowError(ConsoleDevice& device, const std::string& name, const ListerError&
     return frame;
   };
   Frame shown = draw();
-  while (!TakeWaitingKeyCode()) {
-    // A wake without a key may be a resize: the message is drawn to fit.
-    if (WindowResized(device, shown)) {
+  for (;;) {
+    if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
+      // Ctrl+Z stops the lister here too, as everywhere in the viewer.
+      if (ListerKeyFor(*key) != ListerKey::kSuspend) return 1;
+      if (suspend) suspend();
+      shown = draw();
+    } else if (WindowResized(device, shown)) {
+      // A wake without a key may be a resize: the message is drawn to fit.
       shown = draw();
     } else {
       WaitForConsoleInput();
     }
   }
-  return 1;
 }
 
 // Why reading stopped with `status`: a file that changed, or the file's own
@@ -106,8 +111,8 @@ ListerError CheckFhkStart(ListedFile& file) {
 int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
               const ListerError& open_error, const std::function<void()>& suspend) {
   StartConsole(device);
-  if (file == nullptr) return ShowError(device, name, open_error);
-  if (ListerError error = CheckFhkStart(*file)) return ShowError(device, name, error);
+  if (file == nullptr) return ShowError(device, name, open_error, suspend);
+  if (ListerError error = CheckFhkStart(*file)) return ShowError(device, name, error, suspend);
 
   FhkIndex index(*file);
   Viewer viewer(index, name);
@@ -131,7 +136,7 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
   bool working = true;
   for (;;) {
     if (viewer.status() != ReadStatus::kOk) {
-      return ShowError(device, name, ReadFailure(*file, viewer.status()));
+      return ShowError(device, name, ReadFailure(*file, viewer.status()), suspend);
     }
     if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
       const ListerKey lister_key = ListerKeyFor(*key);

@@ -540,27 +540,46 @@ TEST_F(ListerScenario, AFifoIsRefusedAtOnceAndDecodedWhenItsWriterComes) {
 }
 
 // Ctrl+Z stops the viewer with the terminal given back, as a shell's job;
-// continued (fg), it is drawn again where it was and takes keys again.
+// continued (fg), it is drawn again where it was and takes keys again. So
+// does its error message.
 TEST_F(ListerScenario, CtrlZStopsTheViewerAndItComesBackDrawn) {
   WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(100)));
-  TerminalSession& s = Start({kLister, "Proba.fhk"});
-  ASSERT_TRUE(RowIs(s, 2, "line 1"));
-  s.Type(keys::kPageDown);
-  ASSERT_TRUE(RowIs(s, 2, "line 24"));
-  s.Type("\x1a");
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) { return s.ProgramStopped(); }));
-  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
-    return !v.alternate_screen_shown() && s.SettingsDifference().empty();
-  })) << s.SettingsDifference();
-  s.Signal(SIGCONT);
-  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
-    return v.alternate_screen_shown() && v.RowText(2) == "line 24" && v.RowText(24) == "line 46" &&
-           v.RowText(25).starts_with("Tab Nézet") && v.RowText(1).starts_with(" Proba.fhk");
-  })) << s.screen().RowText(2);
-  s.Type(keys::kDown);
-  ASSERT_TRUE(RowIs(s, 2, "line 25"));
-  s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  const struct {
+    std::string file;
+    std::string row2;  // the second row once it shows, and after fg
+    std::string row3;
+    int status;
+  } cases[] = {
+      {"Proba.fhk", "line 24", "line 25", 0},
+      {"nincs.fhk", "", "  A fájl nem nyitható meg.", 1},
+  };
+  for (const auto& c : cases) {
+    TerminalSession& s = Start({kLister, c.file});
+    if (c.status == 0) {
+      ASSERT_TRUE(RowIs(s, 2, "line 1"));
+      s.Type(keys::kPageDown);
+    }
+    ASSERT_TRUE(RowIs(s, 3, c.row3)) << c.file;
+    s.Type("\x1a");
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) { return s.ProgramStopped(); })) << c.file;
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return !v.alternate_screen_shown() && s.SettingsDifference().empty();
+    })) << c.file
+        << ": " << s.SettingsDifference();
+    s.Signal(SIGCONT);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return v.alternate_screen_shown() && v.RowText(2) == c.row2 && v.RowText(3) == c.row3 &&
+             v.RowText(1).starts_with(" " + c.file) &&
+             v.RowText(25).starts_with(c.status == 0 ? "Tab Nézet" : " Egy billentyű: kilépés");
+    })) << c.file
+        << ": " << s.screen().RowText(3);
+    if (c.status == 0) {
+      s.Type(keys::kDown);
+      ASSERT_TRUE(RowIs(s, 2, "line 25"));
+    }
+    s.Type("q");
+    ExpectEnd(s, ExitedWith(c.status), c.file);
+  }
 }
 
 // The views show the file as it was when it was opened; once it has grown,
