@@ -10,7 +10,7 @@
 
 #include "common/fault_handler.h"
 #include "common/system_charset.h"
-#include "common/write_fully.h"
+#include "common/write_fully_posix.h"
 
 namespace fhk {
 namespace {

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include "common/process.h"
 #include "common/run_time_error.h"
 #include "common/system_charset.h"
-#include "common/write_fully.h"
+#include "common/write_fully_posix.h"
 #include "files/os_error.h"
 #include "lister/lister_system.h"
 #include "lister/screen_name.h"
@@ -89,26 +88,13 @@ void PrepareStandardOutput() {
 }
 
 bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {
-  std::uint64_t written = 0;
-  while (size > 0) {
-    const ssize_t n = write(1, bytes, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        // Someone made standard output non-blocking: wait until it takes more.
-        pollfd fd{1, POLLOUT, 0};
-        poll(&fd, 1, -1);
-        continue;
-      }
-      if (errno == EPIPE) EndByBrokenPipe();
-      error = WriteError(errno, written);
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-    written += static_cast<std::uint64_t>(n);
+  std::size_t written = 0;
+  if (WriteFully(1, reinterpret_cast<const char*>(bytes), size, kWaitForever, &written)) {
+    return true;
   }
-  return true;
+  if (errno == EPIPE) EndByBrokenPipe();
+  error = WriteError(errno, written);
+  return false;
 }
 
 void WriteToStandardError(std::string_view text) {

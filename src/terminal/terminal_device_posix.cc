@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +16,11 @@
 #include <utility>
 
 #include "common/code_page.h"
+#include "common/monotonic_clock_posix.h"
 #include "common/readable_wait_posix.h"
 #include "common/system_charset.h"
 #include "common/wait_tick.h"
-#include "common/write_fully.h"
+#include "common/write_fully_posix.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_modes_posix.h"
 #include "terminal/terminal_screen.h"
@@ -35,12 +35,6 @@ constexpr int kDefaultHeight = 25;
 // What a console reports as its colours before the program sets any:
 // light grey on black.
 constexpr std::uint8_t kStartAttribute = 0x07;
-
-std::int64_t NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void TerminalSize(int fd, int& width, int& height) {
   winsize ws{};
@@ -202,18 +196,18 @@ class TerminalDevice final : public ConsoleDevice {
   }
 
   bool WaitForInput(int timeout_ms) override {
-    const std::int64_t deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    const std::int64_t deadline = timeout_ms < 0 ? -1 : MonotonicMs() + timeout_ms;
     for (;;) {
       if (keys_.empty()) Pump();
       if (!keys_.empty() || TakeResized()) return true;
       if (input_ended_) return false;
       int wait = -1;
       if (deadline >= 0) {
-        wait = static_cast<int>(std::max<std::int64_t>(deadline - NowMs(), 0));
+        wait = static_cast<int>(std::max<std::int64_t>(deadline - MonotonicMs(), 0));
         if (wait == 0) return true;
       }
       if (int settle = decoder_.SettleAfterMs(); settle >= 0) {
-        auto gap = settle - (NowMs() - last_byte_ms_);
+        auto gap = settle - (MonotonicMs() - last_byte_ms_);
         int until_gap = static_cast<int>(std::max<std::int64_t>(gap, 0));
         wait = wait < 0 ? until_gap : std::min(wait, until_gap);
       }
@@ -222,9 +216,9 @@ class TerminalDevice final : public ConsoleDevice {
   }
 
   void Sleep(int milliseconds) override {
-    const std::int64_t deadline = NowMs() + std::max(milliseconds, 0);
+    const std::int64_t deadline = MonotonicMs() + std::max(milliseconds, 0);
     for (;;) {
-      std::int64_t left = deadline - NowMs();
+      std::int64_t left = deadline - MonotonicMs();
       // While the terminal's answers are awaited, its input is read: keys
       // that come with them wait in the queue as they would in the kernel's.
       // The pause is all the time they get: no answer means no protocol.
@@ -281,9 +275,9 @@ class TerminalDevice final : public ConsoleDevice {
     waiting_device_ = this;
     SetReadableWait(&WaitUntilReadableHere);
     if (!draws && out_tty_) {
-      const std::int64_t deadline = NowMs() + kAnswerWaitMs;
-      while (query_open_ && NowMs() < deadline) {
-        PollOnce(static_cast<int>(deadline - NowMs()), true);
+      const std::int64_t deadline = MonotonicMs() + kAnswerWaitMs;
+      while (query_open_ && MonotonicMs() < deadline) {
+        PollOnce(static_cast<int>(deadline - MonotonicMs()), true);
       }
       std::string on;
       ChooseKeyboard();
@@ -301,7 +295,7 @@ class TerminalDevice final : public ConsoleDevice {
   static void WaitUntilReadableHere(int fd) { waiting_device_->WaitForDescriptor(fd); }
 
   void WaitForDescriptor(int fd) {
-    std::int64_t next_tick = NowMs() + kWaitTickMs;
+    std::int64_t next_tick = MonotonicMs() + kWaitTickMs;
     for (;;) {
       pollfd fds[3];
       nfds_t n = 0;
@@ -311,7 +305,7 @@ class TerminalDevice final : public ConsoleDevice {
       if (keys) fds[n++] = {in_fd_, POLLIN, 0};
       const nfds_t source = n;
       fds[n++] = {fd, POLLIN, 0};
-      const auto wait = static_cast<int>(std::max<std::int64_t>(next_tick - NowMs(), 0));
+      const auto wait = static_cast<int>(std::max<std::int64_t>(next_tick - MonotonicMs(), 0));
       const int rc = poll(fds, n, wait);
       if (draws_) {
         Present();
@@ -321,9 +315,9 @@ class TerminalDevice final : public ConsoleDevice {
       if (rc > 0 && keys && fds[keyboard].revents != 0) DrainInput();
       // Data, the other end gone, or an error that the read then reports.
       if (rc > 0 && fds[source].revents != 0) return;
-      if (NowMs() >= next_tick) {
+      if (MonotonicMs() >= next_tick) {
         RunWaitTick();
-        next_tick = NowMs() + kWaitTickMs;
+        next_tick = MonotonicMs() + kWaitTickMs;
       }
     }
   }
@@ -409,7 +403,7 @@ class TerminalDevice final : public ConsoleDevice {
       char bytes[256];
       ssize_t n = read(in_fd_, bytes, sizeof bytes);
       if (n <= 0) break;  // an end or an error shows again at the next read
-      last_byte_ms_ = NowMs();
+      last_byte_ms_ = MonotonicMs();
       decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
     }
     TakeDecoded();
@@ -423,7 +417,7 @@ class TerminalDevice final : public ConsoleDevice {
       if (poll(&fd, 1, 0) > 0) ReadKeys();
     }
     if (decoder_.Waiting() && !input_ended_) {
-      std::int64_t quiet = NowMs() - last_byte_ms_;
+      std::int64_t quiet = MonotonicMs() - last_byte_ms_;
       decoder_.Timeout(static_cast<int>(std::min<std::int64_t>(quiet, 1 << 30)));
     }
     TakeDecoded();
@@ -437,7 +431,7 @@ class TerminalDevice final : public ConsoleDevice {
       char byte;
       ssize_t n = read(in_fd_, &byte, 1);
       if (n > 0) {
-        last_byte_ms_ = NowMs();
+        last_byte_ms_ = MonotonicMs();
         decoder_.Feed(std::string_view(&byte, 1));
         TakeDecoded();
         pollfd fd{in_fd_, POLLIN, 0};

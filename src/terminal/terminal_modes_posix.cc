@@ -1,22 +1,19 @@
 #include "terminal/terminal_modes_posix.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cassert>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "common/ending_signals_posix.h"
 #include "common/run_time_error.h"
-#include "common/write_fully.h"
+#include "common/write_fully_posix.h"
 #include "terminal/terminal_sequences.h"
 
 namespace fhk {
@@ -105,12 +102,6 @@ void ApplyRawIfWanted() {
 // stuck must not keep an ending signal from ending the program.
 constexpr int kRestoreWaitMs = 200;
 
-std::int64_t MonotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // Writes what the terminal takes within kRestoreWaitMs and drops the rest.
 void WriteWithoutBlocking(const char* data, std::size_t size) {
   int fd = g_state.restore_fd;
@@ -122,24 +113,8 @@ void WriteWithoutBlocking(const char* data, std::size_t size) {
     flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
   }
-  const std::int64_t deadline = MonotonicMs() + kRestoreWaitMs;
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      std::int64_t left = deadline - MonotonicMs();
-      if (left <= 0) break;
-      pollfd out{fd, POLLOUT, 0};
-      poll(&out, 1, static_cast<int>(left));
-      continue;
-    }
-    break;  // the terminal is gone
-  }
+  // A terminal that is gone or stuck can't be helped; the settings are back.
+  (void)WriteFully(fd, data, size, kRestoreWaitMs);
   if (flags >= 0) fcntl(fd, F_SETFL, flags);
 }
 
