@@ -10,8 +10,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 namespace fhk {
 
@@ -21,9 +19,6 @@ char32_t Cp852Glyph(std::uint8_t byte);
 char32_t Cp852ToUnicode(std::uint8_t byte);
 // The byte of a typed character, or nothing when the code page lacks it.
 std::optional<std::uint8_t> UnicodeToCp852(char32_t c);
-
-// Appends `c` in UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace fhk
 

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include "common/code_page.h"
+#include "common/utf8.h"
 
 namespace fhk {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/code_page.h"
+#include "common/utf8.h"
 
 namespace fhk {
 namespace {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "common/code_page.h"
+#include "common/utf8.h"
 
 namespace fhk {
 

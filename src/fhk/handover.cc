@@ -5,6 +5,7 @@
 #include "common/code_page.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
+#include "common/utf8.h"
 #include "console/console.h"
 #include "console/message_screen.h"
 #include "fhk/process_starter.h"

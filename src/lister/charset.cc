@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "common/code_page.h"
+#include "common/utf8.h"
 
 namespace fhk {
 namespace {
@@ -91,39 +92,21 @@ const CellTable& CellsOf(Charset charset) {
 
 bool IsContinuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// Well-formed UTF-8 only: no overlong forms (the second byte's range says
-// so for E0 and F0), no surrogates (ED), nothing past U+10FFFF (F4).
+// Well-formed UTF-8 only (common/utf8.h); a byte that starts no character
+// is taken alone.
 CharStep DecodeUtf8(std::span<const std::uint8_t> bytes, bool more_follow) {
-  const std::uint8_t lead = bytes[0];
-  if (lead < 0x80) return {lead, 1};
-  std::size_t extra;
-  char32_t code;
-  std::uint8_t low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {CharStep::kInvalid, 1};
-  }
-  for (std::size_t k = 1; k <= extra; ++k) {
-    // A well-formed start cut by the end of the bytes at hand: wait for more.
-    if (k == bytes.size())
+  const Utf8Step step =
+      fhk::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  switch (step.result) {
+    case Utf8Step::Result::kCharacter:
+      return {step.character, static_cast<std::uint8_t>(step.length)};
+    case Utf8Step::Result::kIncomplete:
+      // A well-formed start cut by the end of the bytes at hand: wait for more.
       return {CharStep::kInvalid, static_cast<std::uint8_t>(more_follow ? 0 : 1)};
-    const std::uint8_t byte = bytes[k];
-    if (k == 1 ? byte < low || byte > high : !IsContinuation(byte)) return {CharStep::kInvalid, 1};
-    code = (code << 6) | (byte & 0x3F);
+    case Utf8Step::Result::kMalformed:
+      break;
   }
-  return {code, static_cast<std::uint8_t>(1 + extra)};
+  return {CharStep::kInvalid, 1};
 }
 
 bool IsLetter(char32_t c) { return c == U'ß' || IsCapital(c) || UpperCaseOf(c) != c; }

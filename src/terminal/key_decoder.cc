@@ -1,6 +1,7 @@
 #include "terminal/key_decoder.h"
 
 #include "common/code_page.h"
+#include "common/utf8.h"
 #include "console/pc_keyboard.h"
 
 // The byte grammar (which key or reply each sequence is, is TerminalKeys'
@@ -352,42 +353,22 @@ KeyDecoder::Step KeyDecoder::DecodeMultiByte(std::string_view in, bool settle) c
     if (!byte) return {Outcome::kDrop, 1, {}, {}};
     return typed(*byte, 1);
   }
-  // UTF-8. Overlong forms, surrogates and stray continuation bytes are
-  // dropped, so no other spelling of a control character gets through.
-  std::size_t length = 0;
-  char32_t c = 0;
-  unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-    c = lead & 0x1f;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    c = lead & 0x0f;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    c = lead & 0x07;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return {Outcome::kDrop, 1, {}, {}};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= in.size()) {
+  // UTF-8. Malformed forms and stray continuation bytes are dropped, so no
+  // other spelling of a control character gets through.
+  const Utf8Step step = DecodeUtf8(in);
+  switch (step.result) {
+    case Utf8Step::Result::kIncomplete:
       if (!settle) return {Outcome::kNeedMore, 0, {}, {}};
-      return {Outcome::kDrop, k, {}, {}};
-    }
-    auto b = static_cast<unsigned char>(in[k]);
-    unsigned char lo = k == 1 ? low : 0x80;
-    unsigned char hi = k == 1 ? high : 0xbf;
-    if (b < lo || b > hi) return {Outcome::kDrop, k, {}, {}};
-    c = (c << 6) | (b & 0x3f);
+      return {Outcome::kDrop, step.length, {}, {}};
+    case Utf8Step::Result::kMalformed:
+      return {Outcome::kDrop, step.length, {}, {}};
+    case Utf8Step::Result::kCharacter:
+      break;
   }
-  std::optional<std::uint8_t> byte = UnicodeToCp852(c);
+  std::optional<std::uint8_t> byte = UnicodeToCp852(step.character);
   // Below 128 only ASCII comes back, and that can't be spelt this way.
-  if (!byte || *byte < 128) return {Outcome::kDrop, length, {}, {}};
-  return typed(*byte, length);
+  if (!byte || *byte < 128) return {Outcome::kDrop, step.length, {}, {}};
+  return typed(*byte, step.length);
 }
 
 }  // namespace fhk

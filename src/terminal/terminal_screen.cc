@@ -7,6 +7,7 @@
 
 #include "common/code_page.h"
 #include "common/system_charset.h"
+#include "common/utf8.h"
 #include "terminal/terminal_sequences.h"
 
 namespace fhk {

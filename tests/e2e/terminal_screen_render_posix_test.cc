@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/code_page.h"
+#include "common/utf8.h"
 #include "terminal/terminal_screen.h"
 #include "terminal_harness_posix.h"
 
