@@ -5,6 +5,7 @@
 
 #include "common/code_location.h"
 #include "common/fault_handler.h"
+#include "common/hex_digit.h"
 #include "common/process.h"
 
 namespace fhk {
@@ -30,8 +31,7 @@ class ReportLine {
     while (n > 0) PutChar(digits[--n]);
   }
   void PutHex8(std::uint32_t value) {
-    for (int shift = 28; shift >= 0; shift -= 4)
-      PutChar("0123456789ABCDEF"[(value >> shift) & 0xF]);
+    for (int shift = 28; shift >= 0; shift -= 4) PutChar(HexDigit(value >> shift));
   }
   // Ends the line with CR LF and hands it to file descriptor 1 at once.
   void Send() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/hex_digit.h"
+
 namespace fhk {
 
 // 1 2 1 2 ...: no runs, so n source bytes give n + 1 bytes of .fhk file.
@@ -30,10 +32,9 @@ inline std::string BAs(std::size_t n, const char* after) {
 inline std::string Hex(const std::string& bytes) {
   std::string hex;
   for (unsigned char c : bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
     if (!hex.empty()) hex += ' ';
-    hex += kDigits[c >> 4];
-    hex += kDigits[c & 15];
+    hex += HexDigit(c >> 4);
+    hex += HexDigit(c);
   }
   return hex;
 }

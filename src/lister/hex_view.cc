@@ -1,16 +1,17 @@
 #include "lister/hex_view.h"
 
+#include "common/hex_digit.h"
 #include "encoding/fhk_format.h"
 #include "lister/lister_texts.h"
 
 namespace fhk {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 void PutHex(Frame& frame, int column, int row, std::uint64_t value, int digits) {
   for (int i = digits - 1; i >= 0; --i) {
-    frame.Put(column + i, row, static_cast<std::uint8_t>(kHexDigits[value & 15]), kBodyAttribute);
+    frame.Put(column + i, row,
+              static_cast<std::uint8_t>(HexDigit(static_cast<unsigned>(value & 15))),
+              kBodyAttribute);
     value >>= 4;
   }
 }

@@ -1,5 +1,6 @@
 #include "lister/lister_errors.h"
 
+#include "common/hex_digit.h"
 #include "lister/lister_texts.h"
 
 namespace fhk {
@@ -65,10 +66,9 @@ std::string Printable(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
     if (c < 0x20 || c == 0x7F) {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
       out += "\\x";
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
+      out += HexDigit(c >> 4);
+      out += HexDigit(c);
     } else {
       out += static_cast<char>(c);
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/hex_digit.h"
 #include "lister/data_place.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
@@ -12,10 +13,7 @@ namespace {
 // A byte shown as its cell between quotes: 'A'.
 std::string Quoted(std::uint8_t byte) { return std::string("'") + static_cast<char>(byte) + "'"; }
 
-std::string HexByte(std::uint8_t byte) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[byte >> 4], kDigits[byte & 15]};
-}
+std::string HexByte(std::uint8_t byte) { return {HexDigit(byte >> 4), HexDigit(byte)}; }
 
 }  // namespace
 

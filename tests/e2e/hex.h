@@ -1,18 +1,19 @@
-// Bytes as lower-case hex, for the scenario tests and their stand-in lister.
+// Bytes as hex, for the scenario tests and their stand-in lister.
 #ifndef FHK_TESTS_E2E_HEX_H_
 #define FHK_TESTS_E2E_HEX_H_
 
 #include <string>
 #include <string_view>
 
+#include "common/hex_digit.h"
+
 namespace fhk::e2e {
 
 inline std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xF];
+    out += HexDigit(b >> 4);
+    out += HexDigit(b);
   }
   return out;
 }
