@@ -6,7 +6,9 @@
 // the frame-pointer chain: the build keeps frame pointers; on Windows the
 // system's walk by the unwind tables). Everything here is async-signal-safe once
 // PrepareCodeLocations() has run; the fault handler calls that at install
-// time, the other entry points call it themselves.
+// time, the other entry points call it themselves. The table of the
+// program's code is kept here (code_location.cc); the platform files read it
+// from the executable's headers and walk the stack.
 #ifndef FHK_COMMON_CODE_LOCATION_H_
 #define FHK_COMMON_CODE_LOCATION_H_
 
@@ -35,6 +37,28 @@ std::uint32_t ProgramOffset(std::uintptr_t address);
 // `capacity`). Stops at the first frame outside the program's own code.
 // For the run-time error's report; not for signal handlers. Returns the count.
 int CaptureReturnLocations(std::uintptr_t* out, int capacity);
+
+// For the platform files: the program's code as its headers describe it.
+struct ProgramCode {
+  static constexpr int kMaxRanges = 8;
+  struct Range {
+    std::uintptr_t begin;
+    std::uintptr_t end;
+  };
+  // What ProgramOffset counts from: the load bias on POSIX (the load address
+  // less the linked one), the image's load address on Windows.
+  std::uintptr_t base = 0;
+  Range ranges[kMaxRanges] = {};
+  int count = 0;  // ranges[0, count) are the executable ranges found so far
+
+  // Adds [begin, begin + size); ranges past kMaxRanges are left out.
+  void Add(std::uintptr_t begin, std::uintptr_t size);
+};
+
+// The platform's part of PrepareCodeLocations, run by it once: fills `code`
+// from the executable's headers and reads whatever else the platform's
+// stack walk needs.
+void ReadProgramCode(ProgramCode& code);
 
 }  // namespace fhk
 

@@ -14,20 +14,8 @@ extern "C" void* __libc_stack_end;
 namespace fhk {
 namespace {
 
-struct CodeRange {
-  std::uintptr_t begin;
-  std::uintptr_t end;
-};
-
-constexpr int kMaxCodeRanges = 8;
-
-// Written once by PrepareCodeLocations, read-only afterwards (also from the
-// fault handler, which is installed only after it).
-bool g_prepared = false;
-std::uintptr_t g_load_bias = 0;
-CodeRange g_code[kMaxCodeRanges];
-int g_code_count = 0;
-// How far the main stack may grow below its top; 0 for no limit.
+// How far the main stack may grow below its top; 0 for no limit. Written
+// once by ReadProgramCode, read-only afterwards.
 std::uintptr_t g_main_stack_limit = 0;
 
 // The stack the calling thread runs on: the main thread's from the C
@@ -51,9 +39,7 @@ void CurrentStackBounds(std::uintptr_t sp, std::uintptr_t& low, std::uintptr_t& 
 
 }  // namespace
 
-void PrepareCodeLocations() {
-  if (g_prepared) return;
-  g_prepared = true;
+void ReadProgramCode(ProgramCode& code) {
   rlimit stack;
   if (getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY) {
     g_main_stack_limit = stack.rlim_cur;
@@ -66,27 +52,14 @@ void PrepareCodeLocations() {
   if (phdrs == nullptr) return;
   for (int i = 0; i < count; ++i) {
     if (phdrs[i].p_type == PT_PHDR) {
-      g_load_bias = reinterpret_cast<std::uintptr_t>(phdrs) - phdrs[i].p_vaddr;
+      code.base = reinterpret_cast<std::uintptr_t>(phdrs) - phdrs[i].p_vaddr;
     }
   }
-  for (int i = 0; i < count && g_code_count < kMaxCodeRanges; ++i) {
+  for (int i = 0; i < count; ++i) {
     const ElfW(Phdr)& ph = phdrs[i];
-    if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) != 0) {
-      std::uintptr_t begin = g_load_bias + ph.p_vaddr;
-      g_code[g_code_count++] = {begin, begin + ph.p_memsz};
-    }
+    if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) != 0)
+      code.Add(code.base + ph.p_vaddr, ph.p_memsz);
   }
-}
-
-bool InProgramCode(std::uintptr_t address) {
-  for (int i = 0; i < g_code_count; ++i) {
-    if (address >= g_code[i].begin && address < g_code[i].end) return true;
-  }
-  return false;
-}
-
-std::uint32_t ProgramOffset(std::uintptr_t address) {
-  return static_cast<std::uint32_t>(address - g_load_bias);
 }
 
 // Reads saved frame pointers and return addresses of other functions' frames,
