@@ -1,5 +1,7 @@
 #include "common/fault_handler.h"
 
+#include "common/run_time_error.h"
+
 namespace fhk {
 
 std::uint16_t FaultNumber(FaultKind kind) {
@@ -29,6 +31,14 @@ std::uint16_t FaultNumber(FaultKind kind) {
       break;
   }
   return 255;
+}
+
+void ReportFault(FaultKind kind, std::uintptr_t pc, const std::uintptr_t* chain, int count) {
+  const std::uint16_t number = FaultNumber(kind);
+  if (InProgramCode(pc) || count == 0) {
+    StopAtFault(number, pc, chain, count < kMaxReturnLocations ? count : kMaxReturnLocations);
+  }
+  StopAtFault(number, chain[0], chain + 1, count - 1);
 }
 
 }  // namespace fhk

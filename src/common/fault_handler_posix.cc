@@ -6,7 +6,6 @@
 
 #include "common/code_location_posix.h"
 #include "common/fault_cpu_posix.h"
-#include "common/run_time_error.h"
 
 namespace fhk {
 namespace {
@@ -43,19 +42,12 @@ void OnFault(int, siginfo_t* info, void* context) {
   bool general_protection = info->si_signo == SIGSEGV && info->si_code == SI_KERNEL;
   SignalFault fault{info->si_signo, info->si_code, IsStackOverflow(*info, regs.sp),
                     general_protection && IsPrivilegedInstruction(regs.pc)};
-  std::uint16_t number = FaultNumber(ClassifySignalFault(fault));
-
-  std::uintptr_t chain[kMaxReturnLocations + 1];
+  std::uintptr_t chain[kFaultChainCapacity];
   int count = 0;
   if (OnMainStack(regs.sp)) {
-    count = WalkReturnAddresses(regs.fp, regs.sp, MainStackTop(), chain, kMaxReturnLocations + 1);
+    count = WalkReturnAddresses(regs.fp, regs.sp, MainStackTop(), chain, kFaultChainCapacity);
   }
-  // A fault inside a library (a string routine handed a bad pointer) is
-  // reported at the nearest frame of the program itself.
-  if (InProgramCode(regs.pc) || count == 0) {
-    StopAtFault(number, regs.pc, chain, count < kMaxReturnLocations ? count : kMaxReturnLocations);
-  }
-  StopAtFault(number, chain[0], chain + 1, count - 1);
+  ReportFault(ClassifySignalFault(fault), regs.pc, chain, count);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "common/code_location.h"
-#include "common/run_time_error.h"
 
 namespace fhk {
 namespace {
@@ -86,16 +85,9 @@ int WalkFaultingStack(CONTEXT context, std::uintptr_t* out, int capacity) {
 
 DWORD WINAPI Reporter(LPVOID) {
   WaitForSingleObject(g_fault_ready, INFINITE);
-  std::uint16_t number = FaultNumber(ClassifyException(g_fault.code));
-  std::uintptr_t pc = g_fault.context.Rip;
-  std::uintptr_t chain[kMaxReturnLocations + 1];
-  int count = WalkFaultingStack(g_fault.context, chain, kMaxReturnLocations + 1);
-  // A fault inside a system library (a string routine handed a bad pointer)
-  // is reported at the nearest frame of the program itself.
-  if (InProgramCode(pc) || count == 0) {
-    StopAtFault(number, pc, chain, count < kMaxReturnLocations ? count : kMaxReturnLocations);
-  }
-  StopAtFault(number, chain[0], chain + 1, count - 1);
+  std::uintptr_t chain[kFaultChainCapacity];
+  int count = WalkFaultingStack(g_fault.context, chain, kFaultChainCapacity);
+  ReportFault(ClassifyException(g_fault.code), g_fault.context.Rip, chain, count);
 }
 
 // Runs on the faulting thread, perhaps with hardly any stack: copies the
