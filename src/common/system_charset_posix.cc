@@ -1,4 +1,4 @@
-#include "common/system_charset.h"
+#include "common/system_charset_posix.h"
 
 #include <iconv.h>
 #include <langinfo.h>

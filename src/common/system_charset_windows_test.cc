@@ -16,8 +16,9 @@ TEST(SystemCharsetTest, NamesBecomeUtf16LetterForLetter) {
 }
 
 TEST(SystemCharsetTest, TheWideCallsTakeEveryCharacter) {
-  EXPECT_TRUE(SystemCharsetIsUtf8());
-  EXPECT_EQ(ToSystemName("dir\\f\xA0jl/x"), std::optional<std::string>("dir/f\xC3\xA1jl/x"));
+  // Text for the system stays UTF-8, whatever the ANSI code page lacks.
+  EXPECT_EQ(Utf8ToSystem("f\xC3\xA1jl \xE2\x82\xAC \xF0\x9F\x98\x80"),
+            std::optional<std::string>("f\xC3\xA1jl \xE2\x82\xAC \xF0\x9F\x98\x80"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/ending_signals_posix.h"
-#include "common/system_charset.h"
+#include "common/system_charset_posix.h"
 #include "console/console.h"
 #include "fhk/process_starter.h"
 #include "fhk/process_starter_posix.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/readable_wait_posix.h"
-#include "common/system_charset.h"
+#include "common/system_charset_posix.h"
 #include "files/file_handle.h"
 #include "files/file_handle_posix.h"
 #include "files/os_error.h"

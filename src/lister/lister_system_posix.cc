@@ -10,7 +10,7 @@
 #include "common/code_page.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
-#include "common/system_charset.h"
+#include "common/system_charset_posix.h"
 #include "common/write_fully_posix.h"
 #include "files/os_error.h"
 #include "lister/lister_system.h"

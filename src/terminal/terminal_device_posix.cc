@@ -18,7 +18,7 @@
 #include "common/code_page.h"
 #include "common/monotonic_clock_posix.h"
 #include "common/readable_wait_posix.h"
-#include "common/system_charset.h"
+#include "common/system_charset_posix.h"
 #include "common/wait_tick.h"
 #include "common/write_fully_posix.h"
 #include "terminal/key_decoder.h"
