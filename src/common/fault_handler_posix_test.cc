@@ -8,9 +8,8 @@
 #include <cfenv>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
-#include "common/run_time_error.h"
 #include "common/test_child.h"
 #include "common/test_faults.h"
 
@@ -37,65 +36,17 @@ FHK_FAULT void ReadPastAMappedFile() {
 
 FHK_FAULT void RaiseSegv() { raise(SIGSEGV); }
 
-void MarkClosed() { (void)!write(1, "closed", 6); }
+}  // namespace
 
-struct FaultCase {
-  const char* what;
-  void (*make_fault)();
-  unsigned number;
-  const char* function;  // where the report must place it; null: not checked
-};
-
-TEST(FaultHandlerTest, FaultsEndWithTheirNumberAndTheFatalReport) {
-  const FaultCase cases[] = {
-      {"null write", WriteThroughNull, 216, "WriteThroughNull"},
-      {"integer division by zero", DivideByZero, 200, "DivideByZero"},
-      {"stack overflow", OverflowTheStack, 202, "Recurse"},
-      {"privileged instruction", Halt, 218, "Halt"},
-      {"illegal instruction", ExecuteUndefinedInstruction, 216, "ExecuteUndefinedInstruction"},
+std::vector<FaultCase> PlatformFaults() {
+  return {
       {"floating-point overflow", OverflowADouble, 205, "OverflowADouble"},
       {"bus error", ReadPastAMappedFile, 217, "ReadPastAMappedFile"},
       {"signal sent, not a fault", RaiseSegv, 255, nullptr},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ChildResult child = RunInChild([&c] {
-      InstallFaultHandler();
-      RegisterClosingStep(MarkClosed);
-      c.make_fault();
-      (void)!write(1, "no fault", 8);
-    });
-    ASSERT_TRUE(child.exited) << "signal " << child.signal;
-    EXPECT_EQ(child.status, static_cast<int>(c.number));
-    ASSERT_FALSE(child.writes.empty());
-    EXPECT_EQ(child.writes[0], "closed");
-    ParsedReport report = ParseFatalReport(child.writes, 1);
-    ASSERT_EQ(report.error, "");
-    EXPECT_EQ(report.code, c.number);
-    if (c.function == nullptr) continue;
-    std::string function = FunctionAtOffset(report.location);
-    if (!function.empty()) {
-      EXPECT_NE(function.find(c.function), std::string::npos) << function;
-    }
-  }
 }
 
-TEST(FaultHandlerTest, StackOverflowReportListsTheRecursion) {
-  ChildResult child = RunInChild([] {
-    InstallFaultHandler();
-    OverflowTheStack();
-  });
-  ASSERT_TRUE(child.exited);
-  ParsedReport report = ParseFatalReport(child.writes);
-  ASSERT_EQ(report.error, "");
-  ASSERT_EQ(report.returns.size(), 9u);
-  for (unsigned offset : report.returns) {
-    std::string function = FunctionAtOffset(offset);
-    if (!function.empty()) {
-      EXPECT_NE(function.find("Recurse"), std::string::npos) << function;
-    }
-  }
-}
+namespace {
 
 TEST(FaultHandlerTest, RemovedHandlerPutsBackTheActionFoundAtInstall) {
   ChildResult child = RunInChild([] {

@@ -5,9 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/process.h"
-#include "common/run_time_error.h"
 #include "common/test_child.h"
 #include "common/test_faults.h"
 
@@ -15,7 +15,6 @@ namespace fhk {
 namespace {
 
 void Mark(const char* text) { (void)WriteStandardOutput(text, std::strlen(text)); }
-void MarkClosed() { Mark("closed"); }
 
 FHK_FAULT void OverflowADouble() {
   _controlfp(_controlfp(0, 0) & ~static_cast<unsigned>(_EM_OVERFLOW), _MCW_EM);
@@ -28,61 +27,17 @@ FHK_FAULT void OverflowADouble() {
 FHK_FAULT void RaiseAnError() { RaiseException(0xE0000001, 0, 0, nullptr); }
 FHK_FAULT void RaiseANotice() { RaiseException(0x60000001, 0, 0, nullptr); }
 
-struct FaultCase {
-  const char* what;
-  void (*make_fault)();
-  unsigned number;
-  const char* function;  // where the report must place it; null: not checked
-};
+}  // namespace
 
-TEST(FaultHandlerTest, FaultsEndWithTheirNumberAndTheFatalReport) {
-  const FaultCase cases[] = {
-      {"null write", WriteThroughNull, 216, "WriteThroughNull"},
-      {"integer division by zero", DivideByZero, 200, "DivideByZero"},
-      {"stack overflow", OverflowTheStack, 202, "Recurse"},
-      {"privileged instruction", Halt, 218, "Halt"},
-      {"illegal instruction", ExecuteUndefinedInstruction, 216, "ExecuteUndefinedInstruction"},
+std::vector<FaultCase> PlatformFaults() {
+  return {
       {"floating-point overflow", OverflowADouble, 205, "OverflowADouble"},
       {"raised error", RaiseAnError, 217, nullptr},
       {"raised notice", RaiseANotice, 255, nullptr},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ChildResult child = RunInChild([&c] {
-      InstallFaultHandler();
-      RegisterClosingStep(MarkClosed);
-      c.make_fault();
-      Mark("no fault");
-    });
-    ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.status, static_cast<int>(c.number));
-    ASSERT_FALSE(child.writes.empty());
-    EXPECT_EQ(child.writes[0], "closed");
-    ParsedReport report = ParseFatalReport(child.writes, 1);
-    ASSERT_EQ(report.error, "");
-    EXPECT_EQ(report.code, c.number);
-    if (c.function == nullptr) continue;
-    // Under Wine the cross toolchain's addr2line names the place; the
-    // number is the one the README tells users to look up.
-    std::string function = FunctionAtOffset(report.location);
-    EXPECT_NE(function.find(c.function), std::string::npos) << function;
-  }
 }
 
-TEST(FaultHandlerTest, StackOverflowReportListsTheRecursion) {
-  ChildResult child = RunInChild([] {
-    InstallFaultHandler();
-    OverflowTheStack();
-  });
-  ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.status, 202);
-  ParsedReport report = ParseFatalReport(child.writes);
-  ASSERT_EQ(report.error, "");
-  ASSERT_EQ(report.returns.size(), 9u);
-  for (unsigned offset : report.returns) {
-    EXPECT_NE(FunctionAtOffset(offset).find("Recurse"), std::string::npos) << offset;
-  }
-}
+namespace {
 
 TEST(FaultHandlerTest, RemovedHandlerLeavesFaultsToTheSystem) {
   ChildResult child = RunInChild([] {

@@ -2,9 +2,12 @@
 // each function ends in the fault its name says (the stack overflow once
 // g_depth_limit is left at -1). Kept out of line, and out of the sanitizers'
 // reach, so that the fault happens where the test expects it and is the
-// handler's to report.
+// handler's to report. fault_handler_test.cc runs them all, with the faults
+// each platform makes its own way (PlatformFaults).
 #ifndef FHK_COMMON_TEST_FAULTS_H_
 #define FHK_COMMON_TEST_FAULTS_H_
+
+#include <vector>
 
 #define FHK_FAULT [[gnu::noinline]] __attribute__((no_sanitize("address,undefined"))) inline
 
@@ -39,6 +42,28 @@ FHK_FAULT void OverflowTheStack() { (void)Recurse(0); }
 FHK_FAULT void Halt() { asm volatile("hlt"); }
 
 FHK_FAULT void ExecuteUndefinedInstruction() { asm volatile("ud2"); }
+
+// A fault, the number its report must carry, and the function the report
+// must place it in (null: not checked).
+struct FaultCase {
+  const char* what;
+  void (*make_fault)();
+  unsigned number;
+  const char* function;
+};
+
+// The faults every platform makes the same way.
+inline const FaultCase kCommonFaults[] = {
+    {"null write", WriteThroughNull, 216, "WriteThroughNull"},
+    {"integer division by zero", DivideByZero, 200, "DivideByZero"},
+    {"stack overflow", OverflowTheStack, 202, "Recurse"},
+    {"privileged instruction", Halt, 218, "Halt"},
+    {"illegal instruction", ExecuteUndefinedInstruction, 216, "ExecuteUndefinedInstruction"},
+};
+
+// The faults this platform makes its own way (in fault_handler_posix_test.cc
+// and fault_handler_windows_test.cc).
+std::vector<FaultCase> PlatformFaults();
 
 }  // namespace fhk
 
