@@ -22,113 +22,99 @@ void WriteFakeLog() {
   if (!log.empty()) (void)!write(1, log.data(), log.size());
 }
 
+// The encode of source "s" into target "t", as the program runs it.
+void EncodeSIntoT() {
+  FileStream in, out;
+  OpenSource(in, "s");
+  CreateTarget(out, "t");
+  EncodeFile(in, out);
+}
+
+// Each case names only the fake's settings it changes; the others keep their
+// defaults, which g++ 12 would still warn about.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 // Guarded operations that fail stop the program with the code; the closing
 // step shows the calls made up to the stop.
 TEST(FileStreamTest, FailuresStopTheProgramWithTheirCode) {
   const struct {
     const char* what;
+    FakeFileSystem files;  // the files and the failures to come
     void (*run)();
     int code;
     const char* log_ends_with;
   } cases[] = {
       {"failed read",
-       [] {
-         FakeFiles().failing_read = 2;
-         FakeFiles().read_error = kDeviceError;
-         FakeFiles().files["s"] = NoRuns(600);
-         FileStream in, out;
-         OpenSource(in, "s");
-         CreateTarget(out, "t");
-         EncodeFile(in, out);
-       },
-       kDeviceError, "create t\nread 256 -> 256\nread 256 -> error\n"},
+       {.files = {{"s", NoRuns(600)}}, .failing_read = 2, .read_error = kDeviceError},
+       EncodeSIntoT,
+       kDeviceError,
+       "create t\nread 256 -> 256\nread 256 -> error\n"},
       {"short write while encoding",
-       [] {
-         FakeFiles().space = 300;
-         FakeFiles().files["s"] = NoRuns(600);
-         FileStream in, out;
-         OpenSource(in, "s");
-         CreateTarget(out, "t");
-         EncodeFile(in, out);
-       },
-       kDiskFull, "write 256\nread 256 -> 88\nwrite 256 -> 44\n"},
+       {.files = {{"s", NoRuns(600)}}, .space = 300},
+       EncodeSIntoT,
+       kDiskFull,
+       "write 256\nread 256 -> 88\nwrite 256 -> 44\n"},
       {"failed last write at the close, after which the handle is closed anyway",
-       [] {
-         FakeFiles().space = 0;
-         FakeFiles().files["s"] = "ab";
-         FileStream in, out;
-         OpenSource(in, "s");
-         CreateTarget(out, "t");
-         EncodeFile(in, out);
-       },
-       kDiskFull, "close s\nwrite 3 -> 0\nclose t\n"},
+       {.files = {{"s", "ab"}}, .space = 0},
+       EncodeSIntoT,
+       kDiskFull,
+       "close s\nwrite 3 -> 0\nclose t\n"},
       {"failed close of the target after its last write: a write the file system failed late",
-       [] {
-         FakeFiles().failing_close = 2;  // the source is closed first
-         FakeFiles().close_error = kDiskFull;
-         FakeFiles().files["s"] = "ab";
-         FileStream in, out;
-         OpenSource(in, "s");
-         CreateTarget(out, "t");
-         EncodeFile(in, out);
-       },
-       kDiskFull, "close s\nwrite 3\nclose t -> error\n"},
+       // The source is closed first.
+       {.files = {{"s", "ab"}}, .failing_close = 2, .close_error = kDiskFull},
+       EncodeSIntoT,
+       kDiskFull,
+       "close s\nwrite 3\nclose t -> error\n"},
       {"failed close of the target with an I/O error",
-       [] {
-         FakeFiles().failing_close = 2;
-         FakeFiles().close_error = kDeviceError;
-         FakeFiles().files["s"] = NoRuns(300);
-         FileStream in, out;
-         OpenSource(in, "s");
-         CreateTarget(out, "t");
-         EncodeFile(in, out);
-       },
-       kDeviceError, "read 256 -> 0\nclose s\nwrite 45\nclose t -> error\n"},
+       {.files = {{"s", NoRuns(300)}}, .failing_close = 2, .close_error = kDeviceError},
+       EncodeSIntoT,
+       kDeviceError,
+       "read 256 -> 0\nclose s\nwrite 45\nclose t -> error\n"},
       {"failed last write and failed close: the write's error is reported",
-       [] {
-         FakeFiles().space = 0;
-         FakeFiles().failing_close = 2;
-         FakeFiles().close_error = kDeviceError;
-         FakeFiles().files["s"] = "ab";
-         FileStream in, out;
-         OpenSource(in, "s");
-         CreateTarget(out, "t");
-         EncodeFile(in, out);
-       },
-       kDiskFull, "close s\nwrite 3 -> 0\nclose t -> error\n"},
+       {.files = {{"s", "ab"}}, .space = 0, .failing_close = 2, .close_error = kDeviceError},
+       EncodeSIntoT,
+       kDiskFull,
+       "close s\nwrite 3 -> 0\nclose t -> error\n"},
       {"target not created",
+       {.open_error = kPathNotFound},
        [] {
          FileStream out;
-         FakeFiles().open_error = kPathNotFound;
          CreateTarget(out, "t");
        },
-       kPathNotFound, "create t\n"},
+       kPathNotFound,
+       "create t\n"},
       {"writing a closed stream",
+       {},
        [] {
          FileStream out;
          WriteTargetByte(out, 1);
        },
-       kFileNotOpen, ""},
+       kFileNotOpen,
+       ""},
       {"reading a stream open for writing",
+       {},
        [] {
          FileStream out;
          CreateTarget(out, "t");
          (void)SourceAtEnd(out);
        },
-       kFileNotOpenForInput, "create t\n"},
+       kFileNotOpenForInput,
+       "create t\n"},
       {"writing a stream open for reading",
+       {.files = {{"s", "x"}}},
        [] {
-         FakeFiles().files["s"] = "x";
          FileStream in;
          OpenSource(in, "s");
          WriteTargetByte(in, 1);
        },
-       kFileNotOpenForOutput, "open s\n"},
+       kFileNotOpenForOutput,
+       "open s\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ChildResult child = RunInChild([&c] {
       FakeFiles().Reset();
+      FakeFiles() = c.files;
       RegisterClosingStep(WriteFakeLog);
       c.run();
     });
