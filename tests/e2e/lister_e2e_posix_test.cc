@@ -490,8 +490,9 @@ TEST_F(ListerScenario, StandardInputIsTheDataForADashOrNoName) {
   WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
   WriteFile(work_ / "expected", source);
   const std::string lister = "'"s + kLister + "'";
-  for (const std::string& decode : {"cat Proba.fhk | " + lister, "cat Proba.fhk | " + lister + " -",
-                                    lister + " < Proba.fhk", lister + " - < Proba.fhk"}) {
+  for (const std::string& decode :
+       {"cat Proba.fhk | " + lister, "cat Proba.fhk | " + lister + " -", lister + " < Proba.fhk",
+        lister + " - < Proba.fhk", "cat Proba.fhk | " + lister + " /dev/stdin"}) {
     auto end = Shell(decode + " > out && cmp out expected && echo same");
     ASSERT_TRUE(end.has_value()) << decode;
     EXPECT_EQ(*end, ExitedWith(0)) << decode << ": " << session_->screen().RowText(1);
@@ -504,8 +505,8 @@ TEST_F(ListerScenario, StandardInputIsTheDataForADashOrNoName) {
     s.Type("q");
     EXPECT_EQ(s.WaitForExit(), std::optional(ExitedWith(0))) << view;
   }
-  for (const std::string& view :
-       {"cat Proba.fhk | " + lister, "cat Proba.fhk | " + lister + " -"}) {
+  for (const std::string& view : {"cat Proba.fhk | " + lister, "cat Proba.fhk | " + lister + " -",
+                                  "cat Proba.fhk | " + lister + " /dev/stdin"}) {
     TerminalSession& s = Start({"/bin/bash", "-c", view});
     ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható.")) << view;
     EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value()) << view;
