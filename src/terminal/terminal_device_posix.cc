@@ -184,6 +184,7 @@ class TerminalDevice final : public ConsoleDevice {
     EnterKeyboardProtocol(frame_);
     EnterCursorColour(frame_);
     if (screen_.BuildFrame(frame_) || !frame_.empty()) WriteFrame();
+    SetShownRows(screen_.shown_rows());
   }
 
   bool ReadInput(InputEvent& event) override {

@@ -5,8 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,6 +35,11 @@ struct ModeState {
   char colour_back[80] = {};
   volatile sig_atomic_t colour_back_size = 0;
   volatile sig_atomic_t colour_on = 0;
+  // The way to the start of the line below the program's screen: the
+  // cursor placed on its last row's start, then CR LF (scrolling the
+  // terminal where that row is its last).
+  char below_screen[24] = {};
+  volatile sig_atomic_t below_screen_size = 0;
   // The keyboard protocol chosen, and whether it is on now: the next
   // restore turns it off before anything else.
   volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
@@ -189,8 +196,16 @@ void RestoreNow(bool wait_for_terminal) {
   }
   if (g_state.program_screen) {
     // Then: whatever follows (the rest of this, a fatal report, the
-    // shell's prompt) belongs on the user's own screen.
+    // shell's prompt) belongs on the user's own screen. First the cursor
+    // goes below the program's screen, from a whole scroll region: on the
+    // alternate screen, which is then left, that changes nothing; where the
+    // terminal ignores the alternate screen and the program drew on the
+    // user's screen, the shell starts on a fresh line below what it drew,
+    // not somewhere inside it.
     g_state.program_screen = 0;
+    append(sequences::kWholeScrollRegion);
+    append(std::string_view(g_state.below_screen,
+                            static_cast<std::size_t>(g_state.below_screen_size)));
     append(sequences::kLeaveAlternateScreen);
   }
   if (g_state.colour_on) {
@@ -445,6 +460,17 @@ void EnterCursorColour(std::string& frame) {
 }
 
 bool ProgramScreenShown() { return g_state.program_screen != 0; }
+
+void SetShownRows(int rows) {
+  char bytes[sizeof g_state.below_screen];
+  const int n = std::snprintf(bytes, sizeof bytes, "\x1b[%d;1H\r\n", std::max(rows, 1));
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof bytes) return;
+  // Never half-written for a signal handler to send: emptied first, filled,
+  // then given its size.
+  g_state.below_screen_size = 0;
+  std::memcpy(g_state.below_screen, bytes, static_cast<std::size_t>(n));
+  g_state.below_screen_size = n;
+}
 
 void ChooseKeyboardProtocol(KeyboardProtocol protocol) {
   assert(!g_state.keyboard_on && "chosen before it is turned on");

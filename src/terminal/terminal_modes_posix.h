@@ -47,6 +47,10 @@ void RestoreTerminal();
 void EnterProgramScreen(std::string& frame);
 // True from EnterProgramScreen until the next restore.
 bool ProgramScreenShown();
+// The program's screen covers the terminal's top `rows` rows. Where the
+// alternate screen is not in effect (GNU screen without `altscreen on`),
+// the restore leaves the cursor at the start of the line below them.
+void SetShownRows(int rows);
 
 // The cursor's colour while the program's screen shows, set only where it
 // can be given back: `reported` is the colour the terminal reported (OSC 12's

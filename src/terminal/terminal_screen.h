@@ -77,6 +77,8 @@ class TerminalScreen {
 
   // The buffer row shown on the terminal's top row.
   int view_top() const { return view_top_; }
+  // How many of the terminal's rows, from the top, show the buffer.
+  int shown_rows() const { return ViewBottom() - view_top_ + 1; }
 
   // Appends one update with everything changed since the last frame; false
   // (and nothing appended) when there is nothing to send.

@@ -175,6 +175,44 @@ TEST_F(ListerScenario, EndingFhkWhileTheListerShowsEndsTheListerFirst) {
   EXPECT_EQ(s.SettingsDifference(), "");
 }
 
+TEST_F(ListerScenario, WithoutAnAlternateScreenTheShellStartsOnAFreshLine) {
+  // GNU screen as Debian sets it up: xterm's alternate screen is ignored,
+  // so the programs draw on the user's screen, and what they drew stays.
+  WriteFile(work_ / "Proba", Lines(100));
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(100)));
+  SessionOptions options;
+  options.alternate_screen = false;
+  options.ignores_mode_1049 = true;
+  options.environment = {"TERM=screen", "STY=1234.pts-0.host"};
+  // The viewer alone, and fhk with the viewer and its last key.
+  TerminalSession& viewer = Start({kLister, "Proba.fhk"}, options);
+  ASSERT_TRUE(viewer.WaitUntil([](const VirtualScreen& v) { return v.RowText(2) == "line 1"; }));
+  viewer.Type("q");
+  ASSERT_TRUE(viewer.WaitForExit().has_value());
+  EXPECT_TRUE(CursorOnAFreshLineBelowEverything(viewer.screen()))
+      << viewer.screen().cursor_column() << "," << viewer.screen().cursor_row();
+
+  TerminalSession& s = Start({kFhk}, options);
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  s.Type("x");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type("q");
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  s.Type("x");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_TRUE(CursorOnAFreshLineBelowEverything(s.screen()))
+      << s.screen().cursor_column() << "," << s.screen().cursor_row();
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
 TEST_F(ListerScenario, ASourceNamedLikeAnOptionIsShownByTheRealLister) {
   WriteFile(work_ / "-x", Lines(30));
   TerminalSession& s = Start({kFhk});

@@ -281,6 +281,7 @@ TerminalSession::TerminalSession(std::vector<std::string> argv, SessionOptions o
     : screen_(options.columns, options.rows, options.utf8, options.alternate_screen),
       answer_queries_(options.answer_queries),
       kitty_keyboard_(options.kitty_keyboard),
+      ignores_mode_1049_(options.ignores_mode_1049),
       cursor_colour_answer_(options.cursor_colour) {
   if (argv.empty()) throw std::runtime_error("no program to run");
   // Everything the child needs is built before fork: after it, only
@@ -411,7 +412,7 @@ void TerminalSession::Pump(milliseconds timeout) {
       if (fds[i].fd == master_) {
         output_.append(buf, static_cast<std::size_t>(got));
         std::string replies = QueryAnswers();
-        screen_.Feed(std::string_view(buf, static_cast<std::size_t>(got)));
+        FeedScreen(std::string_view(buf, static_cast<std::size_t>(got)));
         replies += screen_.TakeReplies();
         if (!answer_queries_) replies.clear();
         if (!replies.empty()) WriteAll(master_, replies);
@@ -432,6 +433,28 @@ void TerminalSession::Pump(milliseconds timeout) {
       }
     }
   }
+}
+
+void TerminalSession::FeedScreen(std::string_view bytes) {
+  if (!ignores_mode_1049_) {
+    screen_.Feed(bytes);
+    return;
+  }
+  std::string text = unfed_ + std::string(bytes);
+  unfed_.clear();
+  for (std::string_view mode : {"\x1b[?1049h", "\x1b[?1049l"}) {
+    for (std::size_t at = text.find(mode); at != std::string::npos; at = text.find(mode, at)) {
+      text.erase(at, mode.size());
+    }
+  }
+  // A sequence cut off at the end waits for its rest.
+  const std::size_t escape = text.rfind('\x1b');
+  if (escape != std::string::npos &&
+      std::string_view("\x1b[?1049").starts_with(std::string_view(text).substr(escape))) {
+    unfed_ = text.substr(escape);
+    text.erase(escape);
+  }
+  screen_.Feed(text);
 }
 
 bool TerminalSession::WaitUntil(const std::function<bool(const VirtualScreen&)>& condition,
@@ -562,6 +585,17 @@ bool TerminalSession::ProgramStopped() const {
   if (program <= 0) return false;
   std::optional<ProcessStat> stat = ReadProcessStat(program);
   return stat && stat->state == 'T';
+}
+
+bool CursorOnAFreshLineBelowEverything(const VirtualScreen& screen) {
+  if (screen.cursor_column() != 1) return false;
+  for (int r = screen.cursor_row(); r <= screen.rows(); ++r) {
+    for (int c = 1; c <= screen.columns(); ++c) {
+      const ScreenCell cell = screen.Cell(c, r);
+      if (cell.text != " " || cell.bg != Colour::Default()) return false;
+    }
+  }
+  return true;
 }
 
 std::vector<pid_t> ChildProcesses(pid_t parent) {

@@ -126,6 +126,10 @@ struct SessionOptions {
   bool utf8 = true;
   // Whether the emulated terminal has an alternate screen.
   bool alternate_screen = true;
+  // A terminal that ignores xterm's mode 1049 altogether, as GNU screen
+  // without `altscreen on` does: no second screen, and no cursor saved and
+  // restored with it (alternate_screen false keeps those).
+  bool ignores_mode_1049 = false;
   // false: a terminal that answers no query at all (libvterm answers the
   // device attributes query, as every terminal does).
   bool answer_queries = true;
@@ -223,6 +227,9 @@ class TerminalSession {
   std::string QueryAnswers();
   // Notes the child's end when it has ended.
   void CheckEnd();
+  // Hands what the child wrote to the emulator (without mode 1049 where
+  // the terminal ignores it).
+  void FeedScreen(std::string_view bytes);
 
   VirtualScreen screen_;
   int master_ = -1;
@@ -235,9 +242,16 @@ class TerminalSession {
   std::string piped_output_;
   bool answer_queries_ = true;
   bool kitty_keyboard_ = false;
+  bool ignores_mode_1049_ = false;
+  std::string unfed_;  // the start of a mode 1049 sequence, held for the rest
   std::string cursor_colour_answer_;
   std::size_t query_scan_from_ = 0;
 };
+
+// True when the cursor stands at the start of a row that, like every row
+// below it, is blank in the terminal's own colours: a shell's prompt starts
+// on a fresh line there, below everything drawn.
+bool CursorOnAFreshLineBelowEverything(const VirtualScreen& screen);
 
 // The processes whose parent is `parent`, as /proc tells.
 std::vector<pid_t> ChildProcesses(pid_t parent);
