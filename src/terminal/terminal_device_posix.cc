@@ -118,6 +118,14 @@ bool ResetsCursorColour(std::string_view term) {
   return IsSet("TMUX") || IsSet("VTE_VERSION");
 }
 
+// alacritty before its kitty protocol (0.11, Debian 12's) sends keypad
+// Enter as a line feed, which is Ctrl+Enter, unless the keypad is in
+// application mode; it says who it is by TERM or by its own variables.
+bool SendsKeypadEnterAsLineFeed() {
+  return TermVariable().starts_with("alacritty") || IsSet("ALACRITTY_WINDOW_ID") ||
+         IsSet("ALACRITTY_SOCKET");
+}
+
 // Terminals that take modifyOtherKeys without saying so: xterm and those
 // that call themselves xterm, and tmux (which passes it on where its
 // extended-keys option allows). Others ignore the sequence.
@@ -394,6 +402,8 @@ class TerminalDevice final : public ConsoleDevice {
       protocol = KeyboardProtocol::kModifyOtherKeys;
     }
     ChooseKeyboardProtocol(protocol);
+    // With the kitty protocol every keypad key is told apart already.
+    ChooseApplicationKeypad(protocol != KeyboardProtocol::kKitty && SendsKeypadEnterAsLineFeed());
   }
 
   // Takes everything the keyboard has sent so far.

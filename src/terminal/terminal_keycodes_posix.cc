@@ -42,7 +42,7 @@ const char* ProtocolName(fhk::KeyboardProtocol protocol) {
     case fhk::KeyboardProtocol::kLegacy:
       break;
   }
-  return "plain terminal keys (no keyboard protocol)";
+  return "nothing but plain terminal keys";
 }
 
 }  // namespace
@@ -52,7 +52,11 @@ int main() {
   // The device reads the keyboard only; this tool prints plain lines itself.
   auto device = fhk::OpenTerminalKeyboard(0, 1);
   fhk::KeyReader reader;
-  Print(std::string("Keys come as ") + ProtocolName(fhk::KeyboardProtocolInForce()) + ".");
+  // What was asked for, which is all the program knows: a terminal may take
+  // a request without acting on it (alacritty 0.11 and tmux without
+  // extended-keys take modifyOtherKeys, and Ctrl+Enter still gives 13).
+  Print(std::string("Asked the terminal for ") + ProtocolName(fhk::KeyboardProtocolInForce()) +
+        "; the codes below show what it sends.");
   Print("Press keys to see their events and codes; q ends, Ctrl+C interrupts.");
   for (;;) {
     fhk::InputEvent event;

@@ -44,6 +44,10 @@ struct ModeState {
   // restore turns it off before anything else.
   volatile sig_atomic_t keyboard_protocol = 0;  // a KeyboardProtocol
   volatile sig_atomic_t keyboard_on = 0;
+  // The application keypad is chosen, and on now (it goes with the
+  // keyboard protocol).
+  volatile sig_atomic_t keypad_wanted = 0;
+  volatile sig_atomic_t keypad_on = 0;
   // Another program has had the terminal: whatever it left on (its screen,
   // its keyboard protocol, mouse reports) is undone along with this
   // program's own state, from then on.
@@ -187,6 +191,10 @@ void RestoreNow(bool wait_for_terminal) {
     // the screen they were pushed on, so this comes before leaving it.
     g_state.keyboard_on = 0;
     append(KeyboardOffBytes(g_state.keyboard_protocol));
+  }
+  if (g_state.keypad_on) {
+    g_state.keypad_on = 0;
+    append(sequences::kNormalKeypad);
   }
   if (g_state.other_program) {
     // What another program left: undone on the alternate screen, which is
@@ -361,6 +369,8 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
   }
   g_state.redraw = 0;
   g_state.keyboard_on = 0;
+  g_state.keypad_wanted = 0;
+  g_state.keypad_on = 0;
   g_state.other_program = 0;
   g_state.colour_on = 0;
   g_state.colour_back_size = 0;
@@ -477,8 +487,19 @@ void ChooseKeyboardProtocol(KeyboardProtocol protocol) {
   g_state.keyboard_protocol = static_cast<int>(protocol);
 }
 
+void ChooseApplicationKeypad(bool wanted) {
+  assert(!g_state.keypad_on && "chosen before it is turned on");
+  g_state.keypad_wanted = wanted ? 1 : 0;
+}
+
 void EnterKeyboardProtocol(std::string& frame) {
-  if (!g_state.active || g_state.out_fd < 0 || g_state.keyboard_on) return;
+  if (!g_state.active || g_state.out_fd < 0) return;
+  if (g_state.keypad_wanted && !g_state.keypad_on) {
+    // Noted first, as the protocol is below.
+    g_state.keypad_on = 1;
+    frame += sequences::kApplicationKeypad;
+  }
+  if (g_state.keyboard_on) return;
   switch (static_cast<KeyboardProtocol>(g_state.keyboard_protocol)) {
     case KeyboardProtocol::kKitty:
       frame += sequences::kPushKeyboardFlags;

@@ -66,9 +66,13 @@ void EnterCursorColour(std::string& frame);
 enum class KeyboardProtocol { kLegacy, kModifyOtherKeys, kKitty };
 // Chooses the protocol that EnterKeyboardProtocol turns on.
 void ChooseKeyboardProtocol(KeyboardProtocol protocol);
-// Appends the bytes that turn the chosen protocol on to `frame` (nothing
-// when it is on already or the screen is not a terminal), which the caller
-// then writes; the next restore turns it off again first of all.
+// Chooses the application keypad (DECKPAM) to go with the protocol: for a
+// terminal that tells keypad Enter apart only that way.
+void ChooseApplicationKeypad(bool wanted);
+// Appends the bytes that turn the chosen protocol (and keypad) on to
+// `frame` (nothing when it is on already or the screen is not a terminal),
+// which the caller then writes; the next restore turns it off again first
+// of all.
 void EnterKeyboardProtocol(std::string& frame);
 // The protocol in force now (kLegacy when none is on).
 KeyboardProtocol KeyboardProtocolInForce();

@@ -80,6 +80,15 @@ constexpr std::string_view kPopAllKeyboardFlags = "\x1b[<99u";
 // like as CSI 27 ; m ; code ~. Without a level it is reset to the
 // terminal's own setting.
 constexpr std::string_view kModifyOtherKeysOn = "\x1b[>4;2m";
+// The keypad in application mode (DECKPAM): keypad Enter as ESC O M, where
+// a terminal would otherwise send it as a line feed (alacritty 0.11), which
+// is Ctrl+Enter; DECKPNM gives the keypad back in its numeric mode.
+constexpr std::string_view kApplicationKeypad =
+    "\x1b"
+    "=";
+constexpr std::string_view kNormalKeypad =
+    "\x1b"
+    ">";
 constexpr std::string_view kModifyOtherKeysOff = "\x1b[>4m";
 
 }  // namespace fhk::sequences

@@ -1169,6 +1169,44 @@ TEST_F(FhkScenario, AStalledSourceLeavesCtrlCRedrawsAndTheProgressLineWorking) {
   }
 }
 
+TEST_F(FhkScenario, KeypadEnterIsEnterInAlacrittyBeforeItsKittyProtocol) {
+  // alacritty 0.11 sends keypad Enter as ESC O M with the keypad in
+  // application mode, and otherwise as a line feed, which is Ctrl+Enter.
+  struct Case {
+    const char* term;
+    bool kitty;               // it answers the kitty protocol's query (0.13 on)
+    bool application_keypad;  // wanted while the program runs
+  } cases[] = {
+      {"alacritty", false, true},
+      {"alacritty", true, false},        // keypad keys told apart by the protocol
+      {"xterm-256color", false, false},  // its keypad Enter is a carriage return
+  };
+  WriteFile(work_ / "A", "AAAAAA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term) + (c.kitty ? " with the kitty protocol" : ""));
+    SessionOptions options;
+    options.kitty_keyboard = c.kitty;
+    options.environment.push_back(std::string("TERM=") + c.term);
+    TerminalSession& s = Start(options);
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    EXPECT_EQ(s.ApplicationKeypad(), c.application_keypad);
+    s.Type("A");
+    if (c.kitty) {
+      s.Type("\x1b[57414u");  // keypad Enter in the kitty protocol
+    } else if (c.term == std::string_view("alacritty")) {
+      s.Type(s.ApplicationKeypad() ? "\x1bOM" : "\n");
+    } else {
+      s.Type("\r");
+    }
+    ASSERT_TRUE(s.WaitForText("\"A\" fájl konverziója")) << s.screen().RowText(2);
+    s.Signal(SIGTERM);
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_FALSE(s.ApplicationKeypad()) << "left on";
+    EXPECT_EQ(s.SettingsDifference(), "");
+    session_.reset();
+  }
+}
+
 TEST_F(FhkScenario, KittyProtocolMakesAltKeypadCompositionWork) {
   WriteFile(work_ / "A", "AAAAAA");
   SessionOptions options;

@@ -615,12 +615,22 @@ TEST(TerminalDeviceE2eTest, KeyCodeDumpShowsTheKeyboardProtocolInUse) {
   } cases[] = {
       {"xterm-kitty",
        true,
-       "the kitty keyboard protocol",
+       "Asked the terminal for the kitty keyboard protocol",
        "\x1b[57443;3u\x1b[57405;3u\x1b[57405;3:3u\x1b[57404;3u\x1b[57404;3:3u\x1b[57443;1:3u",
        {"\x1b[13;3u", "\x1b\r"},
        "\x1b[113u"},
-      {"xterm-256color", false, "modifyOtherKeys", "", {"\x1b[27;3;13~", "\x1b\r"}, "q"},
-      {"dumb", false, "plain terminal keys", "", {"\x1b\r"}, "q"},
+      {"xterm-256color",
+       false,
+       "Asked the terminal for xterm's modifyOtherKeys",
+       "",
+       {"\x1b[27;3;13~", "\x1b\r"},
+       "q"},
+      {"dumb",
+       false,
+       "Asked the terminal for nothing but plain terminal keys",
+       "",
+       {"\x1b\r"},
+       "q"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);

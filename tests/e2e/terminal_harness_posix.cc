@@ -665,6 +665,12 @@ TerminalSession::KeyboardFlagsStacks TerminalSession::KeyboardFlagsPushed() cons
   return stacks;
 }
 
+bool TerminalSession::ApplicationKeypad() const {
+  const std::size_t on = output_.rfind("\x1b=");
+  const std::size_t off = output_.rfind("\x1b>");
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
 std::optional<termios> TerminalSession::SettingsNow() const {
   termios now{};
   // On Linux the master answers for the terminal side's settings.

@@ -214,6 +214,10 @@ class TerminalSession {
   };
   KeyboardFlagsStacks KeyboardFlagsPushed() const;
 
+  // True while the child has the keypad in application mode (DECKPAM,
+  // ESC =, until DECKPNM, ESC >), going by what it wrote.
+  bool ApplicationKeypad() const;
+
   // Every byte the child wrote to the terminal, and to the output pipe.
   const std::string& output() const { return output_; }
   const std::string& piped_output() const { return piped_output_; }
