@@ -173,6 +173,21 @@ std::optional<KeyCode> TakeWaitingKeyCode() {
   return g_keys.Take();
 }
 
+std::optional<UserInput> TakeWaitingInput() {
+  assert(g_update_depth == 0 && "a key read inside a ScreenUpdate would follow a stale screen");
+  InputEvent event;
+  while (!g_keys.HasCode() && Device().ReadInput(event)) {
+    // A turn of the wheel stands between two keys, never inside one (an
+    // Alt+keypad composition goes on after it).
+    if (event.kind == InputKind::kMouse && event.mouse.wheel != 0) {
+      return UserInput{std::nullopt, event.mouse.wheel};
+    }
+    g_keys.Feed(event);
+  }
+  if (!g_keys.HasCode()) return std::nullopt;
+  return UserInput{g_keys.Take(), 0};
+}
+
 void WriteText(std::string_view text, std::int32_t width) {
   ScreenWriter writer(Device(), g_window, g_text_attribute, QueryOrFallback().cursor);
   writer.PutSpaces(std::int64_t{width} - static_cast<std::int64_t>(text.size()));

@@ -55,6 +55,17 @@ std::uint8_t ReadKey();
 // The key code already waiting in the console's input, without blocking.
 // Other input waiting before it (a new buffer size) is taken and dropped.
 std::optional<KeyCode> TakeWaitingKeyCode();
+// What the user did: a key, or a turn of the mouse wheel (notches, positive
+// away from the user) where the device reports it (ReportMouseWheel).
+struct UserInput {
+  std::optional<KeyCode> key;  // nothing for a turn of the wheel
+  int wheel = 0;
+  friend bool operator==(const UserInput&, const UserInput&) = default;
+};
+// The key code or turn of the wheel already waiting, in the order they came,
+// without blocking. Other input waiting before it is taken and dropped, as
+// for TakeWaitingKeyCode (which drops the wheel's turns too).
+std::optional<UserInput> TakeWaitingInput();
 // Blocks until the console may have input (a key, or a wake such as a new
 // window size) and takes none of it: a caller that looks at the window
 // between TakeWaitingKeyCode and this wait misses no change of size.

@@ -66,11 +66,21 @@ enum class BufferSizing : std::uint8_t {
   kFollowWindow,
 };
 
+// One mouse event, as much of the Windows MOUSE_EVENT_RECORD as the program
+// uses: the wheel.
+struct MouseEvent {
+  // Notches the wheel turned: positive away from the user (up), negative
+  // toward the user (down); 0 for every other mouse event.
+  std::int16_t wheel = 0;
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
+
 enum class InputKind : std::uint8_t { kKey, kMouse, kFocus, kMenu, kBufferSize };
 
 struct InputEvent {
   InputKind kind = InputKind::kKey;
-  KeyEvent key;  // meaningful for kKey only
+  KeyEvent key;      // meaningful for kKey only
+  MouseEvent mouse;  // meaningful for kMouse only
 };
 
 class ConsoleDevice {
@@ -80,6 +90,9 @@ class ConsoleDevice {
   // False when the console can't be queried (output is not a console).
   virtual bool QueryScreen(ScreenInfo& info) = 0;
   virtual void SetCursor(CellPos pos) = 0;
+  // Shows or hides the cursor (shown until told otherwise); given back as
+  // the user had it on every way out.
+  virtual void ShowCursor(bool shown) { (void)shown; }
   // Cells [left, right] of `row` get `byte` and `attribute`.
   virtual void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                        std::uint8_t attribute) = 0;
@@ -109,6 +122,11 @@ class ConsoleDevice {
   // at once; every other key stays queued for the next read.
   virtual void CheckForInterrupt() {}
   virtual void ReclaimAfterChild() {}
+  // From now on the console reports turns of the mouse wheel (kMouse
+  // events) where it can, leaving the rest of the mouse to the user (the
+  // terminal's own selection); undone on every way out and around another
+  // program.
+  virtual void ReportMouseWheel() {}
 };
 
 }  // namespace fhk

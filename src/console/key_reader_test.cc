@@ -104,8 +104,8 @@ std::vector<int> CodesOf(KeyReader& reader, const std::vector<InputEvent>& event
   return codes;
 }
 
-InputEvent K(KeyEvent key) { return InputEvent{InputKind::kKey, key}; }
-InputEvent Other(InputKind kind) { return InputEvent{kind, Typed('a')}; }
+InputEvent K(KeyEvent key) { return InputEvent{InputKind::kKey, key, {}}; }
+InputEvent Other(InputKind kind) { return InputEvent{kind, Typed('a'), {}}; }
 
 TEST(KeyReaderTest, EventsGiveTheirCodes) {
   constexpr std::uint32_t kAltGr = kRightAltPressed | kLeftCtrlPressed;
@@ -257,6 +257,29 @@ TEST_F(ReadKeyTest, TakingAWaitingCodeNeverWaits) {
   EXPECT_EQ(device_.waits(), std::vector<int>{-1});
   EXPECT_EQ(device_.queued_input(), 1u);
   EXPECT_EQ(TakeWaitingKeyCode(), OrdinaryCode('z'));
+}
+
+TEST_F(ReadKeyTest, WaitingInputGivesKeysAndTheWheelInTheirOrder) {
+  auto wheel = [](int notches) {
+    InputEvent event{InputKind::kMouse, {}, {}};
+    event.mouse.wheel = static_cast<std::int16_t>(notches);
+    return event;
+  };
+  device_.PushKey(Typed('a'));
+  device_.PushEvent(wheel(-2));
+  device_.PushEvent(Other(InputKind::kMouse));  // a click: no turn
+  device_.PushKey(Home());
+  device_.PushEvent(wheel(1));
+  EXPECT_EQ(TakeWaitingInput(), (UserInput{OrdinaryCode('a'), 0}));
+  EXPECT_EQ(TakeWaitingInput(), (UserInput{std::nullopt, -2}));
+  EXPECT_EQ(TakeWaitingInput(), (UserInput{ExtendedCode(scan::kHome), 0}));
+  EXPECT_EQ(TakeWaitingInput(), (UserInput{std::nullopt, 1}));
+  EXPECT_EQ(TakeWaitingInput(), std::nullopt);
+  // A key wait passes over the wheel: fhk's screens have no use for it.
+  device_.PushEvent(wheel(3));
+  device_.PushKey(Typed('b'));
+  EXPECT_EQ(ReadKeyCode(), OrdinaryCode('b'));
+  EXPECT_TRUE(device_.waits().empty());
 }
 
 TEST_F(ReadKeyTest, BlocksInTheDeviceUntilAKeyArrives) {

@@ -42,7 +42,7 @@ class MemoryDevice : public ConsoleDevice {
   // Every cell becomes `byte` in `attribute`.
   void Fill(std::uint8_t byte, std::uint8_t attribute);
   void PushEvent(const InputEvent& event) { input_.push_back(event); }
-  void PushKey(const KeyEvent& key) { PushEvent(InputEvent{InputKind::kKey, key}); }
+  void PushKey(const KeyEvent& key) { PushEvent(InputEvent{InputKind::kKey, key, {}}); }
   // Runs at each WaitForInput (with its time-out) and each Sleep (with its
   // length), before the call returns: a test can look at the screen there or
   // queue the input that "arrives" during the wait.
@@ -61,6 +61,8 @@ class MemoryDevice : public ConsoleDevice {
   std::string RowText(std::int32_t row) const { return RowText(row, 1, width_); }
   std::string RowText(std::int32_t row, std::int32_t left, std::int32_t right) const;
   CellPos cursor() const { return cursor_; }
+  bool cursor_shown() const { return cursor_shown_; }
+  bool wheel_reported() const { return wheel_reported_; }
   int present_count() const { return present_count_; }
   const std::vector<int>& sleeps() const { return sleeps_; }
   const std::vector<int>& waits() const { return waits_; }
@@ -72,6 +74,8 @@ class MemoryDevice : public ConsoleDevice {
   // cursor outside it is refused, as a real console refuses them.
   bool QueryScreen(ScreenInfo& info) override;
   void SetCursor(CellPos pos) override;
+  void ShowCursor(bool shown) override { cursor_shown_ = shown; }
+  void ReportMouseWheel() override { wheel_reported_ = true; }
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                std::uint8_t attribute) override;
   void PutCell(CellPos pos, std::uint8_t byte, std::uint8_t attribute) override;
@@ -92,6 +96,8 @@ class MemoryDevice : public ConsoleDevice {
   std::vector<Cell> cells_;  // row-major, width_ * height_
   CellRect window_;
   CellPos cursor_;
+  bool cursor_shown_ = true;
+  bool wheel_reported_ = false;
   std::uint8_t attributes_;
   bool query_fails_ = false;
   std::deque<InputEvent> input_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fhk {
@@ -35,13 +36,20 @@ class Frame {
   // Writes `text` from `column` on; returns the column after it.
   int Text(int column, int row, std::string_view text, std::uint8_t attribute);
 
+  // Where the cursor shows (a line being typed); without one, no cursor.
+  void ShowCursorAt(int column, int row) { cursor_ = {column, row}; }
+  bool cursor_shown() const { return cursor_.first > 0; }
+  int cursor_column() const { return cursor_.first; }
+  int cursor_row() const { return cursor_.second; }
+
   // The bytes of `row`, for tests.
   std::string RowText(int row) const;
 
  private:
   int width_;
   int height_;
-  std::vector<Cell> cells_;  // row-major
+  std::vector<Cell> cells_;           // row-major
+  std::pair<int, int> cursor_{0, 0};  // column, row; 0: none
 };
 
 }  // namespace fhk

@@ -49,7 +49,7 @@ TEST(ListerKeysTest, KeyPressesGiveTheirActions) {
   };
   for (const Case& c : cases) {
     KeyReader reader;
-    ASSERT_TRUE(reader.Feed(InputEvent{InputKind::kKey, c.press})) << c.name;
+    ASSERT_TRUE(reader.Feed(InputEvent{InputKind::kKey, c.press, {}})) << c.name;
     EXPECT_EQ(ListerKeyFor(reader.Take()), c.action) << c.name;
   }
 }

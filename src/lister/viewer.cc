@@ -1,6 +1,7 @@
 #include "lister/viewer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/number_text.h"
 #include "lister/hex_view.h"
@@ -114,6 +115,17 @@ bool Viewer::OnKey(ListerKey key) {
       break;
   }
   return true;
+}
+
+void Viewer::OnWheel(int notches) {
+  if (jumping_) {
+    jumping_ = false;
+    return;
+  }
+  // Each row as its key moves it: down stops at the last screenful. A
+  // storm of notches moves a few screens at most.
+  const int rows = std::min(std::abs(notches), 100) * kWheelRows;
+  for (int i = 0; i < rows; ++i) OnKey(notches > 0 ? ListerKey::kUp : ListerKey::kDown);
 }
 
 bool Viewer::Work() {

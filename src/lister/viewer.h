@@ -25,6 +25,8 @@ namespace fhk {
 
 // How much of the file one piece of Work() scans.
 inline constexpr std::uint64_t kWorkStep = 1 << 20;
+// How many rows one notch of the mouse wheel moves, as most programs do.
+inline constexpr int kWheelRows = 3;
 
 class Viewer {
  public:
@@ -37,6 +39,9 @@ class Viewer {
   // Acts on a key; false once the lister should end. While a jump is under
   // way, any key interrupts it and does nothing else.
   bool OnKey(ListerKey key);
+  // Acts on a turn of the mouse wheel: kWheelRows rows a notch, up for
+  // notches away from the user. Interrupts a jump as a key does.
+  void OnWheel(int notches);
   // One piece of the work left; true while some remains.
   bool Work();
   bool jumping() const { return jumping_; }

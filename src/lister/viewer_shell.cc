@@ -52,8 +52,14 @@ void Show(ConsoleDevice& device, const Frame& frame) {
       device.PutCell({w.left + column - 1, w.top + row - 1}, cell.byte, cell.attribute);
     }
   }
-  // The cursor rests in the bottom-right corner, out of the text's way.
-  device.SetCursor({w.left + frame.width() - 1, w.top + frame.height() - 1});
+  // The cursor shows only where a line is typed; otherwise it is hidden and
+  // rests in the bottom-right corner, out of the text's way.
+  device.ShowCursor(frame.cursor_shown());
+  if (frame.cursor_shown()) {
+    device.SetCursor({w.left + frame.cursor_column() - 1, w.top + frame.cursor_row() - 1});
+  } else {
+    device.SetCursor({w.left + frame.width() - 1, w.top + frame.height() - 1});
+  }
   device.Present();
 }
 
@@ -116,6 +122,7 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
 
   FhkIndex index(*file);
   Viewer viewer(index, name);
+  device.ReportMouseWheel();
   auto last_drawn = std::chrono::steady_clock::now();
   Frame shown(0, 0, kBodyAttribute);
   // The viewer keeps its place (the top row) at any size; only the body's
@@ -138,8 +145,14 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
     if (viewer.status() != ReadStatus::kOk) {
       return ShowError(device, name, ReadFailure(*file, viewer.status()), suspend);
     }
-    if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
-      const ListerKey lister_key = ListerKeyFor(*key);
+    if (std::optional<UserInput> input = TakeWaitingInput()) {
+      if (!input->key) {
+        viewer.OnWheel(input->wheel);
+        working = true;
+        draw();
+        continue;
+      }
+      const ListerKey lister_key = ListerKeyFor(*input->key);
       if (lister_key == ListerKey::kSuspend) {
         if (suspend) suspend();
         draw();

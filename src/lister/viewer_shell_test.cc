@@ -84,6 +84,30 @@ TEST(ViewerShellTest, KeysMoveThroughTheViewsUntilEsc) {
   EXPECT_EQ(status, 0);
 }
 
+// The viewer asks for the wheel and hides the cursor; a turn of the wheel
+// between keys scrolls three rows a notch.
+TEST(ViewerShellTest, TheWheelScrollsAndNoCursorShows) {
+  std::string source;
+  for (int i = 1; i <= 100; ++i) source += "line " + std::to_string(i) + "\n";
+  MemorySource file(ModelEncoding(source));
+  InputEvent down{InputKind::kMouse, {}, {}};
+  down.mouse.wheel = -2;
+  Session s;
+  const int status = s.Run(&file, {},
+                           {[&](MemoryDevice& d) {
+                              EXPECT_TRUE(d.wheel_reported());
+                              EXPECT_FALSE(d.cursor_shown());
+                              d.PushEvent(down);
+                              return std::vector<KeyEvent>{NamedKeyPress(NamedKey::kDown)};
+                            },
+                            [&](MemoryDevice& d) {
+                              EXPECT_EQ(s.Row(2), "line 8");
+                              EXPECT_FALSE(d.cursor_shown());
+                              return std::vector<KeyEvent>{kEsc};
+                            }});
+  EXPECT_EQ(status, 0);
+}
+
 TEST(ViewerShellTest, AWindowOfANewSizeGetsANewFrameAtOnce) {
   std::string source;
   for (int i = 1; i <= 100; ++i) source += "line " + std::to_string(i) + "\r\n";
@@ -98,7 +122,7 @@ TEST(ViewerShellTest, AWindowOfANewSizeGetsANewFrameAtOnce) {
                // an event that is no key ends it).
                d.Resize(100, 30);
                d.SetVisibleWindow({1, 1, 100, 30});
-               d.PushEvent({InputKind::kFocus, {}});
+               d.PushEvent({InputKind::kFocus, {}, {}});
                return std::vector<KeyEvent>{};
              },
              [&](MemoryDevice& d) {
@@ -112,7 +136,7 @@ TEST(ViewerShellTest, AWindowOfANewSizeGetsANewFrameAtOnce) {
                // and the buffer-size event it sends.
                d.Resize(120, 300);
                d.SetVisibleWindow({11, 101, 70, 120});
-               d.PushEvent({InputKind::kBufferSize, {}});
+               d.PushEvent({InputKind::kBufferSize, {}, {}});
                return std::vector<KeyEvent>{};
              },
              [&](MemoryDevice& d) {
@@ -137,7 +161,7 @@ TEST(ViewerShellTest, AWindowOfANewSizeGetsANewFrameAtOnce) {
             {[&](MemoryDevice& d) {
                d.Resize(60, 20);
                d.SetVisibleWindow({1, 1, 60, 20});
-               d.PushEvent({InputKind::kFocus, {}});
+               d.PushEvent({InputKind::kFocus, {}, {}});
                return std::vector<KeyEvent>{};
              },
              [&](MemoryDevice& d) {

@@ -123,6 +123,22 @@ TEST(ViewerTest, TabKeepsThePlaceInEveryView) {
   EXPECT_EQ(l.Row(2), "line 119");
 }
 
+TEST(ViewerTest, TheWheelMovesThreeRowsANotch) {
+  Listed l(Lines(100));
+  l.viewer.OnWheel(-1);
+  EXPECT_EQ(l.Row(2), "line 4");
+  l.viewer.OnWheel(-2);
+  EXPECT_EQ(l.Row(2), "line 10");
+  l.viewer.OnWheel(1);
+  EXPECT_EQ(l.Row(2), "line 7");
+  l.viewer.OnWheel(5);
+  EXPECT_EQ(l.Row(2), "line 1");
+  // Down stops where the last row shows at the bottom, as its key does.
+  l.viewer.OnWheel(-40);
+  EXPECT_EQ(l.Row(24), "line 100");
+  EXPECT_EQ(l.Row(2), "line 78");
+}
+
 TEST(ViewerTest, PagingToTheEndOfATenThousandLineFile) {
   Listed l(Lines(10000));
   // 23 body rows: each page moves 23 lines, the last shows line 10000 at

@@ -14,6 +14,8 @@
 //                            too: its Shift+key forms)
 //   ESC O P... F             SS3, with the modifier some terminals put in it
 //   ESC [ [ F                the Linux console's F1-F5
+//   ESC [ M b x y            a mouse report in xterm's first form: three
+//                            bytes of 32 and more after CSI M
 //   ESC ] / P / _ / ^ / X    a string (OSC, DCS, APC, PM, SOS) up to BEL or
 //                            ESC \; a control byte or another ESC inside cuts
 //                            it off. Only when more follows at once: alone,
@@ -115,7 +117,7 @@ Parse ParseControlSequence(std::string_view in, bool dollar_ends, ControlSequenc
   return Parse::kNeedMore;
 }
 
-DecodedKey Key(KeyEvent key) { return {false, key}; }
+DecodedKey Key(KeyEvent key) { return {false, key, {}}; }
 
 DecodedKey WithAlt(KeyEvent key) {
   key.control_state |= kLeftAltPressed;
@@ -123,7 +125,7 @@ DecodedKey WithAlt(KeyEvent key) {
 }
 
 DecodedKey ControlByte(std::uint8_t c) {
-  if (c == kCtrlC) return {true, {}};
+  if (c == kCtrlC) return {true, {}, {}};
   return Key(ControlKey(c));
 }
 
@@ -135,6 +137,17 @@ KeyEvent AltRelease() {
 }
 
 }  // namespace
+
+InputEvent InputEventOf(const DecodedKey& key) {
+  InputEvent event;
+  if (key.mouse) {
+    event.kind = InputKind::kMouse;
+    event.mouse = *key.mouse;
+  } else {
+    event.key = key.key;
+  }
+  return event;
+}
 
 KeyDecoder::KeyDecoder(TerminalFamily family) : family_(family) {}
 
@@ -172,7 +185,7 @@ bool KeyDecoder::Next(DecodedKey& out) {
 
 void KeyDecoder::Emit(const DecodedKey& key) {
   ready_.push_back(key);
-  if (key.interrupt) return;
+  if (key.interrupt || key.mouse) return;
   const KeyEvent& event = key.key;
   if (event.virtual_key == vk::kAlt) {
     alt_down_reported_ = event.key_down;
@@ -337,10 +350,43 @@ KeyDecoder::Step KeyDecoder::DecodeControlSequence(std::string_view in, bool set
   if (std::optional<TerminalReply> reply = ReplyOfSequence(seq)) {
     return {Outcome::kReply, length, {}, *reply};
   }
+  if (seq.kind == ControlSequence::Kind::kCsi && seq.final == 'M' && seq.parameters.empty() &&
+      seq.intermediates.empty()) {
+    return DecodeFirstFormMouse(in, length, settle);
+  }
+  if (std::optional<MouseEvent> mouse = MouseOfSequence(seq)) return MouseStep(*mouse, length);
   std::optional<SequenceKey> key = KeyOfSequence(seq, family_);
   if (!key) return {Outcome::kDrop, length, {}, {}};
-  if (key->interrupt) return {Outcome::kKey, length, {true, {}}, {}};
+  if (key->interrupt) return {Outcome::kKey, length, {true, {}, {}}, {}};
   return {Outcome::kKey, length, Key(key->key), {}};
+}
+
+KeyDecoder::Step KeyDecoder::MouseStep(MouseEvent mouse, std::size_t length) {
+  if (mouse.wheel == 0) return {Outcome::kDrop, length, {}, {}};
+  DecodedKey event;
+  event.mouse = mouse;
+  return {Outcome::kKey, length, event, {}};
+}
+
+KeyDecoder::Step KeyDecoder::DecodeFirstFormMouse(std::string_view in, std::size_t length,
+                                                  bool settle) {
+  // CSI M and three bytes, each a value plus 32: the button, the column and
+  // the row. Their values are no bytes of a key, so none of them leaks.
+  constexpr std::size_t kValues = 3;
+  for (std::size_t i = 0; i < kValues && length + i < in.size(); ++i) {
+    // A control byte is no value: the report was cut off, and what cut it
+    // is decoded by itself.
+    if (static_cast<unsigned char>(in[length + i]) < 0x20) {
+      return {Outcome::kDrop, length + i, {}, {}};
+    }
+  }
+  if (in.size() < length + kValues) {
+    if (!settle) return {Outcome::kNeedMore, 0, {}, {}};
+    return {Outcome::kDrop, in.size(), {}, {}};  // cut short: dropped, never typed
+  }
+  const int button = static_cast<unsigned char>(in[length]) - 0x20;
+  // This form has no releases of their own: button 3 means "released".
+  return MouseStep(MouseOfButton(button, true), length + kValues);
 }
 
 KeyDecoder::Step KeyDecoder::DecodeMultiByte(std::string_view in, bool settle) const {

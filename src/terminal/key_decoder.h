@@ -6,7 +6,9 @@
 // it never reads a clock or a descriptor. How `read` splits the bytes never
 // changes the result. Unknown or malformed sequences, replies and strings
 // (OSC, DCS, APC, PM, SOS) are dropped whole and never come out as typed
-// characters; a character the code page lacks gives no event. A key that
+// characters; a character the code page lacks gives no event. Mouse reports
+// never come out as keys: a turn of the wheel is a mouse event, any other
+// report is dropped. A key that
 // carries Alt is followed by a release of Alt unless the terminal reported
 // the Alt key's own press (so no Alt+keypad composition is left open).
 // Memory stays bounded whatever the input.
@@ -27,9 +29,15 @@ namespace fhk {
 
 struct DecodedKey {
   bool interrupt = false;  // Ctrl+C: the process must end as interrupted
-  KeyEvent key;            // meaningful when !interrupt
+  KeyEvent key;            // meaningful when !interrupt and no mouse event
+  // A turn of the mouse wheel, in place of a key (other mouse reports give
+  // nothing).
+  std::optional<MouseEvent> mouse;
   friend bool operator==(const DecodedKey&, const DecodedKey&) = default;
 };
+
+// The input event of a decoded key or wheel turn (not an interrupt).
+InputEvent InputEventOf(const DecodedKey& key);
 
 // What the terminal has answered so far to the queries of the device.
 struct TerminalReplies {
@@ -97,6 +105,8 @@ class KeyDecoder {
   Step DecodeEscape(std::string_view in, bool settle, bool may_prefix) const;
   Step DecodeControlSequence(std::string_view in, bool settle) const;
   Step DecodeMultiByte(std::string_view in, bool settle) const;
+  static Step MouseStep(MouseEvent mouse, std::size_t length);
+  static Step DecodeFirstFormMouse(std::string_view in, std::size_t length, bool settle);
   void Emit(const DecodedKey& key);
 
   std::optional<SingleByteTable> single_byte_;

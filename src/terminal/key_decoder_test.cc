@@ -30,14 +30,18 @@ void PrintTo(const DecodedKey& k, std::ostream* os) {
     *os << "interrupt";
     return;
   }
+  if (k.mouse) {
+    *os << "{wheel " << k.mouse->wheel << "}";
+    return;
+  }
   *os << "{scan " << k.key.scan_code << " vk 0x" << std::hex << k.key.virtual_key << " char 0x"
       << int{k.key.character} << " state 0x" << k.key.control_state << std::dec << "}";
 }
 
 namespace {
 
-DecodedKey D(KeyEvent k) { return {false, k}; }
-DecodedKey Interrupt() { return {true, {}}; }
+DecodedKey D(KeyEvent k) { return {false, k, {}}; }
+DecodedKey Interrupt() { return {true, {}, {}}; }
 
 KeyEvent Released(KeyEvent k) {
   k.key_down = false;
@@ -342,7 +346,6 @@ TEST(KeyDecoderTest, GarbageAndTruncatedSequencesNeverLeak) {
       "\x1b[99~",          // unknown key number
       "\x1b[1;5",          // cut short
       "\x1b[?1;2c",        // a terminal's reply, private parameter
-      "\x1b[<0;1;1M",      // a mouse report
       "\x1b[1;2;3A",       // too many parameters
       "\x1b[1:2A",         // sub-parameters
       "\x1b[5A",           // a letter key with a number
@@ -379,6 +382,57 @@ TEST(KeyDecoderTest, GarbageAndTruncatedSequencesNeverLeak) {
   // A sequence broken by a typed character keeps the character.
   EXPECT_EQ(DecodeAll("\x1b[1\rx"), (std::vector<DecodedKey>{D(Key(28, 0x0D, 13)), x}));
   EXPECT_EQ(DecodeAll("\xc3x"), std::vector<DecodedKey>{x});
+}
+
+// Mouse reports in both of xterm's forms: a turn of the wheel is a mouse
+// event, every other report nothing; none leaks a key, and the key after it
+// comes out as itself.
+TEST(KeyDecoderTest, MouseReportsGiveTheWheelAndNoKey) {
+  DecodedKey up, down;
+  up.mouse = MouseEvent{1};
+  down.mouse = MouseEvent{-1};
+  const DecodedKey x = D(Key(45, 'X', 'x'));
+  const struct {
+    std::string bytes;
+    std::vector<DecodedKey> events;
+  } kCases[] = {
+      {"\x1b[<64;10;5M", {up}},
+      {"\x1b[<65;10;5M", {down}},
+      {"\x1b[<65;300;200M", {down}},  // far beyond the first form's 223 columns
+      {"\x1b[<68;1;1M", {up}},        // with Shift, where the terminal reports it
+      {"\x1b[<81;1;1M", {down}},      // with Ctrl
+      {"\x1b[<64;10;5m", {}},         // a wheel's release, which some terminals send
+      {"\x1b[<0;10;5M", {}},          // a click
+      {"\x1b[<0;10;5m", {}},          // its release
+      {"\x1b[<2;1;1M", {}},           // the right button
+      {"\x1b[<32;3;4M", {}},          // a drag
+      {"\x1b[<96;3;4M", {}},          // a move with the wheel's button: no turn
+      {"\x1b[<66;1;1M", {}},          // the wheel tilted sideways
+      {"\x1b[<67;1;1M", {}},
+      {"\x1b[<128;1;1M", {}},   // button 8
+      {"\x1b[<64;1M", {}},      // malformed: too few fields
+      {"\x1b[<64:1;1;1M", {}},  // malformed: sub-parameters
+      {"\x1b[<;1;1M", {}},      // malformed: no button
+      {"\x1b[M`!!", {up}},      // the first form: 64 + 32, column 1, row 1
+      {"\x1b[Ma!!", {down}},
+      {"\x1b[Mh\xff\xff", {up}},  // with Alt (8), as far right and down as it goes
+      {"\x1b[M#qq", {}},          // a release (button 3): no key q
+      {"\x1b[M qq", {}},          // a click at column and row 81
+      {"\x1b[Mqqq", {down}},      // 'q' - 32 = 81 = 64 + 16 + 1: Ctrl and button 5, the wheel
+      {"\x1b[M@qq", {}},          // '@' - 32 = 32: a move
+      {"\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<65;10;5M", {up, down, down}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Printable(c.bytes));
+    std::vector<DecodedKey> events = c.events;
+    events.push_back(x);
+    EXPECT_EQ(DecodeAll(c.bytes + "x"), events);
+    ExpectSplitsAgree(c.bytes + "x");
+  }
+  // The first form cut off: by a control byte (decoded as itself), and by
+  // the end of the input (dropped whole).
+  EXPECT_EQ(DecodeAll("\x1b[M`\r"), (std::vector<DecodedKey>{D(Key(28, 0x0D, 13))}));
+  EXPECT_EQ(DecodeAll("\x1b[M`!"), std::vector<DecodedKey>{});
 }
 
 TEST(KeyDecoderTest, EndlessSequenceKeepsMemoryBounded) {
@@ -621,7 +675,7 @@ TEST(KeyDecoderTest, AltReleaseFollowsOnlyWhereTheTerminalReportsNone) {
     KeyReader reader;
     std::vector<int> codes;
     for (const DecodedKey& k : DecodeAll(c.bytes)) {
-      if (!reader.Feed(InputEvent{InputKind::kKey, k.key})) continue;
+      if (!reader.Feed(InputEvent{InputKind::kKey, k.key, {}})) continue;
       while (reader.HasCode()) codes.push_back(reader.Deliver());
     }
     EXPECT_EQ(codes, c.codes);

@@ -160,6 +160,14 @@ class TerminalDevice final : public ConsoleDevice {
     if (draws_) screen_.SetCursor(pos);
   }
 
+  void ShowCursor(bool shown) override {
+    if (draws_) screen_.ShowCursor(shown);
+  }
+
+  // Turned on with the next frame, as the keyboard protocol is: both belong
+  // to the program's screen, and go off with it on every way out.
+  void ReportMouseWheel() override { mouse_wanted_ = in_tty_ && draws_; }
+
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                std::uint8_t attribute) override {
     if (draws_) screen_.Fill(row, left, right, byte, attribute);
@@ -191,6 +199,7 @@ class TerminalDevice final : public ConsoleDevice {
     if (!query_open_ && !keyboard_chosen_) ChooseKeyboard();
     EnterKeyboardProtocol(frame_);
     EnterCursorColour(frame_);
+    if (mouse_wanted_) EnterMouseReports(frame_);
     if (screen_.BuildFrame(frame_) || !frame_.empty()) WriteFrame();
     SetShownRows(screen_.shown_rows());
   }
@@ -198,8 +207,7 @@ class TerminalDevice final : public ConsoleDevice {
   bool ReadInput(InputEvent& event) override {
     if (keys_.empty()) Pump();
     if (keys_.empty()) return false;
-    event.kind = InputKind::kKey;
-    event.key = keys_.front();
+    event = keys_.front();
     keys_.pop_front();
     return true;
   }
@@ -464,7 +472,7 @@ class TerminalDevice final : public ConsoleDevice {
     while (decoder_.Next(key)) {
       // Ctrl+C ends the program at once, whatever is still queued before it.
       if (key.interrupt) DieBySignal(SIGINT);
-      keys_.push_back(key.key);
+      keys_.push_back(InputEventOf(key));
     }
     if (query_open_ && decoder_.replies().device_attributes) query_open_ = false;
   }
@@ -484,12 +492,15 @@ class TerminalDevice final : public ConsoleDevice {
   const bool follows_window_;
   TerminalScreen screen_;
   KeyDecoder decoder_;
-  std::deque<KeyEvent> keys_;
+  std::deque<InputEvent> keys_;  // keys and the mouse's wheel, decoded
   std::int64_t last_byte_ms_ = 0;
   bool input_ended_ = false;
   // The start-up queries are out and DA1's answer has not come yet.
   bool query_open_ = false;
   bool keyboard_chosen_ = false;
+  // The program asked for the mouse wheel: its reports come on with the
+  // program's screen.
+  bool mouse_wanted_ = false;
   // The buffer took a new size that the program has not been woken for.
   bool resized_ = false;
   std::string frame_;

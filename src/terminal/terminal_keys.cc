@@ -28,6 +28,7 @@
 //                            key c (a character, or a number of the
 //                            protocol's own for keys without one), typed
 //                            text t
+// and the mouse reports (MouseOfSequence): CSI < b;x;y M and m.
 namespace fhk {
 namespace {
 
@@ -475,6 +476,32 @@ std::optional<SequenceKey> KeyOfSequence(const ControlSequence& seq, TerminalFam
       return SequenceKey{NamedKeyPress(FunctionKey(seq.final - 'A' + 1))};
   }
   return std::nullopt;
+}
+
+MouseEvent MouseOfButton(int button, bool pressed) {
+  // Only a press of button 4 or 5, which the wheel's turns send, with any
+  // modifier; a move with a button held sets 32 and is no turn.
+  constexpr int kWheel = 64, kMove = 32, kMoreButtons = 128;
+  if (!pressed || (button & (kWheel | kMove | kMoreButtons)) != kWheel) return {};
+  switch (button & 3) {
+    case 0:
+      return {1};
+    case 1:
+      return {-1};
+    default:
+      return {};  // buttons 6 and 7: the wheel tilted sideways
+  }
+}
+
+std::optional<MouseEvent> MouseOfSequence(const ControlSequence& seq) {
+  if (seq.kind != ControlSequence::Kind::kCsi || !seq.intermediates.empty() ||
+      seq.parameters.empty() || seq.parameters[0] != '<' ||
+      (seq.final != 'M' && seq.final != 'm')) {
+    return std::nullopt;
+  }
+  std::optional<Parameters> p = ParseParameters(seq.parameters.substr(1));
+  if (!p || p->count != 3 || p->subs[0] > 0 || p->value[0][0] < 0) return std::nullopt;
+  return MouseOfButton(p->value[0][0], seq.final == 'M');
 }
 
 std::optional<TerminalReply> ReplyOfSequence(const ControlSequence& seq) {

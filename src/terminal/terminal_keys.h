@@ -44,6 +44,16 @@ struct SequenceKey {
 };
 std::optional<SequenceKey> KeyOfSequence(const ControlSequence& sequence, TerminalFamily family);
 
+// Mouse reports, which come only while the device asks for them: a turn of
+// the wheel (its button 4 or 5 pressed) as +1 (away from the user) or -1,
+// any other report (buttons, releases, moves) as 0.
+// `button` is the report's button code: bits 0-1 the button, 4-16 the
+// modifiers, 32 a move, 64 the wheel's buttons, 128 further buttons.
+MouseEvent MouseOfButton(int button, bool pressed);
+// xterm's SGR form, CSI < button ; column ; row M (m for a release);
+// nothing for a sequence that is not one.
+std::optional<MouseEvent> MouseOfSequence(const ControlSequence& sequence);
+
 // The replies to the queries the terminal device sends at start-up.
 struct TerminalReply {
   enum class Kind {

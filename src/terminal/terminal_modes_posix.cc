@@ -52,6 +52,8 @@ struct ModeState {
   // its keyboard protocol, mouse reports) is undone along with this
   // program's own state, from then on.
   volatile sig_atomic_t other_program = 0;
+  // Mouse reports are on: the next restore turns them off first.
+  volatile sig_atomic_t mouse_on = 0;
   int in_fd = -1;   // -1: the keyboard is not a terminal
   int out_fd = -1;  // -1: the screen is not a terminal
   // The screen's terminal once more, non-blocking: restoring must never wait
@@ -184,6 +186,12 @@ void RestoreNow(bool wait_for_terminal) {
     assert(n + part.size() <= sizeof bytes);
     for (char c : part) bytes[n++] = c;
   };
+  if (g_state.mouse_on) {
+    // Before all: a wheel turned from now on is the shell's or the
+    // terminal's own (its scrollback), not a report typed into the shell.
+    g_state.mouse_on = 0;
+    append(sequences::kMouseReportsOff);
+  }
   const bool own_protocol_on = g_state.keyboard_on != 0;
   if (own_protocol_on) {
     // First of all: the keys typed from now on are for the shell or another
@@ -374,6 +382,7 @@ void EnterTerminalModes(int in_fd, bool in_tty, int out_fd, bool out_tty) {
   g_state.other_program = 0;
   g_state.colour_on = 0;
   g_state.colour_back_size = 0;
+  g_state.mouse_on = 0;
   g_state.keyboard_protocol = static_cast<int>(KeyboardProtocol::kLegacy);
   g_state.raw_wanted = 1;
   g_state.active = 1;
@@ -513,6 +522,13 @@ void EnterKeyboardProtocol(std::string& frame) {
   // Noted before the bytes go out, so that a signal arriving meanwhile turns
   // it off again (turning off what is not on is harmless).
   g_state.keyboard_on = 1;
+}
+
+void EnterMouseReports(std::string& frame) {
+  if (!g_state.active || g_state.out_fd < 0 || g_state.mouse_on) return;
+  // Noted before the bytes go out, as for the keyboard protocol.
+  g_state.mouse_on = 1;
+  frame += sequences::kMouseButtonReportsOn;
 }
 
 KeyboardProtocol KeyboardProtocolInForce() {

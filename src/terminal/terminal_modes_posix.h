@@ -77,6 +77,12 @@ void EnterKeyboardProtocol(std::string& frame);
 // The protocol in force now (kLegacy when none is on).
 KeyboardProtocol KeyboardProtocolInForce();
 
+// Appends the bytes that turn the mouse's button reports on (the wheel's
+// turns among them) to `frame` (nothing when they are on already or the
+// screen is not a terminal), which the caller then writes; the next restore
+// turns them off first of all.
+void EnterMouseReports(std::string& frame);
+
 // The read end of the self-pipe that a resize or a continue writes to
 // (-1 when no terminal is bound). Non-blocking.
 int TerminalWakeFd();

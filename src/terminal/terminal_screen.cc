@@ -274,7 +274,8 @@ bool TerminalScreen::BuildFrame(std::string& out) {
   CellPos cursor{std::clamp(cursor_.column, 1, ViewRight()),
                  std::clamp(cursor_.row, 1, height_) - (view_top_ - 1)};
   if (body_.empty()) {
-    if (cursor == shown_cursor_) return false;
+    if (cursor == shown_cursor_ && cursor_shown_ == terminal_cursor_shown_) return false;
+    if (!cursor_shown_) out += sequences::kHideCursor;
     AppendCup(out, cursor.column, cursor.row);
   } else {
     out += sequences::kHideCursor;
@@ -283,8 +284,9 @@ bool TerminalScreen::BuildFrame(std::string& out) {
     out += sequences::kResetColours;
     out += sequences::kAutoWrapOn;
     AppendCup(out, cursor.column, cursor.row);
-    out += sequences::kShowCursor;
   }
+  if (cursor_shown_ && (!body_.empty() || !terminal_cursor_shown_)) out += sequences::kShowCursor;
+  terminal_cursor_shown_ = cursor_shown_;
   body_.clear();
   body_attribute_ = -1;
   body_column_ = body_row_ = 0;

@@ -11,7 +11,8 @@
 // unknown: an update never draws them, a repaint shows them blank. While no cell is known
 // there is no frame at all. Each frame hides the cursor while drawing, turns
 // auto-wrap off (the bottom-right cell is safe), sets colours only where they
-// change and ends in the terminal's own colours (SGR 0).
+// change and ends in the terminal's own colours (SGR 0), with the cursor
+// shown unless the program hid it.
 #ifndef FHK_TERMINAL_TERMINAL_SCREEN_H_
 #define FHK_TERMINAL_TERMINAL_SCREEN_H_
 
@@ -58,6 +59,8 @@ class TerminalScreen {
   void ScrollUp(CellRect rect, std::uint8_t fill_attribute);
   void SetCursor(CellPos pos) { cursor_ = pos; }
   CellPos cursor() const { return cursor_; }
+  // Shows or hides the cursor from the next frame on (shown at first).
+  void ShowCursor(bool shown) { cursor_shown_ = shown; }
 
   // The terminal now has `columns` x `rows` cells and may show anything
   // (it resized, or continued after a stop): the next frame erases it and
@@ -126,6 +129,10 @@ class TerminalScreen {
   int view_top_ = 1;
   bool repaint_ = false;
   CellPos shown_cursor_{0, 0};
+  bool cursor_shown_ = true;
+  // Whether the last frame left the cursor shown (the terminal's own until
+  // the first).
+  bool terminal_cursor_shown_ = true;
 
   // The frame being built: its bytes, the colour in force (-1: the
   // terminal's own) and where the terminal's cursor is (terminal

@@ -69,6 +69,31 @@ TEST(TerminalScreenTest, OneFrameHidesTheCursorAndEndsInTheTerminalsColours) {
   EXPECT_EQ(Frame(screen), "\x1b[2;1H");
 }
 
+TEST(TerminalScreenTest, AHiddenCursorStaysHiddenUntilShownAgain) {
+  TerminalScreen screen(MakeGlyphTable(true), 80, 25);
+  screen.ShowCursor(false);
+  screen.Fill(1, 1, 80, 'a', 0x70);
+  screen.SetCursor({80, 25});
+  std::string frame = Frame(screen);
+  EXPECT_EQ(frame.rfind("\x1b[?25l", 0), 0u);
+  EXPECT_EQ(frame.find("\x1b[?25h"), std::string::npos) << "never shown again";
+  // Drawing on, and moving it: still hidden.
+  screen.Put(1, 2, 'b', 0x70);
+  screen.SetCursor({1, 25});
+  frame = Frame(screen);
+  EXPECT_NE(frame.find('b'), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[?25h"), std::string::npos);
+  EXPECT_EQ(Frame(screen), "");
+  // Shown again with nothing else changed: a frame of its own; then hidden
+  // again, the same.
+  screen.SetCursor({5, 25});
+  screen.ShowCursor(true);
+  EXPECT_EQ(Frame(screen), "\x1b[25;5H\x1b[?25h");
+  EXPECT_EQ(Frame(screen), "");
+  screen.ShowCursor(false);
+  EXPECT_EQ(Frame(screen), "\x1b[?25l\x1b[25;5H");
+}
+
 TEST(TerminalScreenTest, ColoursOnlyWhereTheyChange) {
   TerminalScreen screen(MakeGlyphTable(true), 20, 2);
   screen.Put(1, 1, 'a', 0x70);

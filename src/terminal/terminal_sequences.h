@@ -55,6 +55,12 @@ constexpr std::string_view kResetCursorColour = "\x1b]112\x07";
 // xterm's mouse reports (clicks, drags, every motion) and their SGR form,
 // off: what a viewer may have asked for and not undone.
 constexpr std::string_view kMouseReportsOff = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
+// The viewer's: button reports (mode 1000: presses and releases, the
+// wheel's turns among them as buttons 4 and 5, but no moves) in the SGR
+// form (mode 1006: decimal numbers, no limit of 223 columns, CSI < ... M).
+// Terminals leave selecting text with Shift held to the user while these
+// are on.
+constexpr std::string_view kMouseButtonReportsOn = "\x1b[?1000h\x1b[?1006h";
 
 // The keyboard: queries sent once at start-up, and the protocols turned on
 // while the program owns the terminal (and off on every way out).

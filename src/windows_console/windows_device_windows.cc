@@ -47,6 +47,24 @@ void GiveBackUserBuffer() {
   if (user != nullptr) (void)SetConsoleActiveScreenBuffer(user);
 }
 
+// The console's input mode outlives the program (it belongs to the console,
+// as the user's quick edit setting does): while the program has changed
+// it, the input handle and the user's own mode wait here, and every way out
+// puts the mode back, once.
+std::atomic<HANDLE> g_changed_input{nullptr};
+std::atomic<DWORD> g_user_input_mode{0};
+
+// The user's mode as it was read, quick edit and insert mode included:
+// those two are set only along with the extended flags.
+void SetUserInputMode(HANDLE input, DWORD mode) {
+  (void)SetConsoleMode(input, mode | ENABLE_EXTENDED_FLAGS);
+}
+
+void GiveBackUserInputMode() {
+  HANDLE input = g_changed_input.exchange(nullptr);
+  if (input != nullptr) SetUserInputMode(input, g_user_input_mode.load());
+}
+
 class WindowsDevice final : public ConsoleDevice {
  public:
   WindowsDevice(HANDLE input, HANDLE output, BufferSizing sizing)
@@ -55,13 +73,13 @@ class WindowsDevice final : public ConsoleDevice {
     // A console reports a new buffer size only when asked to; the window
     // itself is what the program draws on, so nothing else changes.
     window_input_ = input_is_console_ && sizing == BufferSizing::kFollowWindow;
-    if (window_input_) (void)SetConsoleMode(input_, user_mode_ | ENABLE_WINDOW_INPUT);
+    ApplyInputMode();
     own_screen_wanted_ = sizing == BufferSizing::kFollowWindow;
   }
   ~WindowsDevice() override {
     WritePending();
     GiveBackScreen();
-    if (window_input_) (void)SetConsoleMode(input_, user_mode_);
+    GiveBackUserInputMode();
   }
 
   bool QueryScreen(ScreenInfo& info) override {
@@ -84,6 +102,30 @@ class WindowsDevice final : public ConsoleDevice {
     TakeOwnScreen();
     WritePending();
     (void)SetConsoleCursorPosition(output_, ToCoord(pos.column, pos.row));
+  }
+
+  // Only on a buffer of the program's own, which goes with the device and
+  // on every way out: the user's buffer keeps its cursor as it is.
+  void ShowCursor(bool shown) override {
+    TakeOwnScreen();
+    if (own_buffer_ == nullptr || cursor_shown_ == shown) return;
+    CONSOLE_CURSOR_INFO info;
+    // A size outside 1-100 is refused: a buffer that reports none (Wine's
+    // new buffers) gets the console's usual underline.
+    if (!GetConsoleCursorInfo(output_, &info) || info.dwSize < 1 || info.dwSize > 100) {
+      info.dwSize = 25;
+    }
+    info.bVisible = shown ? TRUE : FALSE;
+    if (SetConsoleCursorInfo(output_, &info)) cursor_shown_ = shown;
+  }
+
+  // The console gives the wheel's turns only with its mouse input on and
+  // quick edit off (quick edit takes every mouse event for selecting text;
+  // the console's Edit menu still marks text meanwhile). Both come back as
+  // the user had them on every way out.
+  void ReportMouseWheel() override {
+    mouse_input_ = input_is_console_;
+    ApplyInputMode();
   }
 
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
@@ -140,11 +182,9 @@ class WindowsDevice final : public ConsoleDevice {
   // The other program's output comes after everything of ours.
   void ReleaseForChild() override {
     WritePending();
-    if (window_input_) (void)SetConsoleMode(input_, user_mode_);
+    GiveBackUserInputMode();
   }
-  void ReclaimAfterChild() override {
-    if (window_input_) (void)SetConsoleMode(input_, user_mode_ | ENABLE_WINDOW_INPUT);
-  }
+  void ReclaimAfterChild() override { ApplyInputMode(); }
 
   bool ReadInput(InputEvent& event) override {
     if (!input_is_console_) return TakePipedKey(event);
@@ -249,8 +289,33 @@ class WindowsDevice final : public ConsoleDevice {
     pending_.clear();
   }
 
+  // The input mode the program wants: the user's, with window input and the
+  // wheel where asked for. Set (and noted for the way out) only when it
+  // differs from the user's.
+  void ApplyInputMode() {
+    if (!window_input_ && !mouse_input_) return;
+    DWORD mode = user_mode_;
+    if (window_input_) mode |= ENABLE_WINDOW_INPUT;
+    if (mouse_input_)
+      mode = (mode | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS) & ~ENABLE_QUICK_EDIT_MODE;
+    static const bool registered = (RegisterClosingStep(&GiveBackUserInputMode), true);
+    (void)registered;
+    g_user_input_mode.store(user_mode_);
+    g_changed_input.store(input_);
+    (void)SetConsoleMode(input_, mode);
+  }
+
+  // The wheel's turns in notches; a finer wheel's smaller steps add up.
+  MouseEvent WheelOf(const MOUSE_EVENT_RECORD& m) {
+    if ((m.dwEventFlags & MOUSE_WHEELED) == 0) return {};
+    wheel_carry_ += static_cast<SHORT>(HIWORD(m.dwButtonState));
+    const int notches = wheel_carry_ / WHEEL_DELTA;
+    wheel_carry_ -= notches * WHEEL_DELTA;
+    return {static_cast<std::int16_t>(notches)};
+  }
+
   // False for a record of a kind the program does not know.
-  static bool ToEvent(const INPUT_RECORD& record, InputEvent& event) {
+  bool ToEvent(const INPUT_RECORD& record, InputEvent& event) {
     switch (record.EventType) {
       case KEY_EVENT: {
         const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
@@ -265,6 +330,7 @@ class WindowsDevice final : public ConsoleDevice {
       }
       case MOUSE_EVENT:
         event.kind = InputKind::kMouse;
+        event.mouse = WheelOf(record.Event.MouseEvent);
         return true;
       case FOCUS_EVENT:
         event.kind = InputKind::kFocus;
@@ -285,8 +351,7 @@ class WindowsDevice final : public ConsoleDevice {
   // program.
   bool TakePipedKey(InputEvent& event) {
     if (keys_.empty()) return false;
-    event.kind = InputKind::kKey;
-    event.key = keys_.front();
+    event = keys_.front();
     keys_.pop_front();
     return true;
   }
@@ -335,7 +400,7 @@ class WindowsDevice final : public ConsoleDevice {
         RunClosingSteps();  // the user's screen buffer first
         ExitProcess(STATUS_CONTROL_C_EXIT);
       }
-      keys_.push_back(key.key);
+      keys_.push_back(InputEventOf(key));
     }
   }
 
@@ -351,10 +416,13 @@ class WindowsDevice final : public ConsoleDevice {
   std::vector<CHAR_INFO> pending_;
   CellPos pending_start_;
   KeyDecoder decoder_;
-  std::deque<KeyEvent> keys_;
+  std::deque<InputEvent> keys_;
   bool input_ended_ = false;
   DWORD user_mode_ = 0;  // the input mode as the console had it
   bool window_input_ = false;
+  bool mouse_input_ = false;
+  bool cursor_shown_ = true;  // on the program's own buffer
+  int wheel_carry_ = 0;       // a finer wheel's steps short of a notch
 };
 
 }  // namespace

@@ -224,6 +224,70 @@ TEST_F(WindowsDeviceTest, InputRecordsBecomeEventsOfTheirKind) {
   EXPECT_EQ(events[8].kind, InputKind::kBufferSize);
 }
 
+INPUT_RECORD Wheel(int delta) {
+  INPUT_RECORD r = Other(MOUSE_EVENT);
+  r.Event.MouseEvent.dwEventFlags = MOUSE_WHEELED;
+  r.Event.MouseEvent.dwButtonState =
+      static_cast<DWORD>(static_cast<WORD>(static_cast<SHORT>(delta))) << 16;
+  return r;
+}
+
+// The wheel's turns in notches of WHEEL_DELTA (120); a finer wheel's
+// smaller steps add up to notches; every other mouse record is no turn.
+TEST_F(WindowsDeviceTest, TheMouseWheelComesInNotches) {
+  INPUT_RECORD click = Other(MOUSE_EVENT);
+  click.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
+  Inject({Wheel(120), Wheel(-240), click, Wheel(-60), Wheel(-40), Wheel(-20), Wheel(30)});
+  std::vector<int> turns;
+  for (const InputEvent& e : Drain()) {
+    ASSERT_EQ(e.kind, InputKind::kMouse);
+    turns.push_back(e.mouse.wheel);
+  }
+  EXPECT_EQ(turns, (std::vector<int>{1, -2, 0, 0, 0, -1, 0}));
+}
+
+// The viewer's device hides the cursor on its own buffer only, and asks for
+// the wheel with the console's mouse input on and quick edit off; the input
+// mode is the user's again when the device goes, or when the closing steps
+// run.
+TEST_F(WindowsDeviceTest, TheViewersCursorAndMouseModeAreGivenBack) {
+  device_.reset();
+  DWORD user_mode = 0;
+  ASSERT_TRUE(GetConsoleMode(input_, &user_mode));
+  ASSERT_TRUE(SetConsoleMode(input_, user_mode | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS));
+  ASSERT_TRUE(GetConsoleMode(input_, &user_mode));
+  auto active_cursor_shown = [] {
+    HANDLE active =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_CURSOR_INFO info{};
+    const bool read = GetConsoleCursorInfo(active, &info) != 0;
+    CloseHandle(active);
+    return read && info.bVisible != 0;
+  };
+  for (bool by_closing_steps : {false, true}) {
+    SCOPED_TRACE(by_closing_steps ? "closing steps" : "device goes");
+    std::unique_ptr<ConsoleDevice> viewer =
+        OpenWindowsConsole(input_, output_, BufferSizing::kFollowWindow);
+    viewer->ReportMouseWheel();
+    viewer->ShowCursor(false);
+    viewer->Present();
+    EXPECT_FALSE(active_cursor_shown());
+    DWORD mode = 0;
+    ASSERT_TRUE(GetConsoleMode(input_, &mode));
+    EXPECT_NE(mode & ENABLE_MOUSE_INPUT, 0u);
+    EXPECT_EQ(mode & ENABLE_QUICK_EDIT_MODE, 0u);
+    viewer->ShowCursor(true);
+    EXPECT_TRUE(active_cursor_shown());
+    viewer->ShowCursor(false);
+    if (by_closing_steps) RunClosingSteps();
+    if (!by_closing_steps) viewer.reset();
+    ASSERT_TRUE(GetConsoleMode(input_, &mode));
+    EXPECT_EQ(mode, user_mode);
+    EXPECT_TRUE(active_cursor_shown());
+  }
+}
+
 // The whole way from the console's records to the program's key codes.
 TEST_F(WindowsDeviceTest, KeyReaderMakesCodesOfTheConsolesRecords) {
   auto record = [](const KeyEvent& k) {

@@ -39,9 +39,12 @@ struct ConsoleInput {
   char16_t character = 0;
   std::uint32_t control_state = 0;
   std::uint16_t repeat_count = 1;
+  // kMouse: notches of the wheel (positive away from the user); 0 for a
+  // click of the left button.
+  std::int16_t wheel = 0;
 };
 
-// Input records for keys, made from the keyboard vocabulary
+// Input records for keys (and the mouse wheel), made from the keyboard vocabulary
 // (console/pc_keyboard.h).
 namespace console_keys {
 // The press and then the release of `key`.
@@ -58,6 +61,8 @@ std::vector<ConsoleInput> AltKeypad(std::string_view digits);
 // US layout types it, other characters with no key, as an input method sends
 // them.
 std::vector<ConsoleInput> Text(std::string_view text);
+// A turn of the mouse wheel by `notches`, positive away from the user.
+std::vector<ConsoleInput> Wheel(int notches);
 }  // namespace console_keys
 
 struct ConsoleCell {
@@ -78,6 +83,7 @@ class ConsoleScreen {
   bool Contains(std::string_view text) const;
   int cursor_column() const { return cursor_column_; }
   int cursor_row() const { return cursor_row_; }
+  bool cursor_visible() const { return cursor_visible_; }
   // The part of the buffer the console's window shows.
   const CellRect& window() const { return window_; }
 
@@ -85,6 +91,7 @@ class ConsoleScreen {
   friend class ConsoleSession;
   int width_ = 0, height_ = 0;
   int cursor_column_ = 1, cursor_row_ = 1;
+  bool cursor_visible_ = true;
   CellRect window_;
   std::vector<std::u16string> chars_;  // one string per row
   std::vector<std::vector<std::uint16_t>> attributes_;
@@ -125,6 +132,9 @@ class ConsoleSession {
   std::optional<std::uint32_t> WaitForExit(milliseconds timeout = kConsoleTimeout);
   // How many input records wait unread in the console.
   int PendingInput() const;
+  // The console's input mode (the ENABLE_* flags), as GetConsoleMode reads
+  // it; nothing when it can't be read.
+  std::optional<std::uint32_t> InputMode() const;
   // Makes the active buffer's visible window the buffer's cells `window`, as a
   // user's console window shows part of a taller buffer; false when the
   // console refuses.

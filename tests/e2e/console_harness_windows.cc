@@ -164,6 +164,13 @@ std::vector<ConsoleInput> Text(std::string_view text) {
   return r;
 }
 
+std::vector<ConsoleInput> Wheel(int notches) {
+  ConsoleInput turn;
+  turn.kind = ConsoleInput::Kind::kMouse;
+  turn.wheel = static_cast<std::int16_t>(notches);
+  return {turn};
+}
+
 }  // namespace console_keys
 
 ConsoleCell ConsoleScreen::Cell(int column, int row) const {
@@ -290,8 +297,16 @@ void ConsoleSession::Send(const std::vector<ConsoleInput>& records) {
         break;
       case ConsoleInput::Kind::kMouse:
         r.EventType = MOUSE_EVENT;
-        r.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
         r.Event.MouseEvent.dwControlKeyState = in.control_state;
+        if (in.wheel != 0) {
+          // The turn in the button state's high word, WHEEL_DELTA a notch.
+          r.Event.MouseEvent.dwEventFlags = MOUSE_WHEELED;
+          r.Event.MouseEvent.dwButtonState =
+              static_cast<DWORD>(static_cast<WORD>(static_cast<SHORT>(in.wheel * WHEEL_DELTA)))
+              << 16;
+        } else {
+          r.Event.MouseEvent.dwButtonState = FROM_LEFT_1ST_BUTTON_PRESSED;
+        }
         break;
       case ConsoleInput::Kind::kFocus:
         r.EventType = FOCUS_EVENT;
@@ -331,6 +346,8 @@ ConsoleScreen ConsoleSession::Screen() const {
   s.height_ = info.dwSize.Y;
   s.cursor_column_ = info.dwCursorPosition.X + 1;
   s.cursor_row_ = info.dwCursorPosition.Y + 1;
+  CONSOLE_CURSOR_INFO cursor;
+  s.cursor_visible_ = GetConsoleCursorInfo(active.get(), &cursor) && cursor.bVisible;
   s.window_ = {info.srWindow.Left + 1, info.srWindow.Top + 1, info.srWindow.Right + 1,
                info.srWindow.Bottom + 1};
   // A few rows per call: the console limits how much one call may read.
@@ -387,6 +404,12 @@ int ConsoleSession::PendingInput() const {
   DWORD count = 0;
   if (input_ == nullptr || !GetNumberOfConsoleInputEvents(input_, &count)) return 0;
   return static_cast<int>(count);
+}
+
+std::optional<std::uint32_t> ConsoleSession::InputMode() const {
+  DWORD mode = 0;
+  if (input_ == nullptr || !GetConsoleMode(input_, &mode)) return std::nullopt;
+  return mode;
 }
 
 bool ConsoleSession::SetWindow(const CellRect& window) {

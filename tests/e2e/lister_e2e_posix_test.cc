@@ -361,6 +361,68 @@ TEST_F(ListerScenario, TabKeepsThePlaceAcrossTheViews) {
   EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
 }
 
+// The mouse wheel scrolls three rows a notch; clicks do nothing and never
+// arrive as keys. The mouse's reports and the hidden cursor belong to the
+// viewer's screen: both are given back on every way out, and while it is
+// stopped.
+TEST_F(ListerScenario, TheMouseWheelScrollsAndTheMouseAndCursorComeBackOnEveryWayOut) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  auto viewer_shown = [](const VirtualScreen& v) {
+    return v.RowText(2) == "line 1" && v.mouse_reports() && !v.cursor_visible();
+  };
+  {
+    TerminalSession& s = Start({kLister, "Proba.fhk"});
+    ASSERT_TRUE(s.WaitUntil(viewer_shown));
+    EXPECT_NE(s.output().find("\x1b[?1006h"), std::string::npos) << "reports in the SGR form";
+    s.Type("\x1b[<65;10;5M");
+    ASSERT_TRUE(RowIs(s, 2, "line 4"));
+    // Clicks, a drag and releases; 'q' is no key here: nothing happens.
+    s.Type("\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;11;5m\x1b[<2;81;17M\x1b[<2;81;17m");
+    s.Type("\x1b[<65;10;5M\x1b[<65;10;5M");
+    ASSERT_TRUE(RowIs(s, 2, "line 10"));
+    s.Type("\x1b[<64;10;5M");
+    ASSERT_TRUE(RowIs(s, 2, "line 7"));
+    // Stopped with Ctrl+Z: the shell gets its mouse and cursor back.
+    s.Type("\x1a");
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return s.ProgramStopped() && !v.mouse_reports() && v.cursor_visible();
+    }));
+    s.Signal(SIGCONT);
+    ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+      return v.RowText(2) == "line 7" && v.mouse_reports() && !v.cursor_visible();
+    }));
+    session_.reset();
+  }
+  const struct {
+    const char* name;
+    std::string keys;
+    int signal;
+    ProcessEnd end;
+  } kWaysOut[] = {
+      {"q", "q", 0, ExitedWith(0)},
+      {"Ctrl+C", std::string(keys::kCtrlC), 0, KilledBy(SIGINT)},
+      {"SIGTERM", "", SIGTERM, KilledBy(SIGTERM)},
+      {"SIGHUP", "", SIGHUP, KilledBy(SIGHUP)},
+  };
+  for (const auto& way : kWaysOut) {
+    SCOPED_TRACE(way.name);
+    TerminalSession& s = Start({kLister, "Proba.fhk"});
+    ASSERT_TRUE(s.WaitUntil(viewer_shown));
+    if (way.signal != 0) {
+      s.Signal(way.signal);
+    } else {
+      s.Type(way.keys);
+    }
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, way.end) << Describe(*end);
+    EXPECT_FALSE(s.screen().mouse_reports());
+    EXPECT_TRUE(s.screen().cursor_visible());
+    EXPECT_FALSE(s.screen().alternate_screen_shown());
+    EXPECT_EQ(s.SettingsDifference(), "");
+  }
+}
+
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
   const std::string source = "AB" + std::string(1000, 'C') +
                              "\r\nD\x1A"

@@ -346,6 +346,42 @@ TEST_F(ListerScenario, RecordsThatAreNoKeysChangeNothingAndCtrlCEndsTheViewer) {
   EXPECT_EQ(back.cursor_column(), 1);
 }
 
+// The wheel scrolls three rows a notch. While the viewer shows, its cursor
+// is hidden and the console gives it the wheel (mouse input on, quick edit
+// off); once it has ended, fhk's console has the user's input mode again.
+TEST_F(ListerScenario, TheMouseWheelScrollsAndTheInputModeComesBack) {
+  WriteFile(work_ / "Proba", Lines(300));
+  ConsoleSession& s = Start(bin_ / "fhk.exe", "");
+  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
+  const std::optional<std::uint32_t> user_mode = s.InputMode();
+  ASSERT_TRUE(user_mode.has_value());
+  ASSERT_NO_FATAL_FAILURE(AnswerUpToTheListerScreen(s));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
+    return v.RowText(Row(v, 2)) == "line 1" && !v.cursor_visible();
+  }));
+  const std::optional<std::uint32_t> viewer_mode = s.InputMode();
+  ASSERT_TRUE(viewer_mode.has_value());
+  EXPECT_NE(*viewer_mode & ENABLE_MOUSE_INPUT, 0u);
+  EXPECT_EQ(*viewer_mode & ENABLE_QUICK_EDIT_MODE, 0u);
+  s.Send(keys::Wheel(-1));
+  ASSERT_TRUE(RowIs(s, 2, "line 4"));
+  // Two notches at once.
+  s.Send(keys::Wheel(-2));
+  ASSERT_TRUE(RowIs(s, 2, "line 10"));
+  s.Send(keys::Wheel(1));
+  ASSERT_TRUE(RowIs(s, 2, "line 7"));
+  // A click scrolls nothing.
+  s.Send({{.kind = ConsoleInput::Kind::kMouse}});
+  s.Send(keys::Stroke(NamedKey::kDown));
+  ASSERT_TRUE(RowIs(s, 2, "line 8"));
+  s.Send(keys::Escape());
+  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  EXPECT_EQ(s.InputMode(), user_mode);
+  s.Type("x");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
 TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
   // Every byte value, line ends, runs long and short, zeros, and an end of
   // file mark that ends the data.
