@@ -16,13 +16,25 @@
 
 namespace fhk {
 
-// Black on light grey, as fhk's screens; blue on light grey for what the
-// views point out (records, labels).
+// The viewer's colours. Each one reaches a contrast of 4.5:1 (WCAG's AA
+// for text) in the default palettes of xterm, VTE, kitty, foot and
+// alacritty (viewer_colours_test.cc holds the palettes and computes the
+// ratios; the least of each is given here).
+// Blue on grey did not (1.6:1 in alacritty, 2.1:1 in foot): no text is
+// coloured on the grey, only black; what the views point out stands on a
+// lighter ground.
+// Black on light grey, as fhk's screens (9.8:1, alacritty).
 inline constexpr std::uint8_t kBodyAttribute = 0x70;
-inline constexpr std::uint8_t kAccentAttribute = 0x71;
-// The top and bottom bars: black on cyan, the key names white on black.
+// Black on bright white: the records view's notes, and bytes the hex view
+// points out (13.7:1, alacritty).
+inline constexpr std::uint8_t kAccentAttribute = 0xF0;
+// The top and bottom bars: black on cyan (6.8:1, foot), the key names white
+// on black (13.7:1, alacritty).
 inline constexpr std::uint8_t kBarAttribute = 0x30;
 inline constexpr std::uint8_t kBarKeyAttribute = 0x0F;
+// Every colour above, for the test of their contrast.
+inline constexpr std::uint8_t kViewerAttributes[] = {kBodyAttribute, kAccentAttribute,
+                                                     kBarAttribute, kBarKeyAttribute};
 
 class ListView {
  public:

@@ -114,6 +114,10 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
       RowIs(s, 2, "00000000  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
   s.Type(keys::kTab);
   ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"));
+  // A note stands black on bright white: readable in every palette, where
+  // blue on the grey was not.
+  EXPECT_EQ(v.Cell(61, 2).fg, Colour::Indexed(0));
+  EXPECT_EQ(v.Cell(61, 2).bg, Colour::Indexed(15));
   ASSERT_TRUE(
       RowIs(s, 3, "00000001  6C 69 6E 65 20 31 0A 6C  69 6E 65 20 32 0A 6C 69  line 1◙line 2◙li"));
   s.Type(keys::kTab);
