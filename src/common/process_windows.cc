@@ -1,12 +1,11 @@
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
+#include "common/console_text_windows.h"
 #include "common/fault_handler.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
-#include "common/system_charset_windows.h"
 
 namespace fhk {
 namespace {
@@ -69,40 +68,9 @@ bool WriteStandardError(const char* data, std::size_t size) {
 const std::string_view kStandardLineEnd = "\r\n";
 
 bool WriteStandardErrorLine(std::string_view utf8) {
-  std::optional<std::wstring> wide = Utf8ToWide(utf8);
-  if (!wide) return false;
-  *wide += L"\r\n";
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  if (error == nullptr || error == INVALID_HANDLE_VALUE) return false;
-  DWORD mode = 0;
-  if (GetConsoleMode(error, &mode)) {
-    // A console shows every letter this way, whatever its code page.
-    const wchar_t* data = wide->data();
-    std::size_t left = wide->size();
-    while (left > 0) {
-      DWORD written = 0;
-      if (!WriteConsoleW(error, data, static_cast<DWORD>(left), &written, nullptr) ||
-          written == 0) {
-        return false;
-      }
-      data += written;
-      left -= written;
-    }
-    return true;
-  }
-  // Redirected: in the code page the console shows bytes in, so that the
-  // text reads right when it is shown there (type, more); the ANSI code page
-  // when there is no console. A letter the code page lacks becomes its
-  // default character.
-  UINT code_page = GetConsoleOutputCP();
-  if (code_page == 0) code_page = GetACP();
-  const int length = static_cast<int>(wide->size());
-  const int size =
-      WideCharToMultiByte(code_page, 0, wide->data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, 0, wide->data(), length, bytes.data(), size, nullptr, nullptr);
-  return WriteStandardError(bytes.data(), bytes.size());
+  std::string line(utf8);
+  line += kStandardLineEnd;
+  return WriteTextToHandle(GetStdHandle(STD_ERROR_HANDLE), line);
 }
 
 void ExitProcessNow(int status) {

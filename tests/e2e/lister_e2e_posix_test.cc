@@ -73,6 +73,19 @@ class ListerScenario : public ::testing::Test {
     EXPECT_EQ(s.SettingsDifference(), "") << what;
   }
 
+  // Takes fhk from its prompt (`answer`, Enter) to the lister screen; false
+  // when a screen does not come in time.
+  bool ReachListerScreen(TerminalSession& s, const std::string& answer = "Proba") {
+    if (!s.WaitForText("A tömörítendő fájl (Proba):")) return false;
+    if (answer != "Proba") s.Type(answer);
+    s.Type(keys::kEnter);
+    if (!s.WaitForText("\"" + answer + "\" fájl konverziója")) return false;
+    s.Type("x");
+    if (!s.WaitForText("Futamhossz-kódolás után")) return false;
+    s.Type("x");
+    return s.WaitForText("program indítása a \"" + answer + ".fhk\" fájlhoz");
+  }
+
   bool RowIs(TerminalSession& s, int row, const std::string& text) {
     return s.WaitUntil([&](const VirtualScreen& v) { return v.RowText(row) == text; });
   }
@@ -88,13 +101,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
                             Grouped(source.size()) + " bájt";
   TerminalSession& s = Start({kFhk});
   const VirtualScreen& v = s.screen();
-  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  ASSERT_TRUE(ReachListerScreen(s));
   s.Type("x");
 
   // fhk finds the lister beside itself; its first screen is the text.
@@ -152,13 +159,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
 TEST_F(ListerScenario, EndingFhkWhileTheListerShowsEndsTheListerFirst) {
   WriteFile(work_ / "Proba", Lines(100));
   TerminalSession& s = Start(AfterShellLines("shell line\n", {kFhk}));
-  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  ASSERT_TRUE(ReachListerScreen(s));
   const pid_t fhk = s.ProgramJob()->program;
   s.Type("x");
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
@@ -197,13 +198,7 @@ TEST_F(ListerScenario, WithoutAnAlternateScreenTheShellStartsOnAFreshLine) {
       << viewer.screen().cursor_column() << "," << viewer.screen().cursor_row();
 
   TerminalSession& s = Start({kFhk}, options);
-  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
+  ASSERT_TRUE(ReachListerScreen(s));
   s.Type("x");
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
   s.Type("q");
@@ -220,14 +215,7 @@ TEST_F(ListerScenario, WithoutAnAlternateScreenTheShellStartsOnAFreshLine) {
 TEST_F(ListerScenario, ASourceNamedLikeAnOptionIsShownByTheRealLister) {
   WriteFile(work_ / "-x", Lines(30));
   TerminalSession& s = Start({kFhk});
-  ASSERT_TRUE(s.WaitForText("A tömörítendő fájl (Proba):"));
-  s.Type("-x");
-  s.Type(keys::kEnter);
-  ASSERT_TRUE(s.WaitForText("\"-x\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("Futamhossz-kódolás után"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText("program indítása a \"-x.fhk\" fájlhoz"));
+  ASSERT_TRUE(ReachListerScreen(s, "-x"));
   s.Type("x");
   // The lister takes -x.fhk for the file it is, not for an option.
   ASSERT_TRUE(RowIs(s, 2, "line 1")) << s.screen().RowText(1);
