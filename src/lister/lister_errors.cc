@@ -1,6 +1,8 @@
 #include "lister/lister_errors.h"
 
 #include "common/hex_digit.h"
+#include "common/utf8.h"
+#include "lister/lister_system.h"
 #include "lister/lister_texts.h"
 
 namespace fhk {
@@ -62,23 +64,50 @@ std::vector<std::string> ScreenMessage(const ListerError& error) {
   return {};
 }
 
-std::string Printable(std::string_view text) {
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    out += "\\x";
+    out += HexDigit(c >> 4);
+    out += HexDigit(c & 15);
+  }
+}
+
+// C0, DEL and C1: what a terminal may take for (part of) a control sequence.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+}  // namespace
+
+std::string Printable(std::string_view text, bool utf8) {
   std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += HexDigit(c >> 4);
-      out += HexDigit(c);
+  out.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t length = 1;
+    bool safe;
+    if (!utf8 || static_cast<unsigned char>(text[0]) < 0x80) {
+      safe = !IsControl(static_cast<unsigned char>(text[0]));
     } else {
-      out += static_cast<char>(c);
+      // A character cut short at the end, or a malformed one, is escaped
+      // byte by byte as far as it goes: a terminal that decodes UTF-8 its
+      // own way must find no control character in it.
+      const Utf8Step step = DecodeUtf8(text);
+      length = step.length;
+      safe = step.result == Utf8Step::Result::kCharacter && !IsControl(step.character);
     }
+    if (safe) {
+      out.append(text.substr(0, length));
+    } else {
+      AppendEscaped(out, text.substr(0, length));
+    }
+    text.remove_prefix(length);
   }
   return out;
 }
 
 std::string ErrorLine(std::string_view name, const ListerError& error) {
   std::string line(kListerName);
-  line += ": " + Printable(name) + ": ";
+  line += ": " + Printable(name, NamesAreUtf8()) + ": ";
   switch (error.problem) {
     case ListerProblem::kNone:
       line += "no error";

@@ -50,11 +50,15 @@ ListerProblem ProblemOf(FhkError error);
 // The message for the viewer's screen, a line per entry (code page 852).
 std::vector<std::string> ScreenMessage(const ListerError& error);
 
-// `text` with its control bytes shown as \xNN, safe on one line of a terminal.
-std::string Printable(std::string_view text);
+// `text` safe on one line of a terminal: its control characters (C0, DEL
+// and C1) shown as \xNN, byte by byte. With `utf8` (the system's charset is
+// UTF-8), C1 comes both raw and as UTF-8 (U+0080-U+009F), and every byte
+// that is not part of a well-formed character is shown so too; otherwise
+// each byte is a character of its own.
+std::string Printable(std::string_view text, bool utf8 = true);
 
-// "Vendrako.exe: NAME: what went wrong\n". Control bytes of the name are
-// shown as \xNN, so the name can neither break the line nor reach the
+// "Vendrako.exe: NAME: what went wrong\n". The name is Printable in the
+// system's charset, so it can neither break the line nor reach the
 // terminal as a control sequence.
 std::string ErrorLine(std::string_view name, const ListerError& error);
 

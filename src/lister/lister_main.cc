@@ -57,7 +57,8 @@ std::terminate_handler g_previous_terminate = nullptr;
 }
 
 int UsageError(std::string_view problem) {
-  fhk::WriteToStandardError(std::string(fhk::kListerName) + ": " + fhk::Printable(problem) + "\n" +
+  fhk::WriteToStandardError(std::string(fhk::kListerName) + ": " +
+                            fhk::Printable(problem, fhk::NamesAreUtf8()) + "\n" +
                             std::string(fhk::kUsage));
   return 2;
 }

@@ -52,6 +52,10 @@ bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerEr
 // Best effort: there is nowhere else to report a failure.
 void WriteToStandardError(std::string_view text);
 
+// True when names and the lines about them are UTF-8 (on POSIX the
+// locale's charset, on Windows always): Printable's way of reading them.
+bool NamesAreUtf8();
+
 // The name as the screen shows it: converted from the system's charset to
 // code page 852, a character the code page lacks shown as '?'.
 std::string NameForScreen(std::string_view name);

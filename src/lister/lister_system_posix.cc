@@ -102,6 +102,8 @@ void WriteToStandardError(std::string_view text) {
   (void)WriteFully(2, text.data(), text.size());
 }
 
+bool NamesAreUtf8() { return SystemCharsetIsUtf8(); }
+
 std::string NameForScreen(std::string_view name) {
   return SystemNameToCp852(name, SystemCharsetIsUtf8(), SystemUpperHalf());
 }

@@ -98,6 +98,9 @@ void WriteToStandardError(std::string_view text) {
   (void)WriteTextToHandle(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
+// The command line's names come in UTF-8 (ListerArguments).
+bool NamesAreUtf8() { return true; }
+
 std::string NameForScreen(std::string_view name) {
   // ListerArguments gave the name in UTF-8.
   return SystemNameToCp852(name, true, {});

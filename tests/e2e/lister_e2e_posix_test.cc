@@ -500,6 +500,14 @@ TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
       {"self2.fhk > self2.fhk",
        "Vendrako.exe: self2.fhk: standard output is this file itself: nothing was written"},
       {"--bogus | cat", "Vendrako.exe: unknown option '--bogus'", 2, true},
+      // Names with control characters, C1 raw and in UTF-8 (CSI 2 J), an
+      // OSC title, and bytes that are no UTF-8: all of them shown as hex,
+      // none reaches the terminal.
+      {"$'\\xc2\\x9b2J\\x1b]0;T\\x07.fhk' | cat",
+       "Vendrako.exe: \\xC2\\x9B2J\\x1B]0;T\\x07.fhk: cannot open: No such file or directory"},
+      {"$'a\\x9bb\\xff\\xc3.fhk' | cat",
+       "Vendrako.exe: a\\x9Bb\\xFF\\xC3.fhk: cannot open: No such file or directory"},
+      {"$'-\\x9b2J' | cat", "Vendrako.exe: unknown option '-\\x9B2J'", 2, true},
   };
   for (const auto& c : cases) {
     auto end = Shell("set -o pipefail; '"s + kLister + "' " + c.command);
