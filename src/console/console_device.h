@@ -113,6 +113,11 @@ class ConsoleDevice {
   // a resize) but reading no key.
   virtual void Sleep(int milliseconds) = 0;
 
+  // The screen may show anything (something else wrote to the terminal):
+  // the next Present() sends every cell again. A Windows console keeps its
+  // own cells and needs nothing.
+  virtual void Repaint() {}
+
   // Hands the console to another program in the user's own mode, and takes
   // it back afterwards: the other program may have drawn anything on the
   // user's screen, and the program's own shows again as it was.

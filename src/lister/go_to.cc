@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include "lister/viewer_texts.h"
+#include "lister/lister_texts.h"
 
 namespace fhk {
 namespace {

@@ -1,5 +1,7 @@
 // The lister's keys: the console layer's key codes mapped to what they do in
-// the viewer.
+// the viewer, by one table of bindings (lister_keys.cc) that each feature
+// adds its rows to. A digit is kDigit: the viewer gathers digits into the
+// number that the next key (g, G, %) takes.
 #ifndef FHK_LISTER_LISTER_KEYS_H_
 #define FHK_LISTER_LISTER_KEYS_H_
 
@@ -15,14 +17,33 @@ enum class ListerKey : std::uint8_t {
   kPreviousView,
   kUp,
   kDown,
+  kHalfPageUp,
+  kHalfPageDown,
   kPageUp,
   kPageDown,
-  kHome,
-  kEnd,
+  kHome,  // the start, or the row numbered before it
+  kEnd,   // the end, or the row numbered before it
   kLeft,
   kRight,
   kQuit,
   kSuspend,  // Ctrl+Z: the shell's job control, as the terminal gives it elsewhere
+  kRedraw,
+  kShowHelp,
+  kDigit,
+  kPercent,  // the percent numbered before it
+  kGoTo,     // asks where to go
+  kSearchForward,
+  kSearchBackward,
+  kSearchPrompt,  // F7: forward, in hex in the hex view
+  kNextMatch,
+  kPreviousMatch,
+  kNextCharset,
+};
+
+// One row of the key table.
+struct ListerKeyBinding {
+  KeyCode key;
+  ListerKey action;
 };
 
 ListerKey ListerKeyFor(KeyCode key);

@@ -16,15 +16,20 @@ inline constexpr std::string_view kViewHexName = "Hexa";
 inline constexpr std::string_view kViewRecordsName = "Rekordok";
 // "bájt"
 inline constexpr std::string_view kBytes = "b\xA0jt";
-// The key bar: "Nézet" (view), "Lapozás" (paging), "Eleje, vége" (start,
-// end), "Görgetés" (scrolling), "Kilépés" (exit). The arrows are the code
-// page's graphics for bytes 18h, 19h, 1Bh and 1Ah.
+// The key bar: "Súgó" (help), "Nézet" (view), "Ugrás" (go to), "Keresés"
+// (search), "Lapozás" (paging), "Görgetés" (scrolling), "Kilépés" (exit);
+// under the help, "Vissza" (back). The arrows are the code page's graphics
+// for bytes 18h, 19h, 1Bh and 1Ah.
+inline constexpr std::string_view kKeyHelpKeys = "F1";
+inline constexpr std::string_view kKeyHelp = "S\xA3g\xA2";
 inline constexpr std::string_view kKeyTab = "Tab";
 inline constexpr std::string_view kKeyView = "N\x82zet";
-inline constexpr std::string_view kKeyPagingKeys = "\x18\x19 PgUp PgDn";
+inline constexpr std::string_view kKeyGoToKeys = "F5";
+inline constexpr std::string_view kKeyGoTo = "Ugr\xA0s";
+inline constexpr std::string_view kKeySearchKeys = "F7";
+inline constexpr std::string_view kKeySearch = "Keres\x82s";
+inline constexpr std::string_view kKeyPagingKeys = "\x18\x19";
 inline constexpr std::string_view kKeyPaging = "Lapoz\xA0s";
-inline constexpr std::string_view kKeyEndsKeys = "Home End";
-inline constexpr std::string_view kKeyEnds = "Eleje, v\x82ge";
 inline constexpr std::string_view kKeyScrollKeys = "\x1B\x1A";
 inline constexpr std::string_view kKeyScroll = "G\x94rget\x82s";
 inline constexpr std::string_view kKeyExitKeys = "Esc";
@@ -32,6 +37,7 @@ inline constexpr std::string_view kKeyExit = "Kil\x82p\x82s";
 // "(megnőtt)" (has grown), after the name of a file that has grown since
 // it was opened.
 inline constexpr std::string_view kGrown = "(megn\x8Btt)";
+inline constexpr std::string_view kKeyBack = "Vissza";
 // The right arrow between the encoded and the decoded size.
 inline constexpr std::string_view kSizeArrow = "\x1A";
 // Records view labels: "fejléc" (header), "utolsó bájt" (final byte); the
@@ -47,6 +53,51 @@ inline constexpr std::string_view kJumping = "Ugr\xA0s a f\xA0jl v\x82g\x82re:";
 inline constexpr std::string_view kInterrupt = "b\xA0rmely billenty\xFB: megszak\xA1t\xA0s";
 // "Egy billentyű: kilépés" (a key: exit), under an error message.
 inline constexpr std::string_view kAnyKeyExits = "Egy billenty\xFB: kil\x82p\x82s";
+
+// --- The help screen (code page 852): its title, "Súgó: a billentyűk"
+// (help: the keys), and a row for each key: the keys, and what they do.
+inline constexpr std::string_view kHelpTitle = "S\xA3g\xA2: a billenty\xFBk";
+struct HelpRow {
+  std::string_view keys;
+  std::string_view what;
+};
+inline constexpr HelpRow kHelpRows[] = {
+    // ez a súgó
+    {"F1  h", "ez a s\xA3g\xA2"},
+    // a következő, az előző nézet: szöveg, hexa, rekordok
+    {"Tab  Shift+Tab", "a k\x94vetkez\x8B, az el\x8Bz\x8B n\x82zet: sz\x94veg, hexa, rekordok"},
+    // egy sorral lejjebb, feljebb (a row down, up)
+    {"\x19  j  e  Enter  Ctrl+N", "egy sorral lejjebb"},
+    {"\x18  k  y  Ctrl+P  Ctrl+Y", "egy sorral feljebb"},
+    // egy oldallal előre, vissza (a page on, back)
+    {"PgDn  Sz\xA2k\x94z  f  Ctrl+F", "egy oldallal el\x8Bre"},
+    {"PgUp  b  Ctrl+B", "egy oldallal vissza"},
+    // fél oldallal előre, vissza (half a page)
+    {"d  Ctrl+D,  u  Ctrl+U", "f\x82l oldallal el\x8Bre, vissza"},
+    // oldalra görgetés a szöveg nézetben (sideways in the text view)
+    {"\x1B  \x1A", "oldalra g\x94rget\x82s a sz\x94veg n\x82zetben"},
+    // a fájl eleje, vége (the file's start, end)
+    {"Home  g  <,  End  G  >", "a f\xA0jl eleje, v\x82ge"},
+    // a 12. sor (hexa nézetben bájt, rekordok nézetben rekord)
+    {"12g  12G", "a 12. sor (hexa n\x82zetben b\xA0jt, rekordok n\x82zetben rekord)"},
+    // az adatok 12 százaléka (12 percent of the data)
+    {"12%", "az adatok 12 sz\xA0zal\x82ka"},
+    // ugrás: sor, 50%, bájt (1234b vagy 0x4D2)
+    {"F5", "ugr\xA0s: sor, 50%, b\xA0jt (1234b vagy 0x4D2)"},
+    // keresés előre, hátra (F7 a hexa nézetben: hexa bájtok)
+    {"/  F7,  ?", "keres\x82s el\x8Bre, h\xA0tra (F7 a hexa n\x82zetben: hexa b\xA0jtok)"},
+    // a következő, az előző találat (the next, the previous match)
+    {"n  N", "a k\x94vetkez\x8B, az el\x8Bz\x8B tal\xA0lat"},
+    // 0x4142: hexa bájtok; kisbetűs szövegnél kis- és nagybetű egyre megy
+    // (hex bytes; with a text in small letters, small and capital are alike)
+    {"", "0x4142: hexa b\xA0jtok; kisbet\xFBs sz\x94vegn\x82l kis- \x82s nagybet\xFB egyre megy"},
+    // karakterkészlet (character set)
+    {"c  Alt+E", "karakterk\x82szlet: CP852, Latin-2, UTF-8, CP437"},
+    // a képernyő újrarajzolása (the screen drawn again)
+    {"r  Ctrl+L", "a k\x82perny\x8B \xA3jrarajzol\xA0sa"},
+    // kilépés (exit)
+    {"Esc  q  Q  F10", "kil\x82p\x82s"},
+};
 
 // --- Error messages on the screen (code page 852).
 // "A fájl nem nyitható meg." (the file cannot be opened), then the reason.
@@ -87,6 +138,37 @@ inline constexpr std::string_view kMessageShrunk =
 inline constexpr std::string_view kMessageChanged =
     "A f\xA0jl megv\xA0ltozott, mik\x94zben l\xA0tszott.";
 
+// --- Search (code page 852).
+// "Nincs mit keresni." (nothing to search for)
+inline constexpr std::string_view kSearchEmpty = "Nincs mit keresni.";
+// "Hibás hexa jegy." (a wrong hex digit)
+inline constexpr std::string_view kSearchBadHexDigit = "Hib\xA0s hexa jegy.";
+// "A hexa bájtokhoz jegypárok kellenek." (hex bytes need pairs of digits)
+inline constexpr std::string_view kSearchOddHexDigits =
+    "A hexa b\xA0jtokhoz jegyp\xA0rok kellenek.";
+// "Ez a karakterkészlet nem írja le a szöveget." (this character set
+// cannot write the text)
+inline constexpr std::string_view kSearchNotInCharset =
+    "Ez a karakterk\x82szlet nem \xA1rja le a sz\x94veget.";
+// "Nincs találat." (no match)
+inline constexpr std::string_view kSearchNotFound = "Nincs tal\xA0lat.";
+// "Keresés:" (searching:), before the share done.
+inline constexpr std::string_view kSearching = "Keres\x82s:";
+// "A keresés megszakítva." (the search was interrupted)
+inline constexpr std::string_view kSearchStopped = "A keres\x82s megszak\xA1tva.";
+
+// --- Go to (code page 852).
+// "Hibás hely: sorszám, 50%, bájt (1234b) vagy 0x4D2." (a wrong place: a
+// row number, a percent, a byte offset in decimal or hex)
+inline constexpr std::string_view kGoToBad =
+    "Hib\xA0s hely: sorsz\xA0m, 50%, b\xA0jt (1234b) vagy 0x4D2.";
+
+// --- The status line's labels: "sor" (row), "rekord" (record), "bájt"
+// (byte), "oszlop" (column).
+inline constexpr std::string_view kStatusRow = "sor";
+inline constexpr std::string_view kStatusRecord = "rekord";
+inline constexpr std::string_view kStatusColumn = "oszlop";
+
 // --- The command line (ASCII).
 inline constexpr std::string_view kUsage =
     "usage: Vendrako.exe [--help | --version] [--] [FILE.fhk | -]\n";
@@ -95,10 +177,11 @@ inline constexpr std::string_view kHelp =
     "\n"
     "Shows a run-length encoded .fhk file written by fhk. With standard output\n"
     "a terminal it is a full-screen viewer (Tab: text, hex and records views;\n"
-    "arrows, PgUp, PgDn, Home, End and the mouse wheel move; Ctrl+Z suspends\n"
-    "it; Esc, q, F10 end it), which reads its keys from the terminal (/dev/tty,\n"
-    "CONIN$), not from standard input. Otherwise, or with no terminal, the\n"
-    "decoded data goes to standard output:\n"
+    "arrows, PgUp, PgDn, Home, End, the keys of less and the mouse wheel move;\n"
+    "F1 or h lists every key; Ctrl+Z suspends it; Esc, q, F10 end it), which\n"
+    "reads its keys from the terminal (/dev/tty, CONIN$), not from standard\n"
+    "input. Otherwise, or with no terminal, the decoded data goes to standard\n"
+    "output:\n"
     "\n"
     "  Vendrako.exe Proba.fhk > Proba.out\n"
     "  cat Proba.fhk | Vendrako.exe > Proba.out\n"

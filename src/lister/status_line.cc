@@ -5,7 +5,6 @@
 
 #include "common/number_text.h"
 #include "lister/lister_texts.h"
-#include "lister/viewer_texts.h"
 
 namespace fhk {
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "lister/lister_texts.h"
-#include "lister/viewer_texts.h"
 
 namespace fhk {
 namespace {

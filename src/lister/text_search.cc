@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/code_page.h"
-#include "lister/viewer_texts.h"
+#include "lister/lister_texts.h"
 
 namespace fhk {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/viewer_texts.h"
+#include "lister/lister_texts.h"
 
 namespace fhk {
 namespace {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/number_text.h"
 #include "lister/hex_view.h"
@@ -16,8 +21,70 @@ namespace {
 constexpr std::uint64_t kSidewaysStep = 8;
 // No row holds more columns than this (tabs at most 8 columns a byte).
 constexpr std::uint64_t kWidestRow = std::uint64_t{kTextRowBytes} * 8;
+// The help's keys stand in a column this wide, its texts after it.
+constexpr int kHelpKeysWidth = 26;
+
+// One entry of the key bar: the keys (white on black) and what they do.
+// When the bar is too narrow, entries go from the least important.
+struct BarEntry {
+  std::string_view keys;
+  std::string_view what;
+  int importance;
+};
+
+void DrawKeyBar(Frame& frame, int row, std::span<const BarEntry> entries) {
+  frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
+  std::vector<bool> shown(entries.size(), true);
+  auto length = [&] {
+    int total = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (shown[i])
+        total += static_cast<int>(entries[i].keys.size() + 1 + entries[i].what.size() + 2);
+    }
+    return total - 2;
+  };
+  while (length() > frame.width()) {
+    std::size_t drop = entries.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (shown[i] &&
+          (drop == entries.size() || entries[i].importance <= entries[drop].importance)) {
+        drop = i;
+      }
+    }
+    if (drop == entries.size()) break;
+    shown[drop] = false;
+  }
+  int column = 1;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!shown[i]) continue;
+    column = frame.Text(column, row, entries[i].keys, kBarKeyAttribute);
+    column = frame.Text(column, row, " ", kBarAttribute);
+    column = frame.Text(column, row, entries[i].what, kBarAttribute);
+    column += 2;
+  }
+}
 
 }  // namespace
+
+// What each action does; the key table (lister_keys.cc) says which keys
+// give it.
+const Viewer::Action Viewer::kActions[] = {
+    {ListerKey::kNextView, &Viewer::NextView},
+    {ListerKey::kPreviousView, &Viewer::PreviousView},
+    {ListerKey::kUp, &Viewer::RowUp},
+    {ListerKey::kDown, &Viewer::RowDown},
+    {ListerKey::kHalfPageUp, &Viewer::HalfPageUp},
+    {ListerKey::kHalfPageDown, &Viewer::HalfPageDown},
+    {ListerKey::kPageUp, &Viewer::PageUp},
+    {ListerKey::kPageDown, &Viewer::PageDown},
+    {ListerKey::kHome, &Viewer::GoHome},
+    {ListerKey::kEnd, &Viewer::GoEnd},
+    {ListerKey::kLeft, &Viewer::ScrollLeft},
+    {ListerKey::kRight, &Viewer::ScrollRight},
+    {ListerKey::kQuit, &Viewer::Quit},
+    {ListerKey::kRedraw, &Viewer::Redraw},
+    {ListerKey::kShowHelp, &Viewer::ShowHelp},
+};
 
 Viewer::Viewer(FhkIndex& index, std::string name) : index_(index), name_(std::move(name)) {
   views_[0] = std::make_unique<TextView>(index);
@@ -63,55 +130,48 @@ void Viewer::ShowView(int view) {
   shown_top_ = top_[current_];
 }
 
-bool Viewer::OnKey(ListerKey key) {
+bool Viewer::OnKey(KeyCode key) { return OnKey(ListerKeyFor(key)); }
+
+bool Viewer::OnKey(ListerKey action) {
   if (jumping_) {
     jumping_ = false;
     return true;
   }
-  std::uint64_t& top = top_[current_];
+  if (help_shown_) return OnHelpKey(action);
+  for (const Action& a : kActions) {
+    if (a.key == action) {
+      (this->*a.run)();
+      break;
+    }
+  }
+  return running_;
+}
+
+bool Viewer::OnHelpKey(ListerKey action) {
+  const std::uint64_t rows = std::size(kHelpRows) + 2;
   const std::uint64_t body = static_cast<std::uint64_t>(BodyRows());
-  switch (key) {
-    case ListerKey::kNone:
-    case ListerKey::kSuspend:  // the shell's to act on
-      break;
-    case ListerKey::kQuit:
-      return false;
-    case ListerKey::kNextView:
-      ShowView((current_ + 1) % 3);
-      break;
-    case ListerKey::kPreviousView:
-      ShowView((current_ + 2) % 3);
-      break;
+  const std::uint64_t last = rows > body ? rows - body : 0;
+  switch (action) {
     case ListerKey::kUp:
-      if (top > 0) --top;
+      if (help_top_ > 0) --help_top_;
       break;
     case ListerKey::kDown:
-      EnsureRows(top + body + 1);
-      if (View().KnownRows() > top + body) ++top;
+      help_top_ = std::min(help_top_ + 1, last);
       break;
     case ListerKey::kPageUp:
-      top = top > body ? top - body : 0;
+    case ListerKey::kHalfPageUp:
+      help_top_ = help_top_ > body ? help_top_ - body : 0;
       break;
     case ListerKey::kPageDown:
-      EnsureRows(top + 2 * body);
-      top = std::max(top, std::min(top + body, LastTop()));
+    case ListerKey::kHalfPageDown:
+      help_top_ = std::min(help_top_ + body, last);
       break;
-    case ListerKey::kHome:
-      top = 0;
-      left_ = 0;
+    case ListerKey::kRedraw:
+      repaint_ = true;
       break;
-    case ListerKey::kEnd:
-      if (index_.complete()) {
-        top = LastTop();
-      } else if (index_.status() == ReadStatus::kOk) {
-        jumping_ = true;
-      }
-      break;
-    case ListerKey::kLeft:
-      if (View().scrolls_sideways()) left_ = left_ > kSidewaysStep ? left_ - kSidewaysStep : 0;
-      break;
-    case ListerKey::kRight:
-      if (View().scrolls_sideways()) left_ = std::min(left_ + kSidewaysStep, kWidestRow);
+    default:
+      // Any other key closes the help and does nothing else.
+      help_shown_ = false;
       break;
   }
   return true;
@@ -128,6 +188,53 @@ void Viewer::OnWheel(int notches) {
   for (int i = 0; i < rows; ++i) OnKey(notches > 0 ? ListerKey::kUp : ListerKey::kDown);
 }
 
+void Viewer::MoveUp(std::uint64_t rows) {
+  std::uint64_t& top = top_[current_];
+  top = top > rows ? top - rows : 0;
+}
+
+void Viewer::MoveDown(std::uint64_t rows) {
+  std::uint64_t& top = top_[current_];
+  const std::uint64_t body = static_cast<std::uint64_t>(BodyRows());
+  EnsureRows(top + rows + body);
+  // Never past the last screenful, but never back either.
+  top = std::max(top, std::min(top + rows, LastTop()));
+}
+
+void Viewer::NextView() { ShowView((current_ + 1) % 3); }
+void Viewer::PreviousView() { ShowView((current_ + 2) % 3); }
+
+void Viewer::HalfPageUp() { MoveUp(std::max(BodyRows() / 2, 1)); }
+void Viewer::HalfPageDown() { MoveDown(std::max(BodyRows() / 2, 1)); }
+void Viewer::PageUp() { MoveUp(static_cast<std::uint64_t>(BodyRows())); }
+void Viewer::PageDown() { MoveDown(static_cast<std::uint64_t>(BodyRows())); }
+
+void Viewer::GoHome() {
+  top_[current_] = 0;
+  left_ = 0;
+}
+
+void Viewer::GoEnd() {
+  if (index_.complete()) {
+    top_[current_] = LastTop();
+  } else if (index_.status() == ReadStatus::kOk) {
+    jumping_ = true;
+  }
+}
+
+void Viewer::ScrollLeft() {
+  if (View().scrolls_sideways()) left_ = left_ > kSidewaysStep ? left_ - kSidewaysStep : 0;
+}
+
+void Viewer::ScrollRight() {
+  if (View().scrolls_sideways()) left_ = std::min(left_ + kSidewaysStep, kWidestRow);
+}
+
+void Viewer::ShowHelp() {
+  help_shown_ = true;
+  help_top_ = 0;
+}
+
 bool Viewer::Work() {
   if (!index_.complete() && index_.status() == ReadStatus::kOk) index_.Scan(kWorkStep);
   if (index_.status() != ReadStatus::kOk) jumping_ = false;
@@ -139,10 +246,32 @@ bool Viewer::Work() {
 }
 
 void Viewer::Draw(Frame& frame) {
-  View().Draw(top_[current_], left_, frame, BodyFirstRow(), BodyRows());
+  if (help_shown_) {
+    DrawHelp(frame);
+  } else {
+    View().Draw(top_[current_], left_, frame, BodyFirstRow(), BodyRows());
+  }
   if (height_ < 3) return;
   DrawTopBar(frame);
   DrawBottomBar(frame);
+}
+
+void Viewer::DrawHelp(Frame& frame) {
+  const int first = BodyFirstRow();
+  const int count = BodyRows();
+  for (int i = 0; i < count; ++i) frame.Fill(first + i, 1, frame.width(), ' ', kBodyAttribute);
+  // The title, an empty row, and a row for each key.
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t line = help_top_ + static_cast<std::uint64_t>(i);
+    const int row = first + i;
+    if (line == 0) {
+      frame.Text(2, row, kHelpTitle, kAccentAttribute);
+    } else if (line >= 2 && line - 2 < std::size(kHelpRows)) {
+      const HelpRow& help = kHelpRows[line - 2];
+      frame.Text(3, row, help.keys, kBodyAttribute);
+      frame.Text(3 + kHelpKeysWidth, row, help.what, kBodyAttribute);
+    }
+  }
 }
 
 void Viewer::DrawTopBar(Frame& frame) {
@@ -164,8 +293,8 @@ void Viewer::DrawTopBar(Frame& frame) {
 
 void Viewer::DrawBottomBar(Frame& frame) {
   const int row = frame.height();
-  frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
   if (jumping_) {
+    frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
     const std::uint64_t size = std::max<std::uint64_t>(index_.file_size(), 1);
     const std::uint64_t percent = index_.frontier().encoded * 100 / size;
     std::string text = " " + std::string(kJumping) + " " + std::to_string(percent) + "%   " +
@@ -173,18 +302,19 @@ void Viewer::DrawBottomBar(Frame& frame) {
     frame.Text(1, row, text, kBarAttribute);
     return;
   }
-  int column = 1;
-  auto key = [&](std::string_view keys, std::string_view what) {
-    column = frame.Text(column, row, keys, kBarKeyAttribute);
-    column = frame.Text(column, row, " ", kBarAttribute);
-    column = frame.Text(column, row, what, kBarAttribute);
-    column = frame.Text(column, row, "  ", kBarAttribute);
+  if (help_shown_) {
+    const BarEntry help[] = {{kKeyPagingKeys, kKeyPaging, 2}, {kKeyExitKeys, kKeyBack, 1}};
+    DrawKeyBar(frame, row, help);
+    return;
+  }
+  std::vector<BarEntry> entries = {
+      {kKeyHelpKeys, kKeyHelp, 9},
+      {kKeyTab, kKeyView, 7},
+      {kKeyPagingKeys, kKeyPaging, 3},
   };
-  key(kKeyTab, kKeyView);
-  key(kKeyPagingKeys, kKeyPaging);
-  key(kKeyEndsKeys, kKeyEnds);
-  if (View().scrolls_sideways()) key(kKeyScrollKeys, kKeyScroll);
-  key(kKeyExitKeys, kKeyExit);
+  if (View().scrolls_sideways()) entries.push_back({kKeyScrollKeys, kKeyScroll, 2});
+  entries.push_back({kKeyExitKeys, kKeyExit, 8});
+  DrawKeyBar(frame, row, entries);
 }
 
 }  // namespace fhk

@@ -2,20 +2,25 @@
 // own beyond reading the file through the index.
 //
 // A top bar (the file's name, its size and its decoded size, the view and
-// the row), the body (one of the three views) and a bottom bar (the keys).
-// Keys move within the current view; each view keeps its own place. Moves
-// read only as far as the rows they show; the jump to the end of a file
-// whose end is not known yet is work done a piece at a time in Work(), so
-// that its shell can show progress and let a key interrupt it. Idle Work()
-// scans on until the decoded size is known.
+// the row), the body (one of the three views, or the help) and a bottom bar
+// (the keys). Keys move within the current view; each view keeps its own
+// place. A key code goes through the key table (lister_keys.h) to an
+// action, and each action to its handler through the table in viewer.cc.
+// Moves read only as far as the rows they show; the jump to the end of a
+// file whose end is not known yet is work done a piece at a time in Work(),
+// so that its shell can show progress and let a key interrupt it. Idle
+// Work() scans on until the decoded size is known.
 #ifndef FHK_LISTER_VIEWER_H_
 #define FHK_LISTER_VIEWER_H_
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "console/key_reader.h"
 #include "lister/fhk_index.h"
 #include "lister/frame.h"
 #include "lister/list_view.h"
@@ -37,8 +42,11 @@ class Viewer {
   // The screen's size; the body gets the rows the two bars leave.
   void SetSize(int width, int height);
   // Acts on a key; false once the lister should end. While a jump is under
-  // way, any key interrupts it and does nothing else.
-  bool OnKey(ListerKey key);
+  // way, any key interrupts it and does nothing else; while the help shows,
+  // keys page through it and any other key closes it.
+  bool OnKey(KeyCode key);
+  // Does what `action` does, as its keys would.
+  bool OnKey(ListerKey action);
   // Acts on a turn of the mouse wheel: kWheelRows rows a notch, up for
   // notches away from the user. Interrupts a jump as a key does.
   void OnWheel(int notches);
@@ -50,14 +58,24 @@ class Viewer {
   void SetGrown(bool grown) { grown_ = grown; }
   // Draws everything.
   void Draw(Frame& frame);
+  // True once after a key asked for the whole screen to be sent again.
+  bool TakeRepaint() { return std::exchange(repaint_, false); }
   // kOk unless a read failed (the index's or a view's).
   ReadStatus status() const;
 
   int view() const { return current_; }
   std::uint64_t top() const { return top_[current_]; }
   std::uint64_t left() const { return left_; }
+  bool help_shown() const { return help_shown_; }
 
  private:
+  // The handler of each action: the table in viewer.cc.
+  struct Action {
+    ListerKey key;
+    void (Viewer::*run)();
+  };
+  static const Action kActions[];
+
   ListView& View() { return *views_[current_]; }
   int BodyRows() const;
   int BodyFirstRow() const;
@@ -68,8 +86,29 @@ class Viewer {
   void ShowView(int view);
   // The top row that shows the last rows (the file's end must be known).
   std::uint64_t LastTop();
+  void MoveDown(std::uint64_t rows);
+  void MoveUp(std::uint64_t rows);
+  bool OnHelpKey(ListerKey action);
+
+  void NextView();
+  void PreviousView();
+  void RowUp() { MoveUp(1); }
+  void RowDown() { MoveDown(1); }
+  void HalfPageUp();
+  void HalfPageDown();
+  void PageUp();
+  void PageDown();
+  void GoHome();
+  void GoEnd();
+  void ScrollLeft();
+  void ScrollRight();
+  void Quit() { running_ = false; }
+  void Redraw() { repaint_ = true; }
+  void ShowHelp();
+
   void DrawTopBar(Frame& frame);
   void DrawBottomBar(Frame& frame);
+  void DrawHelp(Frame& frame);
 
   FhkIndex& index_;
   std::string name_;
@@ -87,6 +126,10 @@ class Viewer {
   std::uint64_t shown_offset_ = 0;
   std::uint64_t shown_top_ = 0;
   bool grown_ = false;
+  bool running_ = true;
+  bool repaint_ = false;
+  bool help_shown_ = false;
+  std::uint64_t help_top_ = 0;
 };
 
 }  // namespace fhk

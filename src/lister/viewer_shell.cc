@@ -152,13 +152,13 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
         draw();
         continue;
       }
-      const ListerKey lister_key = ListerKeyFor(*input->key);
-      if (lister_key == ListerKey::kSuspend) {
+      if (ListerKeyFor(*input->key) == ListerKey::kSuspend) {
         if (suspend) suspend();
         draw();
         continue;
       }
-      if (!viewer.OnKey(lister_key)) return 0;
+      if (!viewer.OnKey(*input->key)) return 0;
+      if (viewer.TakeRepaint()) device.Repaint();
       working = true;
       draw();
       continue;

@@ -112,7 +112,7 @@ TEST(ViewerShellTest, AWindowOfANewSizeGetsANewFrameAtOnce) {
   std::string source;
   for (int i = 1; i <= 100; ++i) source += "line " + std::to_string(i) + "\r\n";
   MemorySource file(ModelEncoding(source));
-  const std::string key_bar = std::string(kKeyTab) + " " + std::string(kKeyView);
+  const std::string key_bar = std::string(kKeyHelpKeys) + " " + std::string(kKeyHelp);
   Session s;
   const int status =
       s.Run(&file, {},

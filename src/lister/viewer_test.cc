@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "console/pc_keyboard.h"
 #include "encoding/test_sources.h"
 #include "lister/lister_texts.h"
 #include "lister/records_view.h"
@@ -62,8 +63,8 @@ TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
   l.FinishWork();
   EXPECT_EQ(l.Row(1), " Proba.fhk  33 \x1A 32 b\xA0jt" + std::string(44, ' ') + "Sz\x94veg  1/3");
   EXPECT_EQ(l.Row(25),
-            "Tab N\x82zet  \x18\x19 PgUp PgDn Lapoz\xA0s  Home End Eleje, v\x82ge  \x1B\x1A "
-            "G\x94rget\x82s  Esc Kil\x82p\x82s");
+            "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  Esc "
+            "Kil\x82p\x82s");
   EXPECT_EQ(screen.At(1, 2).attribute, kBodyAttribute);
   EXPECT_EQ(screen.At(80, 24).attribute, kBodyAttribute);
   EXPECT_EQ(screen.At(80, 1).attribute, kBarAttribute);
@@ -161,6 +162,114 @@ TEST(ViewerTest, PagingToTheEndOfATenThousandLineFile) {
   EXPECT_EQ(l.Row(2), "line 1");
   l.Press(ListerKey::kPageUp);
   EXPECT_EQ(l.Row(2), "line 1");
+}
+
+// less's keys and the PC's, each step from where the one before left the
+// top row (23 body rows: half a page is 11).
+TEST(ViewerTest, FamiliarKeysMoveByRowsHalfPagesPagesAndToTheEnds) {
+  Listed l(Lines(1000));
+  l.FinishWork();
+  const auto ctrl = [](char letter) { return OrdinaryCode(control::CtrlLetter(letter)); };
+  const auto key = [](char c) { return OrdinaryCode(static_cast<std::uint8_t>(c)); };
+  const struct {
+    const char* name;
+    KeyCode key;
+    std::uint64_t top;
+  } steps[] = {
+      {"j", key('j'), 1},
+      {"Enter", key('\r'), 2},
+      {"e", key('e'), 3},
+      {"Ctrl+N", ctrl('N'), 4},
+      {"Down", ExtendedCode(scan::kDown), 5},
+      {"k", key('k'), 4},
+      {"y", key('y'), 3},
+      {"Ctrl+P", ctrl('P'), 2},
+      {"Ctrl+Y", ctrl('Y'), 1},
+      {"Up", ExtendedCode(scan::kUp), 0},
+      {"Up at the start", ExtendedCode(scan::kUp), 0},
+      {"d", key('d'), 11},
+      {"Ctrl+D", ctrl('D'), 22},
+      {"u", key('u'), 11},
+      {"Ctrl+U", ctrl('U'), 0},
+      {"Space", key(' '), 23},
+      {"f", key('f'), 46},
+      {"Ctrl+F", ctrl('F'), 69},
+      {"PgDn", ExtendedCode(scan::kPageDown), 92},
+      {"b", key('b'), 69},
+      {"Ctrl+B", ctrl('B'), 46},
+      {"PgUp", ExtendedCode(scan::kPageUp), 23},
+      {"G", key('G'), 1000 - 23},
+      {"d at the end", key('d'), 1000 - 23},
+      {"g", key('g'), 0},
+      {">", key('>'), 1000 - 23},
+      {"<", key('<'), 0},
+      {"End", ExtendedCode(scan::kEnd), 1000 - 23},
+      {"Home", ExtendedCode(scan::kHome), 0},
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(l.viewer.OnKey(step.key)) << step.name;
+    EXPECT_EQ(l.viewer.top(), step.top) << step.name;
+    EXPECT_EQ(l.Row(2), "line " + std::to_string(step.top + 1)) << step.name;
+  }
+  for (KeyCode quit : {key('q'), key('Q'), key(control::kEsc), ExtendedCode(scan::kF10)}) {
+    Listed other("x\n");
+    EXPECT_FALSE(other.viewer.OnKey(quit));
+  }
+}
+
+TEST(ViewerTest, HelpListsTheKeysPagesAndAnyOtherKeyClosesIt) {
+  Listed l(Lines(100));
+  l.viewer.SetSize(80, 10);  // 8 body rows: the help takes several pages
+  l.Press(ListerKey::kPageDown);
+  EXPECT_TRUE(l.viewer.OnKey(ExtendedCode(scan::kF1)));
+  EXPECT_TRUE(l.viewer.help_shown());
+  Frame screen(80, 10, 0);
+  l.viewer.Draw(screen);
+  EXPECT_EQ(Trimmed(screen.RowText(2)), " " + std::string(kHelpTitle));
+  EXPECT_EQ(Trimmed(screen.RowText(4)), "  F1  h" + std::string(21, ' ') + "ez a s\xA3g\xA2");
+  EXPECT_EQ(Trimmed(screen.RowText(10)), "\x18\x19 Lapoz\xA0s  Esc Vissza");
+  // Paging keys page through the help, to its last row and no further.
+  for (int i = 0; i < 5; ++i) l.Press(ListerKey::kPageDown);
+  l.viewer.Draw(screen);
+  EXPECT_EQ(Trimmed(screen.RowText(9)),
+            "  Esc  q  Q  F10" + std::string(12, ' ') + "kil\x82p\x82s");
+  l.Press(ListerKey::kUp);
+  l.viewer.Draw(screen);
+  EXPECT_EQ(Trimmed(screen.RowText(9)).substr(0, 11), "  r  Ctrl+L");
+  // q closes the help and leaves the viewer running, at the place it was.
+  EXPECT_TRUE(l.viewer.OnKey(OrdinaryCode('q')));
+  EXPECT_FALSE(l.viewer.help_shown());
+  l.viewer.Draw(screen);
+  EXPECT_EQ(Trimmed(screen.RowText(2)), "line 9");
+  // h opens it again from its top.
+  EXPECT_TRUE(l.viewer.OnKey(OrdinaryCode('h')));
+  l.viewer.Draw(screen);
+  EXPECT_EQ(Trimmed(screen.RowText(2)), " " + std::string(kHelpTitle));
+}
+
+// Whole entries drop from the key bar, the least important first; F1 and the
+// way out stay longest.
+TEST(ViewerTest, TheKeyBarDropsWholeEntriesWhenNarrow) {
+  Listed l("x\n");
+  const struct {
+    int width;
+    std::string bar;
+  } cases[] = {
+      {80,
+       "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  Esc "
+       "Kil\x82p\x82s"},
+      {44, "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  Esc Kil\x82p\x82s"},
+      {40, "F1 S\xA3g\xA2  Tab N\x82zet  Esc Kil\x82p\x82s"},
+      {20, "F1 S\xA3g\xA2  Esc Kil\x82p\x82s"},
+      {10, "F1 S\xA3g\xA2"},
+      {5, ""},
+  };
+  for (const auto& c : cases) {
+    l.viewer.SetSize(c.width, 25);
+    Frame screen(c.width, 25, 0);
+    l.viewer.Draw(screen);
+    EXPECT_EQ(Trimmed(screen.RowText(25)), c.bar) << c.width;
+  }
 }
 
 TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {

@@ -247,6 +247,12 @@ class TerminalDevice final : public ConsoleDevice {
     }
   }
 
+  // As after a resize: the terminal is painted afresh from the shadow
+  // (or, at a new size, the program draws it anew).
+  void Repaint() override {
+    if (draws_) ReadTerminalSize();
+  }
+
   void ReleaseForChild() override {
     Present();
     const bool kitty = KeyboardProtocolInForce() == KeyboardProtocol::kKitty;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "encoding/test_sources.h"
+#include "hex.h"
 #include "lister_scenario_text.h"
 #include "terminal_harness_posix.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 const char* const kFhk = FHK_PROGRAM;
 const char* const kLister = FHK_LISTER;
@@ -114,7 +116,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
     return screen.RowText(1).find(sizes) == 1 &&
            screen.RowText(1).find("Szöveg  1/10 000") != std::string::npos;
   })) << v.RowText(1);
-  EXPECT_EQ(v.RowText(25).find("Tab Nézet"), 0u);
+  EXPECT_EQ(v.RowText(25).find("F1 Súgó  Tab Nézet"), 0u);
 
   s.Type(keys::kTab);
   ASSERT_TRUE(
@@ -256,7 +258,7 @@ std::string ViewerLayoutDifference(const VirtualScreen& v, int first_line,
   if (v.Text(columns - place_cells, 1, place_cells + 1) != place + " ") {
     return "place: " + v.RowText(1);
   }
-  if (v.RowText(rows).find("Tab Nézet") != 0) return "bottom bar: " + v.RowText(rows);
+  if (v.RowText(rows).find("F1 Súgó  Tab Nézet") != 0) return "bottom bar: " + v.RowText(rows);
   return "";
 }
 
@@ -413,6 +415,58 @@ TEST_F(ListerScenario, TheMouseWheelScrollsAndTheMouseAndCursorComeBackOnEveryWa
     EXPECT_FALSE(s.screen().alternate_screen_shown());
     EXPECT_EQ(s.SettingsDifference(), "");
   }
+}
+
+TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  // Each key from where the one before left the top row; 23 body rows.
+  const struct {
+    std::string keys;
+    int top_line;
+  } steps[] = {
+      {"jjj", 4},   {"k", 3},     {"\r", 4},    {"y", 3},   {"d", 14},
+      {"u", 3},     {"f", 26},    {" ", 49},    {"b", 26},  {"\x06", 49},
+      {"\x02", 26}, {"\x04", 37}, {"\x15", 26}, {"G", 978}, {"g", 1},
+  };
+  for (const auto& step : steps) {
+    s.Type(step.keys);
+    ASSERT_TRUE(RowIs(s, 2, "line " + std::to_string(step.top_line)))
+        << Hex(step.keys) << ": " << s.screen().RowText(2);
+  }
+
+  // F1 shows the help over the text; any key but the paging keys closes it.
+  s.Type(keys::kF1);
+  ASSERT_TRUE(s.WaitForText("Súgó: a billentyűk"));
+  EXPECT_TRUE(s.screen().Contains("  F1  h                     ez a súgó"));
+  EXPECT_TRUE(s.screen().Contains("  /  F7,  ?                 keresés előre, hátra"));
+  EXPECT_EQ(s.screen().RowText(25).find("↑↓ Lapozás  Esc Vissza"), 0u);
+  s.Type("x");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  // h shows it too, and Esc closes it without ending the viewer.
+  s.Type("h");
+  ASSERT_TRUE(s.WaitForText("Súgó: a billentyűk"));
+  s.Type(keys::kEsc);
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(200)).has_value());
+
+  // r and Ctrl+L send the whole screen again, though nothing changed.
+  for (std::string_view redraw : {"r"sv, "\x0c"sv}) {
+    const std::size_t before = s.output().size();
+    s.Type(redraw);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen&) {
+      const std::string sent = s.output().substr(before);
+      return sent.find("line 1") != std::string::npos && sent.find("line 23") != std::string::npos;
+    })) << Hex(std::string(redraw));
+    EXPECT_TRUE(RowIs(s, 24, "line 23"));
+  }
+
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
@@ -671,7 +725,8 @@ TEST_F(ListerScenario, CtrlZStopsTheViewerAndItComesBackDrawn) {
     ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
       return v.alternate_screen_shown() && v.RowText(2) == c.row2 && v.RowText(3) == c.row3 &&
              v.RowText(1).starts_with(" " + c.file) &&
-             v.RowText(25).starts_with(c.status == 0 ? "Tab Nézet" : " Egy billentyű: kilépés");
+             v.RowText(25).starts_with(c.status == 0 ? "F1 Súgó  Tab Nézet"
+                                                     : " Egy billentyű: kilépés");
     })) << c.file
         << ": " << s.screen().RowText(3);
     if (c.status == 0) {

@@ -122,7 +122,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   EXPECT_EQ(v.Cell(1, Row(v, 1)).attribute, kBarColours);
   EXPECT_EQ(v.Cell(v.window().right, Row(v, 1)).attribute, kBarColours);
   const std::string keys_bar = v.RowText(LastRow(v));
-  EXPECT_TRUE(keys_bar.starts_with("Tab Nézet  ↑↓ PgUp PgDn Lapozás  Home End Eleje, vége"))
+  EXPECT_TRUE(keys_bar.starts_with("F1 Súgó  Tab Nézet  ↑↓ Lapozás  ←→ Görgetés  Esc Kilépés"))
       << keys_bar;
   EXPECT_TRUE(keys_bar.ends_with("Esc Kilépés")) << keys_bar;
   EXPECT_EQ(v.Cell(1, LastRow(v)).attribute, kBarKeyColours);
@@ -180,7 +180,7 @@ TEST_F(ListerScenario, AWindowOverATallerBufferGetsAViewerOfItsSize) {
   // The viewer's own buffer has the window's size and is shown whole. The
   // frame's rows go out from the top: its last row shows it whole.
   ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
-    return v.RowText(25).starts_with("Tab Nézet");
+    return v.RowText(25).starts_with("F1 Súgó  Tab Nézet");
   })) << s.last_screen().RowText(25);
   const ConsoleScreen& v = s.last_screen();
   EXPECT_EQ(v.width(), 80);
