@@ -46,6 +46,7 @@ HexView::HexView(FhkIndex& index)
       digits_(HexDigitsFor(index.file_size() / 3 * MaxRunLength + 2)) {}
 
 std::string_view HexView::name() const { return kViewHexName; }
+std::string_view HexView::row_label() const { return kStatusRow; }
 
 std::uint64_t HexView::KnownRows() const {
   return (index_.frontier().decoded + kHexRowBytes - 1) / kHexRowBytes;
@@ -55,6 +56,7 @@ void HexView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   const std::uint64_t offset = top * kHexRowBytes;
   data_.SeekOffset(offset);
+  shown_.begin = data_.offset();
   for (int i = 0; i < count; ++i) {
     std::uint8_t bytes[kHexRowBytes];
     int n = 0;
@@ -64,6 +66,7 @@ void HexView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row
     if (n == 0) break;
     DrawHexBytes(frame, first_row + i, digits_, offset + std::uint64_t{kHexRowBytes} * i, bytes, n);
   }
+  shown_.end = data_.offset();
 }
 
 }  // namespace fhk

@@ -36,6 +36,7 @@ class HexView : public ListView {
   std::uint64_t OffsetOfRow(std::uint64_t row) override { return row * kHexRowBytes; }
   std::uint64_t RowOfOffset(std::uint64_t offset) override { return offset / kHexRowBytes; }
   ReadStatus status() const override { return data_.status(); }
+  std::string_view row_label() const override;
 
  private:
   FhkIndex& index_;

@@ -57,6 +57,21 @@ class ListView {
   // for the first); the last row past the end.
   virtual std::uint64_t RowOfOffset(std::uint64_t offset) = 0;
   virtual ReadStatus status() const = 0;
+
+  // The offsets the view shows its rows at: the data's, or the file's (the
+  // records view), and what the status line calls its rows.
+  virtual bool file_offsets() const { return false; }
+  virtual std::string_view row_label() const = 0;
+  // Where the rows that the last Draw showed start and end, in the view's
+  // own offsets: the top row's first byte and the byte after the last row.
+  struct Shown {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+  };
+  Shown shown() const { return shown_; }
+
+ protected:
+  Shown shown_;
 };
 
 }  // namespace fhk

@@ -24,6 +24,7 @@ RecordsView::RecordsView(FhkIndex& index)
       digits_(HexDigitsFor(index.file_size())) {}
 
 std::string_view RecordsView::name() const { return kViewRecordsName; }
+std::string_view RecordsView::row_label() const { return kStatusRecord; }
 
 std::uint64_t RecordsView::KnownRows() const {
   const FhkPosition& f = index_.frontier();
@@ -54,8 +55,11 @@ void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first
   const int label = HexCellsColumn(digits_);
   records_.SeekRow(top);
   RecordRow record;
+  shown_ = {};
   for (int i = 0; i < count && records_.NextRow(record); ++i) {
     const int row = first_row + i;
+    if (i == 0) shown_.begin = record.offset;
+    shown_.end = record.offset + record.size;
     if (record.kind == RecordRow::Kind::kLiterals) {
       DrawHexBytes(frame, row, digits_, record.offset, record.bytes, static_cast<int>(record.size));
       continue;

@@ -21,6 +21,8 @@ class RecordsView : public ListView {
   std::uint64_t OffsetOfRow(std::uint64_t row) override;
   std::uint64_t RowOfOffset(std::uint64_t offset) override;
   ReadStatus status() const override;
+  bool file_offsets() const override { return true; }
+  std::string_view row_label() const override;
 
  private:
   FhkIndex& index_;

@@ -14,6 +14,7 @@ TextView::TextView(FhkIndex& index) : index_(index), data_(index), places_(index
 }
 
 std::string_view TextView::name() const { return kViewTextName; }
+std::string_view TextView::row_label() const { return kStatusRow; }
 
 std::uint64_t TextView::KnownRows() const {
   const FhkPosition& f = index_.frontier();
@@ -39,6 +40,7 @@ std::uint64_t TextView::RowOfOffset(std::uint64_t offset) {
 void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   data_.SeekTextRow(top);
+  shown_.begin = data_.offset();
   for (int i = 0; i < count; ++i) {
     row_.clear();
     for (int byte; row_.size() < kTextRowBytes && (byte = data_.Get()) >= 0;) {
@@ -48,6 +50,7 @@ void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int fir
     if (row_.empty()) break;
     DrawTextRow(row_, left, frame, first_row + i);
   }
+  shown_.end = data_.offset();
 }
 
 void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame,

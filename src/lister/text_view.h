@@ -25,6 +25,7 @@ class TextView : public ListView {
   std::uint64_t OffsetOfRow(std::uint64_t row) override;
   std::uint64_t RowOfOffset(std::uint64_t offset) override;
   ReadStatus status() const override;
+  std::string_view row_label() const override;
 
  private:
   FhkIndex& index_;

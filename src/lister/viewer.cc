@@ -12,6 +12,7 @@
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
 #include "lister/records_view.h"
+#include "lister/status_line.h"
 #include "lister/text_view.h"
 
 namespace fhk {
@@ -21,6 +22,9 @@ namespace {
 constexpr std::uint64_t kSidewaysStep = 8;
 // No row holds more columns than this (tabs at most 8 columns a byte).
 constexpr std::uint64_t kWidestRow = std::uint64_t{kTextRowBytes} * 8;
+// The top bar keeps the file name's first cells, up to this many, before the
+// status line.
+constexpr int kNameReserve = 24;
 // The help's keys stand in a column this wide, its texts after it.
 constexpr int kHelpKeysWidth = 26;
 
@@ -274,21 +278,50 @@ void Viewer::DrawHelp(Frame& frame) {
   }
 }
 
+StatusPlace Viewer::Place() {
+  ListView& view = View();
+  StatusPlace place;
+  place.view = view.name();
+  place.row_label = view.row_label();
+  place.row = top_[current_] + 1;
+  if (index_.complete()) place.rows = view.KnownRows();
+  const ListView::Shown shown = view.shown();
+  place.offset = shown.begin;
+  // How far the screen's last row is into the data (or the file).
+  if (view.file_offsets()) {
+    place.percent = PercentOf(shown.end, index_.file_size());
+  } else if (index_.complete()) {
+    place.percent = PercentOf(shown.end, index_.frontier().decoded);
+  }
+  place.column = view.scrolls_sideways() ? left_ : 0;
+  place.by_offset = current_ == kHexView;
+  return place;
+}
+
 void Viewer::DrawTopBar(Frame& frame) {
-  frame.Fill(1, 1, frame.width(), ' ', kBarAttribute);
-  // " Proba.fhk  1 234 → 5 678 bájt"; the decoded size once it is known.
-  std::string sizes = GroupedNumber(index_.file_size()) + " " + std::string(kSizeArrow) + " " +
-                      (index_.complete() ? GroupedNumber(index_.frontier().decoded) : "?") + " " +
-                      std::string(kBytes);
-  int column = frame.Text(2, 1, name_, kBarAttribute);
-  if (grown_) column = frame.Text(column + 1, 1, kGrown, kBarAttribute);
-  frame.Text(column + 2, 1, sizes, kBarAttribute);
-  // At the right: "Szöveg  12/10 000", the first row shown and the rows.
-  std::string place = std::string(View().name()) + "  " + GroupedNumber(top_[current_] + 1) + "/" +
-                      (index_.complete() ? GroupedNumber(View().KnownRows()) : "?") + " ";
-  const int right = frame.width() - static_cast<int>(place.size()) + 1;
-  frame.Fill(1, right - 1, right - 1, ' ', kBarAttribute);
-  frame.Text(right, 1, place, kBarAttribute);
+  const int width = frame.width();
+  frame.Fill(1, 1, width, ' ', kBarAttribute);
+  // At the right, the status line: "Szöveg  sor 12/10 000  bájt 480  1%
+  // CP852". It leaves the name's first cells room at the left.
+  // A file that has grown since it was opened says so after its name.
+  const std::string name = " " + name_ + (grown_ ? " " + std::string(kGrown) : "");
+  const int reserve = std::min(static_cast<int>(name.size()), kNameReserve);
+  const std::vector<StatusField> fields = StatusFields(Place());
+  const std::string status =
+      FitStatusLine(fields, static_cast<std::size_t>(std::max(width - reserve - 3, 0)));
+  const int status_column = width - static_cast<int>(status.size());
+  frame.Text(status_column, 1, status, kBarAttribute);
+  // At the left: " Proba.fhk  1 234 → 5 678 bájt", the decoded size once it
+  // is known; the name alone, or as much of it as fits, when narrow.
+  const int room = status.empty() ? width : status_column - 3;
+  const std::string sizes = "  " + GroupedNumber(index_.file_size()) + " " +
+                            std::string(kSizeArrow) + " " +
+                            (index_.complete() ? GroupedNumber(index_.frontier().decoded) : "?") +
+                            " " + std::string(kBytes);
+  const std::string left =
+      static_cast<int>(name.size() + sizes.size()) <= room ? name + sizes : name;
+  frame.Text(1, 1, std::string_view(left).substr(0, static_cast<std::size_t>(std::max(room, 0))),
+             kBarAttribute);
 }
 
 void Viewer::DrawBottomBar(Frame& frame) {

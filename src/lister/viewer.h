@@ -1,8 +1,9 @@
 // Viewer: the lister's full screen as a state machine, with no I/O of its
 // own beyond reading the file through the index.
 //
-// A top bar (the file's name, its size and its decoded size, the view and
-// the row), the body (one of the three views, or the help) and a bottom bar
+// A top bar (the file's name, its size and its decoded size, and the status
+// line: the view, the row, the offset, the percent, the character set), the
+// body (one of the three views, or the help) and a bottom bar
 // (the keys). Keys move within the current view; each view keeps its own
 // place. A key code goes through the key table (lister_keys.h) to an
 // action, and each action to its handler through the table in viewer.cc.
@@ -25,8 +26,14 @@
 #include "lister/frame.h"
 #include "lister/list_view.h"
 #include "lister/lister_keys.h"
+#include "lister/status_line.h"
 
 namespace fhk {
+
+// The views, in the order Tab goes through them.
+inline constexpr int kTextView = 0;
+inline constexpr int kHexView = 1;
+inline constexpr int kRecordsView = 2;
 
 // How much of the file one piece of Work() scans.
 inline constexpr std::uint64_t kWorkStep = 1 << 20;
@@ -106,6 +113,8 @@ class Viewer {
   void Redraw() { repaint_ = true; }
   void ShowHelp();
 
+  // Where the status line says the viewer is.
+  StatusPlace Place();
   void DrawTopBar(Frame& frame);
   void DrawBottomBar(Frame& frame);
   void DrawHelp(Frame& frame);

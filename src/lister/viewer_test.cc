@@ -58,10 +58,11 @@ TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
   EXPECT_EQ(Trimmed(screen.RowText(4)), "\x01\x7F\xA0 end");
   EXPECT_EQ(Trimmed(screen.RowText(5)), "");
   // The name and the sizes; the decoded size and the rows once known.
-  EXPECT_EQ(Trimmed(screen.RowText(1)),
-            " Proba.fhk  33 \x1A ? b\xA0jt" + std::string(45, ' ') + "Sz\x94veg  1/?");
+  EXPECT_EQ(Trimmed(screen.RowText(1)), " Proba.fhk  33 \x1A ? b\xA0jt" + std::string(28, ' ') +
+                                            "Sz\x94veg  sor 1  b\xA0jt 0  CP852");
   l.FinishWork();
-  EXPECT_EQ(l.Row(1), " Proba.fhk  33 \x1A 32 b\xA0jt" + std::string(44, ' ') + "Sz\x94veg  1/3");
+  EXPECT_EQ(l.Row(1), " Proba.fhk  33 \x1A 32 b\xA0jt" + std::string(19, ' ') +
+                          "Sz\x94veg  sor 1/3  b\xA0jt 0  100%  CP852");
   EXPECT_EQ(l.Row(25),
             "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  Esc "
             "Kil\x82p\x82s");
@@ -72,12 +73,61 @@ TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
   EXPECT_EQ(screen.At(5, 25).attribute, kBarAttribute);
 }
 
+// The status line at the top bar's right: the view, the row of all rows,
+// the column when scrolled, the top row's offset (the file's in the records
+// view), how far in the last row shown is, and the character set.
+TEST(ViewerTest, TheStatusLineTellsWhereTheViewIs) {
+  // 1 000 lines "line N\n": 8 893 bytes; line 24 starts at 175, line 47 at
+  // 359. The file: the header byte, then every byte a literal.
+  Listed l(Lines(1000));
+  l.FinishWork();
+  l.Press(ListerKey::kPageDown);
+  const std::string text = "Sz\x94veg  sor 24/1 000  b\xA0jt 175  4%  CP852";
+  EXPECT_EQ(l.Row(1), " Proba.fhk  8 894 \x1A 8 893 b\xA0jt" + std::string(8, ' ') + text);
+  l.Press(ListerKey::kRight, 2);
+  EXPECT_TRUE(l.Row(1).ends_with("  Sz\x94veg  sor 24/1 000  oszlop 17  b\xA0jt 175  4%  CP852"))
+      << l.Row(1);
+  // At 40 columns whole fields go: the offset, the set, the view.
+  l.viewer.SetSize(40, 25);
+  Frame narrow(40, 25, 0);
+  l.viewer.Draw(narrow);
+  EXPECT_EQ(narrow.RowText(1), " Proba.fhk  sor 24/1 000  oszlop 17  4% ");
+  l.viewer.SetSize(80, 25);
+  // The hex view at the row of line 24's first byte: row 11 (from 160) of
+  // 556 rows of 16 bytes, 23 of them shown, to 528.
+  l.Press(ListerKey::kNextView);
+  EXPECT_TRUE(l.Row(1).ends_with("  Hexa  sor 11/556  b\xA0jt 160  5%  CP852")) << l.Row(1);
+  // The records view: row 12 of 558 (after the header's, rows of 16
+  // literals), from file offset 161 to 529 of the file's 8 894 bytes.
+  l.Press(ListerKey::kNextView);
+  EXPECT_TRUE(l.Row(1).ends_with("  Rekordok  rekord 12/558  b\xA0jt 161  5%  CP852")) << l.Row(1);
+  l.Press(ListerKey::kEnd);
+  EXPECT_TRUE(l.Row(1).ends_with("  Rekordok  rekord 536/558  b\xA0jt 8 545  100%  CP852"))
+      << l.Row(1);
+}
+
+TEST(ViewerTest, ALongNameGivesWayToTheStatusLine) {
+  MemorySource file(ModelEncoding("x\n"));
+  FhkIndex index(file);
+  Viewer viewer(index, std::string(60, 'n'));
+  viewer.SetSize(80, 25);
+  Frame screen(80, 25, 0);
+  viewer.Draw(screen);
+  EXPECT_EQ(screen.RowText(1),
+            " " + std::string(48, 'n') + "  Sz\x94veg  sor 1  b\xA0jt 0  CP852 ");
+  while (viewer.Work()) {
+  }
+  viewer.Draw(screen);
+  EXPECT_EQ(screen.RowText(1),
+            " " + std::string(40, 'n') + "  Sz\x94veg  sor 1/1  b\xA0jt 0  100%  CP852 ");
+}
+
 TEST(ViewerTest, TabGoesThroughTheThreeViewsAndBack) {
   // Data: "AB", five C, "D\n"; the file: 00 41 42 00 05 43 44 0A.
   Listed l("ABCCCCCD\n");
   l.Press(ListerKey::kNextView);
   EXPECT_EQ(l.Row(2), "00000000  41 42 43 43 43 43 43 44  0A                       ABCCCCCD\n");
-  EXPECT_EQ(l.Row(1).substr(70), "Hexa  1/?");
+  EXPECT_EQ(l.Row(1).substr(53), "Hexa  sor 1  b\xA0jt 0  CP852");
   l.Press(ListerKey::kNextView);
   EXPECT_EQ(l.Row(2),
             "00000000  00                                                fejl\x82"

@@ -39,6 +39,12 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 std::string Lines(int count) { return NumberedLines(count, "\n"); }
 
+// The cells that UTF-8 `text` takes.
+int Cells(std::string_view text) {
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+}
+
 class ListerScenario : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -114,7 +120,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   // The whole file is read while no key comes: the sizes and the rows.
   ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& screen) {
     return screen.RowText(1).find(sizes) == 1 &&
-           screen.RowText(1).find("Szöveg  1/10 000") != std::string::npos;
+           screen.RowText(1).find("Szöveg  sor 1/10 000") != std::string::npos;
   })) << v.RowText(1);
   EXPECT_EQ(v.RowText(25).find("F1 Súgó  Tab Nézet"), 0u);
 
@@ -231,7 +237,8 @@ TEST_F(ListerScenario, ASourceNamedLikeAnOptionIsShownByTheRealLister) {
 }
 
 // The viewer's layout on a `columns` x `rows` terminal, cell by cell: the
-// top bar (black on cyan) with the place at its right end, the body (black
+// top bar (black on cyan) with the place in its status line, which ends at
+// its right end with the character set, the body (black
 // on light grey) showing the file from `first_line` on, the bottom bar
 // (black on cyan, key names bright white on black). Empty when it all holds;
 // otherwise what differs.
@@ -253,9 +260,8 @@ std::string ViewerLayoutDifference(const VirtualScreen& v, int first_line,
     }
   }
   if (v.RowText(1).find(" Proba.fhk  ") != 0) return "top bar: " + v.RowText(1);
-  const int place_cells = static_cast<int>(
-      std::count_if(place.begin(), place.end(), [](char b) { return (b & 0xC0) != 0x80; }));
-  if (v.Text(columns - place_cells, 1, place_cells + 1) != place + " ") {
+  if (v.RowText(1).find("  " + place + "  ") == std::string::npos ||
+      v.Text(columns - 6, 1, 7) != " CP852 ") {
     return "place: " + v.RowText(1);
   }
   if (v.RowText(rows).find("F1 Súgó  Tab Nézet") != 0) return "bottom bar: " + v.RowText(rows);
@@ -270,7 +276,7 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
   SessionOptions options;
   options.environment = {"TERM=dumb"};
   TerminalSession& s = Start({kLister, "Proba.fhk"}, options);
-  const std::string place = "Szöveg  1/1 000";
+  const std::string place = "Szöveg  sor 1/1 000";
   ASSERT_TRUE(s.WaitForText(place));
   auto settled = [&](const VirtualScreen& v) {
     std::optional<long> call = s.BlockedSystemCall();
@@ -309,8 +315,8 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
   // The keys still work, at the new size.
   s.Type(keys::kDown);
   ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
-    return ViewerLayoutDifference(v, 2, "Szöveg  2/1 000").empty();
-  })) << ViewerLayoutDifference(s.screen(), 2, "Szöveg  2/1 000");
+    return ViewerLayoutDifference(v, 2, "Szöveg  sor 2/1 000").empty();
+  })) << ViewerLayoutDifference(s.screen(), 2, "Szöveg  sor 2/1 000");
   s.Type(keys::kEsc);
   auto end = s.WaitForExit();
   ASSERT_TRUE(end.has_value());
@@ -467,6 +473,42 @@ TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
   EXPECT_EQ(s.SettingsDifference(), "");
+}
+
+// The status line names the place; on a narrow terminal it drops whole
+// fields, the least important first.
+TEST_F(ListerScenario, TheStatusLineTellsThePlaceAtAnyWidth) {
+  // 1 000 lines "line N\n", 8 893 bytes: line 24 starts at byte 175.
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(s.WaitForText("sor 1/1 000"));
+  s.Type(keys::kPageDown);
+  ASSERT_TRUE(RowIs(
+      s, 1, " Proba.fhk  8 894 → 8 893 bájt        Szöveg  sor 24/1 000  bájt 175  4%  CP852"))
+      << s.screen().RowText(1);
+  // The status line ends one cell before the right edge.
+  const struct {
+    std::string keys;
+    std::string status;
+  } steps[] = {
+      {"", "Szöveg  sor 24/1 000  4%"},
+      {std::string(keys::kRight) + std::string(keys::kRight), "sor 24/1 000  oszlop 17  4%"},
+      {std::string(keys::kTab), "Hexa  bájt 160  5%  CP852"},
+      {std::string(keys::kTab), "Rekordok  rekord 12/558  5%"},
+  };
+  s.Resize(40, 25);
+  for (const auto& step : steps) {
+    s.Type(step.keys);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return v.RowText(1).starts_with(" Proba.fhk  ") &&
+             v.Text(40 - Cells(step.status) - 2, 1, Cells(step.status) + 3) ==
+                 "  " + step.status + " ";
+    })) << s.screen().RowText(1);
+  }
+  s.Type("q");
+  auto end = s.WaitForExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(0));
 }
 
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
@@ -750,8 +792,9 @@ TEST_F(ListerScenario, AFileThatGrowsWhileShownSaysSo) {
       << s.screen().RowText(1);
   std::ofstream(work_ / "Proba.fhk", std::ios::binary | std::ios::app) << "line 1001\n";
   s.Type(keys::kEnd);
+  // The name says so; the sizes give way to the status line here.
   ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
-    return v.RowText(1).find("Proba.fhk (megnőtt)  " + sizes.substr(11)) == 1;
+    return v.RowText(1).find("Proba.fhk (megnőtt)  ") == 1;
   })) << s.screen().RowText(1);
   ASSERT_TRUE(RowIs(s, 24, "line 1000"));
   s.Type("q");
@@ -828,9 +871,9 @@ TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
   WriteFile(work_ / "Proba.fhk", ModelEncoding(source));
   TerminalSession& s = Start({kLister, "Proba.fhk"});
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
-  // Once the whole file has been read (the decoded size shows), it shrinks;
-  // the end's rows are read again to be shown.
-  ASSERT_TRUE(s.WaitForText(Grouped(source.size()) + " bájt"));
+  // Once the whole file has been read (the count of rows shows), it
+  // shrinks; the end's rows are read again to be shown.
+  ASSERT_TRUE(s.WaitForText("sor 1/200 000"));
   fs::resize_file(work_ / "Proba.fhk", 100);
   s.Type(keys::kEnd);
   ASSERT_TRUE(s.WaitForText("A fájl megrövidült, miközben látszott."));

@@ -117,7 +117,8 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
                             Grouped(source.size()) + " bájt";
   ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& screen) {
     const std::string top = screen.RowText(Row(screen, 1));
-    return top.starts_with(sizes) && top.ends_with("Szöveg  1/1 000");
+    return top.starts_with(sizes) && top.find("  Szöveg  sor 1/1 000  ") != std::string::npos &&
+           top.ends_with("CP852");
   })) << v.RowText(Row(v, 1));
   EXPECT_EQ(v.Cell(1, Row(v, 1)).attribute, kBarColours);
   EXPECT_EQ(v.Cell(v.window().right, Row(v, 1)).attribute, kBarColours);
