@@ -1,5 +1,6 @@
 #include "lister/data_reader.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -58,6 +59,33 @@ void DataReader::Take(const ListedItem& item, std::uint64_t skip) {
     std::memcpy(buffer_ + end_, item.bytes + skip, count);
   }
   end_ += count;
+}
+
+std::size_t DataReader::Read(std::uint8_t* out, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    if (next_ == end_) {
+      // Room for any item: it goes to `out` at once, a long stretch of
+      // literals cut to the room there is.
+      if (size - done >= 255) {
+        ListedItem item;
+        if (!reader_.Next(item, size - done)) break;
+        if (item.kind == FhkItem::Kind::kRun) {
+          std::memset(out + done, item.byte, item.count);
+        } else {
+          std::memcpy(out + done, item.bytes, item.size);
+        }
+        done += static_cast<std::size_t>(item.decoded_size());
+        continue;
+      }
+      if (!Refill()) break;
+    }
+    const std::size_t take = std::min(end_ - next_, size - done);
+    std::memcpy(out + done, buffer_ + next_, take);
+    next_ += take;
+    done += take;
+  }
+  return done;
 }
 
 bool DataReader::Refill() {

@@ -30,6 +30,10 @@ class DataReader {
     if (next_ == end_ && !Refill()) return -1;
     return buffer_[next_++];
   }
+  // Up to `size` data bytes into `out`; fewer only at the end of the data
+  // or after a failed read. Copies each stretch of bytes once, whole items
+  // straight from the file's window.
+  std::size_t Read(std::uint8_t* out, std::size_t size);
   // The data offset of the byte Get() gives next.
   std::uint64_t offset() const { return reader_.position().decoded - (end_ - next_); }
   ReadStatus status() const { return reader_.status(); }

@@ -1,5 +1,8 @@
 #include "lister/hex_view.h"
 
+#include <algorithm>
+#include <span>
+
 #include "common/hex_digit.h"
 #include "encoding/fhk_format.h"
 #include "lister/lister_texts.h"
@@ -30,11 +33,11 @@ int HexByteColumn(int digits, int i) { return digits + 3 + 3 * i + (i >= 8 ? 1 :
 int HexCellsColumn(int digits) { return HexByteColumn(digits, kHexRowBytes - 1) + 4; }
 
 void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
-                  const std::uint8_t* bytes, int count) {
+                  const std::uint8_t* bytes, int count, const std::uint8_t* cells) {
   PutHex(frame, 1, row, offset, digits);
   for (int i = 0; i < count && i < kHexRowBytes; ++i) {
     PutHex(frame, HexByteColumn(digits, i), row, bytes[i], 2);
-    frame.Put(HexCellsColumn(digits) + i, row, bytes[i], kBodyAttribute);
+    if (cells != nullptr) frame.Put(HexCellsColumn(digits) + i, row, cells[i], kBodyAttribute);
   }
 }
 
@@ -57,16 +60,21 @@ void HexView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row
   const std::uint64_t offset = top * kHexRowBytes;
   data_.SeekOffset(offset);
   shown_.begin = data_.offset();
-  for (int i = 0; i < count; ++i) {
-    std::uint8_t bytes[kHexRowBytes];
-    int n = 0;
-    for (int byte; n < kHexRowBytes && (byte = data_.Get()) >= 0;) {
-      bytes[n++] = static_cast<std::uint8_t>(byte);
-    }
-    if (n == 0) break;
-    DrawHexBytes(frame, first_row + i, digits_, offset + std::uint64_t{kHexRowBytes} * i, bytes, n);
+  // The rows' bytes and the 3 after them, so that a UTF-8 character begun
+  // in the last row shows whole.
+  bytes_.resize(static_cast<std::size_t>(std::max(count, 0)) * kHexRowBytes + 3);
+  const std::size_t n = data_.Read(bytes_.data(), bytes_.size());
+  const std::size_t shown_bytes = std::min(n, bytes_.size() - 3);
+  for (int i = 0; static_cast<std::size_t>(i) * kHexRowBytes < shown_bytes; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) * kHexRowBytes;
+    const std::size_t in_row = std::min<std::size_t>(kHexRowBytes, shown_bytes - at);
+    std::uint8_t cells[kHexRowBytes];
+    HexCharCells(charset_, std::span(bytes_).subspan(at, std::min(in_row + 3, n - at)), in_row,
+                 cells);
+    DrawHexBytes(frame, first_row + i, digits_, offset + at, bytes_.data() + at,
+                 static_cast<int>(in_row), cells);
   }
-  shown_.end = data_.offset();
+  shown_.end = offset + shown_bytes;
 }
 
 }  // namespace fhk

@@ -1,10 +1,13 @@
 // HexView: the decoded data as rows of 16 bytes: the offset of the row, the
-// bytes in hex, and the bytes as their code page 852 cells.
+// bytes in hex, and the bytes as the cells of their characters in the view's
+// character set (charset.h: HexCharCells).
 //
 // HexDigitsFor and DrawHexBytes lay out the same columns for the records
 // view's literal bytes.
 #ifndef FHK_LISTER_HEX_VIEW_H_
 #define FHK_LISTER_HEX_VIEW_H_
+
+#include <vector>
 
 #include "lister/data_reader.h"
 #include "lister/fhk_index.h"
@@ -18,9 +21,10 @@ inline constexpr int kHexRowBytes = 16;
 int HexDigitsFor(std::uint64_t largest);
 
 // Puts `offset` in `digits` hex digits from column 1 of `row`, and `count`
-// bytes (at most kHexRowBytes) in hex after it and as cells at the right.
+// bytes (at most kHexRowBytes) in hex after it and, unless `cells` is null,
+// their `count` cells at the right.
 void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
-                  const std::uint8_t* bytes, int count);
+                  const std::uint8_t* bytes, int count, const std::uint8_t* cells);
 // The column where DrawHexBytes starts the bytes as cells.
 int HexCellsColumn(int digits);
 // The column of the byte `i` in hex.
@@ -42,6 +46,7 @@ class HexView : public ListView {
   FhkIndex& index_;
   DataReader data_;
   int digits_;
+  std::vector<std::uint8_t> bytes_;  // the rows shown, and a character's worth more
 };
 
 }  // namespace fhk

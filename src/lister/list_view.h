@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "lister/byte_source.h"
+#include "lister/charset.h"
 #include "lister/frame.h"
 
 namespace fhk {
@@ -70,8 +71,13 @@ class ListView {
   };
   Shown shown() const { return shown_; }
 
+  // The character set the view reads the data's bytes in (the text, the hex
+  // view's character column, the records' literals).
+  void SetCharset(Charset charset) { charset_ = charset; }
+
  protected:
   Shown shown_;
+  Charset charset_ = Charset::kCp852;
 };
 
 }  // namespace fhk

@@ -1,15 +1,21 @@
-// The lister's command line: one .fhk file's name, or --help, or --version.
+// The lister's command line: one .fhk file's name with the viewer's
+// options, or --help, or --version.
 //
 // Pure: the arguments (without the program's own name) in, what to do out.
 // "--" ends the options, so a file whose name starts with '-' can be named.
 // The name "-" is standard input; so is no name at all, which the caller
 // refuses as a usage error when standard input is a terminal.
+// An option's value follows it as the next argument or after '='
+// (--charset=utf-8).
 #ifndef FHK_LISTER_LISTER_COMMAND_H_
 #define FHK_LISTER_LISTER_COMMAND_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lister/charset.h"
 
 namespace fhk {
 
@@ -18,6 +24,8 @@ struct ListerCommand {
   Kind kind = Kind::kUsageError;
   std::string file;     // kList: the name, "-", or empty for none given
   std::string problem;  // kUsageError: what is wrong, in a few words
+  // kList: --charset, the viewer's character set to start in.
+  std::optional<Charset> charset;
 };
 
 inline constexpr std::string_view kStandardInputName = "-";

@@ -22,12 +22,46 @@ TEST(ListerCommandTest, Arguments) {
       {{"a.fhk", "b.fhk"}, Kind::kUsageError, "one file at a time"},
       {{"-x", "a.fhk"}, Kind::kUsageError, "unknown option '-x'"},
       {{"--helpme"}, Kind::kUsageError, "unknown option '--helpme'"},
+      {{"--charset", "utf-8"}, Kind::kList, ""},
+      {{"--charset", "x.fhk"},
+       Kind::kUsageError,
+       "unknown character set 'x.fhk' (known: CP852, Latin-2, UTF-8, CP437)"},
+      {{"a.fhk", "--charset"},
+       Kind::kUsageError,
+       "unknown character set '' (known: CP852, Latin-2, UTF-8, CP437)"},
+      {{"--charset=", "a.fhk"},
+       Kind::kUsageError,
+       "unknown character set '' (known: CP852, Latin-2, UTF-8, CP437)"},
+      {{"--charsets", "a.fhk"}, Kind::kUsageError, "unknown option '--charsets'"},
   };
   for (const auto& c : cases) {
     ListerCommand command = ParseListerCommand(c.arguments);
     EXPECT_EQ(command.kind, c.kind) << c.file_or_problem;
     EXPECT_EQ(c.kind == Kind::kList ? command.file : command.problem, c.file_or_problem);
   }
+}
+
+TEST(ListerCommandTest, TheCharacterSetOption) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    std::optional<Charset> charset;
+  } cases[] = {
+      {{"a.fhk"}, std::nullopt},
+      {{"--charset", "utf-8", "a.fhk"}, Charset::kUtf8},
+      {{"a.fhk", "--charset=Latin2"}, Charset::kLatin2},
+      {{"--charset", "852", "--", "a.fhk"}, Charset::kCp852},
+      {{"--charset=cp437", "--charset", "iso-8859-2", "a.fhk"}, Charset::kLatin2},
+  };
+  for (const auto& c : cases) {
+    ListerCommand command = ParseListerCommand(c.arguments);
+    EXPECT_EQ(command.kind, ListerCommand::Kind::kList);
+    EXPECT_EQ(command.file, "a.fhk");
+    EXPECT_EQ(command.charset, c.charset);
+  }
+  // After "--" it is a file's name.
+  ListerCommand command = ParseListerCommand({"--", "--charset=utf-8"});
+  EXPECT_EQ(command.file, "--charset=utf-8");
+  EXPECT_EQ(command.charset, std::nullopt);
 }
 
 }  // namespace

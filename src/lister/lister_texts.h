@@ -171,9 +171,9 @@ inline constexpr std::string_view kStatusColumn = "oszlop";
 
 // --- The command line (ASCII).
 inline constexpr std::string_view kUsage =
-    "usage: Vendrako.exe [--help | --version] [--] [FILE.fhk | -]\n";
+    "usage: Vendrako.exe [--help | --version] [--charset SET] [--] [FILE.fhk | -]\n";
 inline constexpr std::string_view kHelp =
-    "usage: Vendrako.exe [--] [FILE.fhk | -]\n"
+    "usage: Vendrako.exe [--charset SET] [--] [FILE.fhk | -]\n"
     "\n"
     "Shows a run-length encoded .fhk file written by fhk. With standard output\n"
     "a terminal it is a full-screen viewer (Tab: text, hex and records views;\n"
@@ -194,8 +194,10 @@ inline constexpr std::string_view kHelp =
     "2 a wrong command line. A reader that goes away (| head) ends it quietly\n"
     "by SIGPIPE, as it ends cat: status 141.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --charset SET  the viewer's character set: CP852, Latin-2, UTF-8 or\n"
+    "                 CP437 (without it, chosen from the data's first bytes)\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
 
 }  // namespace fhk
 

@@ -1,5 +1,8 @@
 #include "lister/records_view.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <string>
 
 #include "common/hex_digit.h"
@@ -10,8 +13,8 @@
 namespace fhk {
 namespace {
 
-// A byte shown as its cell between quotes: 'A'.
-std::string Quoted(std::uint8_t byte) { return std::string("'") + static_cast<char>(byte) + "'"; }
+// A cell between quotes: 'A'.
+std::string Quoted(std::uint8_t cell) { return std::string("'") + static_cast<char>(cell) + "'"; }
 
 std::string HexByte(std::uint8_t byte) { return {HexDigit(byte >> 4), HexDigit(byte)}; }
 
@@ -52,25 +55,45 @@ std::uint64_t RecordsView::RowOfOffset(std::uint64_t offset) {
 
 void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
-  const int label = HexCellsColumn(digits_);
+  // The rows shown and the one after them: a UTF-8 character that a row of
+  // literals begins may end in the next.
   records_.SeekRow(top);
-  RecordRow record;
+  rows_.clear();
+  for (RecordRow record; static_cast<int>(rows_.size()) <= count && records_.NextRow(record);) {
+    rows_.push_back(record);
+  }
   shown_ = {};
-  for (int i = 0; i < count && records_.NextRow(record); ++i) {
+  const int label = HexCellsColumn(digits_);
+  for (int i = 0; i < count && static_cast<std::size_t>(i) < rows_.size(); ++i) {
+    const RecordRow& record = rows_[static_cast<std::size_t>(i)];
     const int row = first_row + i;
     if (i == 0) shown_.begin = record.offset;
     shown_.end = record.offset + record.size;
     if (record.kind == RecordRow::Kind::kLiterals) {
-      DrawHexBytes(frame, row, digits_, record.offset, record.bytes, static_cast<int>(record.size));
+      std::uint8_t bytes[kRecordRowLiterals + 3];
+      std::memcpy(bytes, record.bytes, record.size);
+      std::size_t size = record.size;
+      if (static_cast<std::size_t>(i) + 1 < rows_.size() &&
+          rows_[static_cast<std::size_t>(i) + 1].kind == RecordRow::Kind::kLiterals) {
+        const RecordRow& next = rows_[static_cast<std::size_t>(i) + 1];
+        const std::size_t more = std::min<std::size_t>(next.size, 3);
+        std::memcpy(bytes + size, next.bytes, more);
+        size += more;
+      }
+      std::uint8_t cells[kRecordRowLiterals];
+      HexCharCells(charset_, std::span(bytes, size), record.size, cells);
+      DrawHexBytes(frame, row, digits_, record.offset, record.bytes, static_cast<int>(record.size),
+                   cells);
       continue;
     }
     // A record's bytes in hex, without their cells, and what it stands for.
-    DrawHexBytes(frame, row, digits_, record.offset, record.bytes, 0);
+    DrawHexBytes(frame, row, digits_, record.offset, record.bytes, 0, nullptr);
     for (std::size_t b = 0; b < record.size; ++b) {
       frame.Text(HexByteColumn(digits_, static_cast<int>(b)), row, HexByte(record.bytes[b]),
                  kBodyAttribute);
     }
     const std::uint8_t byte = record.bytes[record.size - 1];
+    const std::uint8_t cell = NextCell(charset_, std::span(&byte, 1), false).cell;
     switch (record.kind) {
       case RecordRow::Kind::kHeader:
         frame.Text(label, row, kHeaderLabel, kAccentAttribute);
@@ -78,11 +101,11 @@ void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first
       case RecordRow::Kind::kRun:
         frame.Text(label, row,
                    std::to_string(record.bytes[1]) + " " + std::string(kTimes) + " " +
-                       HexByte(byte) + " " + Quoted(byte),
+                       HexByte(byte) + " " + Quoted(cell),
                    kAccentAttribute);
         break;
       case RecordRow::Kind::kFinal:
-        frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(byte), kAccentAttribute);
+        frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(cell), kAccentAttribute);
         break;
       case RecordRow::Kind::kLiterals:
         break;

@@ -4,6 +4,8 @@
 #ifndef FHK_LISTER_RECORDS_VIEW_H_
 #define FHK_LISTER_RECORDS_VIEW_H_
 
+#include <vector>
+
 #include "lister/fhk_index.h"
 #include "lister/item_reader.h"
 #include "lister/list_view.h"
@@ -29,6 +31,7 @@ class RecordsView : public ListView {
   RecordReader records_;
   ItemReader places_;  // finds the row of an offset
   int digits_;
+  std::vector<RecordRow> rows_;  // the rows of a Draw
 };
 
 }  // namespace fhk

@@ -1,5 +1,7 @@
 #include "lister/text_view.h"
 
+#include <span>
+
 #include "lister/data_place.h"
 #include "lister/lister_texts.h"
 
@@ -48,31 +50,39 @@ void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int fir
       if (byte == '\n') break;
     }
     if (row_.empty()) break;
-    DrawTextRow(row_, left, frame, first_row + i);
+    DrawTextRow(row_, charset_, left, frame, first_row + i);
   }
   shown_.end = data_.offset();
 }
 
-void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame,
-                 int row) {
+void DrawTextRow(const std::vector<std::uint8_t>& bytes, Charset charset, std::uint64_t left,
+                 Frame& frame, int row) {
   const std::uint64_t right = left + static_cast<std::uint64_t>(frame.width());
   std::uint64_t column = 0;
-  auto put = [&](std::uint8_t byte) {
+  auto put = [&](std::uint8_t cell) {
     if (column >= left && column < right) {
-      frame.Put(static_cast<int>(column - left) + 1, row, byte, kBodyAttribute);
+      frame.Put(static_cast<int>(column - left) + 1, row, cell, kBodyAttribute);
     }
     ++column;
   };
-  for (std::size_t i = 0; i < bytes.size() && column < right; ++i) {
+  for (std::size_t i = 0; i < bytes.size() && column < right;) {
     const std::uint8_t byte = bytes[i];
     if (byte == '\n') break;
-    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      ++i;
+      continue;
+    }
     if (byte == '\t') {
       const std::uint64_t stop = (column / kTabWidth + 1) * kTabWidth;
       while (column < stop) put(' ');
+      ++i;
       continue;
     }
-    put(byte);
+    // The row holds all the bytes there are to it: a character cut by its
+    // end shows as invalid bytes.
+    const CellStep step = NextCell(charset, std::span(bytes).subspan(i), false);
+    put(step.cell);
+    i += step.length;
   }
 }
 

@@ -1,7 +1,7 @@
 // TextView: the decoded data as text. Rows end at a line feed (a CR right
 // before it is not shown) or after kTextRowBytes bytes; tabs stop every 8
-// columns; every other byte is its code page 852 cell, control bytes as the
-// code page's graphics.
+// columns; every other character, read in the view's character set, takes
+// one cell (charset.h), control bytes as the code page's graphics.
 #ifndef FHK_LISTER_TEXT_VIEW_H_
 #define FHK_LISTER_TEXT_VIEW_H_
 
@@ -34,9 +34,11 @@ class TextView : public ListView {
   std::vector<std::uint8_t> row_;  // one row's bytes, its line feed included
 };
 
-// The cells of one text row: `bytes` laid out from column 0, and the columns
-// [left, left + width) of that put on `frame` from column 1 of `row`.
-void DrawTextRow(const std::vector<std::uint8_t>& bytes, std::uint64_t left, Frame& frame, int row);
+// The cells of one text row: `bytes` read in `charset` and laid out from
+// column 0, and the columns [left, left + width) of that put on `frame` from
+// column 1 of `row`.
+void DrawTextRow(const std::vector<std::uint8_t>& bytes, Charset charset, std::uint64_t left,
+                 Frame& frame, int row);
 
 }  // namespace fhk
 

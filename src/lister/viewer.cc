@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "lister/data_reader.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
 #include "lister/records_view.h"
@@ -68,6 +69,16 @@ void DrawKeyBar(Frame& frame, int row, std::span<const BarEntry> entries) {
   }
 }
 
+// The set the data's first bytes are most likely in. A read that fails
+// here fails again, and shows, where the views read.
+Charset DetectDataCharset(FhkIndex& index) {
+  DataReader data(index);
+  data.SeekOffset(0);
+  std::vector<std::uint8_t> sample(kCharsetSample);
+  sample.resize(data.Read(sample.data(), sample.size()));
+  return DetectCharset(sample, sample.size() < kCharsetSample);
+}
+
 }  // namespace
 
 // What each action does; the key table (lister_keys.cc) says which keys
@@ -88,12 +99,15 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kQuit, &Viewer::Quit},
     {ListerKey::kRedraw, &Viewer::Redraw},
     {ListerKey::kShowHelp, &Viewer::ShowHelp},
+    {ListerKey::kNextCharset, &Viewer::NextCharset},
 };
 
-Viewer::Viewer(FhkIndex& index, std::string name) : index_(index), name_(std::move(name)) {
-  views_[0] = std::make_unique<TextView>(index);
-  views_[1] = std::make_unique<HexView>(index);
-  views_[2] = std::make_unique<RecordsView>(index);
+Viewer::Viewer(FhkIndex& index, std::string name, const ViewerOptions& options)
+    : index_(index), name_(std::move(name)) {
+  views_[kTextView] = std::make_unique<TextView>(index);
+  views_[kHexView] = std::make_unique<HexView>(index);
+  views_[kRecordsView] = std::make_unique<RecordsView>(index);
+  SetCharset(options.charset ? *options.charset : DetectDataCharset(index));
 }
 
 void Viewer::SetSize(int width, int height) {
@@ -234,6 +248,13 @@ void Viewer::ScrollRight() {
   if (View().scrolls_sideways()) left_ = std::min(left_ + kSidewaysStep, kWidestRow);
 }
 
+void Viewer::NextCharset() { SetCharset(fhk::NextCharset(charset_)); }
+
+void Viewer::SetCharset(Charset charset) {
+  charset_ = charset;
+  for (auto& view : views_) view->SetCharset(charset);
+}
+
 void Viewer::ShowHelp() {
   help_shown_ = true;
   help_top_ = 0;
@@ -295,6 +316,7 @@ StatusPlace Viewer::Place() {
   }
   place.column = view.scrolls_sideways() ? left_ : 0;
   place.by_offset = current_ == kHexView;
+  place.charset = charset_;
   return place;
 }
 

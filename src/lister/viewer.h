@@ -35,6 +35,14 @@ inline constexpr int kTextView = 0;
 inline constexpr int kHexView = 1;
 inline constexpr int kRecordsView = 2;
 
+// What the command line chose for the viewer.
+struct ViewerOptions {
+  // The character set to start in; without one it is read from the data's
+  // first kCharsetSample bytes (DetectCharset).
+  std::optional<Charset> charset;
+};
+inline constexpr std::size_t kCharsetSample = 256 * 1024;
+
 // How much of the file one piece of Work() scans.
 inline constexpr std::uint64_t kWorkStep = 1 << 20;
 // How many rows one notch of the mouse wheel moves, as most programs do.
@@ -44,7 +52,7 @@ class Viewer {
  public:
   // `index` must outlive the viewer; `name` is the file's name in code
   // page 852, for the top bar.
-  Viewer(FhkIndex& index, std::string name);
+  Viewer(FhkIndex& index, std::string name, const ViewerOptions& options = {});
 
   // The screen's size; the body gets the rows the two bars leave.
   void SetSize(int width, int height);
@@ -71,6 +79,7 @@ class Viewer {
   ReadStatus status() const;
 
   int view() const { return current_; }
+  Charset charset() const { return charset_; }
   std::uint64_t top() const { return top_[current_]; }
   std::uint64_t left() const { return left_; }
   bool help_shown() const { return help_shown_; }
@@ -112,6 +121,8 @@ class Viewer {
   void Quit() { running_ = false; }
   void Redraw() { repaint_ = true; }
   void ShowHelp();
+  void NextCharset();
+  void SetCharset(Charset charset);
 
   // Where the status line says the viewer is.
   StatusPlace Place();
@@ -124,6 +135,7 @@ class Viewer {
   std::array<std::unique_ptr<ListView>, 3> views_;
   std::array<std::uint64_t, 3> top_{};
   std::uint64_t left_ = 0;  // the text view's sideways scroll, in columns
+  Charset charset_ = Charset::kCp852;
   int current_ = 0;
   int width_ = 80;
   int height_ = 25;

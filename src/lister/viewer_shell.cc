@@ -115,13 +115,14 @@ ListerError CheckFhkStart(ListedFile& file) {
 }
 
 int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
-              const ListerError& open_error, const std::function<void()>& suspend) {
+              const ListerError& open_error, const ViewerOptions& options,
+              const std::function<void()>& suspend) {
   StartConsole(device);
   if (file == nullptr) return ShowError(device, name, open_error, suspend);
   if (ListerError error = CheckFhkStart(*file)) return ShowError(device, name, error, suspend);
 
   FhkIndex index(*file);
-  Viewer viewer(index, name);
+  Viewer viewer(index, name, options);
   device.ReportMouseWheel();
   auto last_drawn = std::chrono::steady_clock::now();
   Frame shown(0, 0, kBodyAttribute);

@@ -18,16 +18,19 @@
 #include "console/console_device.h"
 #include "lister/listed_file.h"
 #include "lister/lister_errors.h"
+#include "lister/viewer.h"
 
 namespace fhk {
 
 // Binds the console layer to `device` (StartConsole) and takes its keys
 // there. `file` is null when the open failed with `open_error`. `name` is
-// the file's name for the screen (code page 852). Ctrl+Z calls `suspend`,
-// which returns once the process may go on; the frame is then drawn again.
-// A file that has grown since it was opened is said to have on the top bar.
+// the file's name for the screen (code page 852); `options` are the command
+// line's. Ctrl+Z calls `suspend`, which returns once the process may go on;
+// the frame is then drawn again. A file that has grown since it was opened
+// is said to have on the top bar.
 int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
-              const ListerError& open_error, const std::function<void()>& suspend = {});
+              const ListerError& open_error, const ViewerOptions& options = {},
+              const std::function<void()>& suspend = {});
 
 // Why `file` is no .fhk file, from its first bytes (nothing when it is one).
 ListerError CheckFhkStart(ListedFile& file);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -120,6 +121,82 @@ TEST(ViewerTest, ALongNameGivesWayToTheStatusLine) {
   viewer.Draw(screen);
   EXPECT_EQ(screen.RowText(1),
             " " + std::string(40, 'n') + "  Sz\x94veg  sor 1/1  b\xA0jt 0  100%  CP852 ");
+}
+
+// "Árvíztűrő tükörfúrógép" in each set, and as code page 852 cells.
+const std::string kUtf8Text =
+    "\xC3\x81rv\xC3\xADzt\xC5\xB1r\xC5\x91 t\xC3\xBCk\xC3\xB6rf\xC3\xBAr\xC3\xB3g\xC3\xA9p";
+const std::string kLatin2Text = "\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p";
+const std::string kCp852Text = "\xB5rv\xA1zt\xFBr\x8B t\x81k\x94rf\xA3r\xA2g\x82p";
+
+TEST(ViewerTest, TheCharacterSetComesFromTheDataOrTheCommandLine) {
+  const struct {
+    std::string text;
+    std::optional<Charset> option;
+    Charset charset;
+  } cases[] = {
+      {kUtf8Text, std::nullopt, Charset::kUtf8},
+      {kLatin2Text, std::nullopt, Charset::kLatin2},
+      {kCp852Text, std::nullopt, Charset::kCp852},
+      {"plain ASCII", std::nullopt, Charset::kCp852},
+      {kUtf8Text, Charset::kCp437, Charset::kCp437},
+      {kCp852Text, Charset::kLatin2, Charset::kLatin2},
+  };
+  for (const auto& c : cases) {
+    MemorySource file(ModelEncoding(c.text + "\n"));
+    FhkIndex index(file);
+    Viewer viewer(index, "Proba.fhk", {c.option});
+    EXPECT_EQ(viewer.charset(), c.charset) << c.text;
+    viewer.SetSize(80, 25);
+    Frame screen(80, 25, 0);
+    viewer.Draw(screen);
+    EXPECT_TRUE(Trimmed(screen.RowText(1)).ends_with("  " + std::string(CharsetName(c.charset))));
+  }
+  // Text the set does read: the letters themselves.
+  Listed utf8(kUtf8Text + "\n");
+  EXPECT_EQ(utf8.Row(2), kCp852Text);
+}
+
+// c (and Alt+E) step through the sets; each view reads the bytes in the set
+// chosen: the text, the hex view's character column, the records' literals.
+TEST(ViewerTest, TheCharacterSetKeyChangesEveryViewsLetters) {
+  // 15 bytes, then "é" across the hex view's first two rows.
+  const std::string data = "abcdefghijklmno\xC3\xA9z " + kUtf8Text + "\n";
+  Listed l(data);
+  ASSERT_EQ(l.viewer.charset(), Charset::kUtf8);
+  const struct {
+    Charset charset;
+    std::string text_row;
+    std::string hex_cells;  // the first two rows' character columns
+  } steps[] = {
+      {Charset::kCp437, "abcdefghijklmno\xC3\xCFz \xC3\x81rv\xC3\xCF",
+       "abcdefghijklmno\xC3\xCFz \xC3\x81rv\xC3\xCF"},
+      {Charset::kCp852, "abcdefghijklmno\xC3\xA9z \xC3\x81rv\xC3\xAD",
+       "abcdefghijklmno\xC3\xA9z \xC3\x81rv\xC3\xAD"},
+      // Latin-2 has no character for 81h, a control code.
+      {Charset::kLatin2, "abcdefghijklmno\xC6\xE6z \xC6\xCFrv\xC6\xF0",
+       "abcdefghijklmno\xC6\xE6z \xC6\xCFrv\xC6\xF0"},
+      // A character's further bytes show as ˙ in the hex view.
+      {Charset::kUtf8, "abcdefghijklmno\x82z " + kCp852Text,
+       "abcdefghijklmno\x82\xFAz \xB5\xFArv\xA1\xFA"},
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(l.viewer.OnKey(OrdinaryCode('c')));
+    EXPECT_EQ(l.viewer.charset(), step.charset);
+    EXPECT_TRUE(l.Row(1).ends_with("  " + std::string(CharsetName(step.charset)))) << l.Row(1);
+    EXPECT_EQ(l.Row(2).substr(0, step.text_row.size()), step.text_row) << CharsetName(step.charset);
+    l.Press(ListerKey::kNextView);
+    EXPECT_EQ(l.Row(2).substr(60) + l.Row(3).substr(60, 9), step.hex_cells)
+        << CharsetName(step.charset);
+    l.Press(ListerKey::kNextView);
+    // The records view: the header's row, then rows of 16 literals.
+    EXPECT_EQ(l.Row(3).substr(60) + l.Row(4).substr(60, 9), step.hex_cells)
+        << CharsetName(step.charset);
+    l.Press(ListerKey::kNextView);
+  }
+  // Alt+E as well.
+  EXPECT_TRUE(l.viewer.OnKey(ExtendedCode(18)));
+  EXPECT_EQ(l.viewer.charset(), Charset::kCp437);
 }
 
 TEST(ViewerTest, TabGoesThroughTheThreeViewsAndBack) {

@@ -511,6 +511,62 @@ TEST_F(ListerScenario, TheStatusLineTellsThePlaceAtAnyWidth) {
   EXPECT_EQ(*end, ExitedWith(0));
 }
 
+// The letters of a text in the character set it was written in: chosen
+// from the data, stepped through with c and Alt+E, named by --charset; the
+// hex view's character column follows.
+TEST_F(ListerScenario, TheRightLettersInEachCharacterSet) {
+  WriteFile(work_ / "utf8.fhk", ModelEncoding("Árvíztűrő tükörfúrógép\n"));
+  TerminalSession& s = Start({kLister, "utf8.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "Árvíztűrő tükörfúrógép"));
+  EXPECT_TRUE(s.screen().RowText(1).ends_with("  UTF-8")) << s.screen().RowText(1);
+  // The UTF-8 bytes read as code page 437, then 852 (Alt+E: ESC e).
+  s.Type("c");
+  ASSERT_TRUE(RowIs(s, 2, "├ürv├¤zt┼▒r┼¤ t├╝k├┤rf├║r├│g├¤p")) << s.screen().RowText(2);
+  EXPECT_TRUE(s.screen().RowText(1).ends_with("  CP437"));
+  s.Type(
+      "\x1b"
+      "e");
+  ASSERT_TRUE(RowIs(s, 2, "├ürv├şzt┼▒r┼Ĺ t├╝k├Ârf├║r├│g├ęp")) << s.screen().RowText(2);
+  EXPECT_TRUE(s.screen().RowText(1).ends_with("  CP852"));
+  s.Type(keys::kTab);
+  ASSERT_TRUE(
+      RowIs(s, 2, "00000000  C3 81 72 76 C3 AD 7A 74  C5 B1 72 C5 91 20 74 C3  ├ürv├şzt┼▒r┼Ĺ t├"));
+  // Latin-2, then UTF-8 again: a character's further bytes as ˙.
+  s.Type("cc");
+  ASSERT_TRUE(
+      RowIs(s, 2, "00000000  C3 81 72 76 C3 AD 7A 74  C5 B1 72 C5 91 20 74 C3  Á˙rví˙ztű˙rő˙ tü"))
+      << s.screen().RowText(2);
+  s.Type("q");
+  ASSERT_TRUE(s.WaitForExit().has_value());
+
+  // A Latin-2 text is read as Latin-2; the command line names the set.
+  WriteFile(work_ / "latin2.fhk",
+            ModelEncoding("\xC1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p\n"));
+  const struct {
+    std::vector<std::string> argv;
+    std::string row, charset;
+  } cases[] = {
+      {{kLister, "latin2.fhk"}, "Árvíztűrő tükörfúrógép", "Latin-2"},
+      {{kLister, "--charset", "cp852", "latin2.fhk"}, "┴rvÝztűr§ tŘk÷rf˙rˇgÚp", "CP852"},
+      {{kLister, "--charset=UTF8", "utf8.fhk"}, "Árvíztűrő tükörfúrógép", "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    TerminalSession& t = Start(c.argv);
+    ASSERT_TRUE(RowIs(t, 2, c.row)) << c.argv[1] << ": " << t.screen().RowText(2);
+    EXPECT_TRUE(t.screen().RowText(1).ends_with("  " + c.charset)) << t.screen().RowText(1);
+    t.Type("q");
+    ASSERT_TRUE(t.WaitForExit().has_value());
+  }
+  // A set the lister does not know: the usage error, naming those it knows.
+  auto end = Shell("'"s + kLister + "' --charset=x utf8.fhk");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(2));
+  EXPECT_EQ(session_->screen().RowText(1),
+            "Vendrako.exe: unknown character set 'x' (known: CP852, Latin-2, UTF-8, CP437)");
+  EXPECT_EQ(session_->screen().RowText(2),
+            "usage: Vendrako.exe [--help | --version] [--charset SET] [--] [FILE.fhk | -]");
+}
+
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
   const std::string source = "AB" + std::string(1000, 'C') +
                              "\r\nD\x1A"

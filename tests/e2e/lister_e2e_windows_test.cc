@@ -133,12 +133,14 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
       "00000000  6C 69 6E 65 20 31 0D 0A  6C 69 6E 65 20 32 0D 0A  line 1♪◙line 2♪◙";
   s.Type("\t");
   ASSERT_TRUE(RowIs(s, 2, first_bytes)) << v.RowText(Row(v, 2));
-  EXPECT_TRUE(v.RowText(Row(v, 1)).ends_with("Hexa  1/" + Grouped((source.size() + 15) / 16)));
+  EXPECT_NE(v.RowText(Row(v, 1)).find("  Hexa  sor 1/" + Grouped((source.size() + 15) / 16) + "  "),
+            std::string::npos)
+      << v.RowText(Row(v, 1));
   s.Type("\t");
   ASSERT_TRUE(RowIs(s, 2, "00000000  00                                                fejléc"))
       << v.RowText(Row(v, 2));
   ASSERT_TRUE(RowIs(s, 3, "00000001" + first_bytes.substr(8)));
-  EXPECT_TRUE(v.RowText(Row(v, 1)).find("Rekordok  1/") != std::string::npos);
+  EXPECT_TRUE(v.RowText(Row(v, 1)).find("  Rekordok  rekord 1/") != std::string::npos);
   s.Type("\t");
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
 
@@ -262,18 +264,20 @@ TEST_F(ListerScenario, TheShellsLinesComeBackAfterTheViewer) {
 TEST_F(ListerScenario, ANarrowerBufferIsDrawnAgainWithoutAKey) {
   WriteFile(work_ / "Proba.fhk", std::string(1, '\0') + Lines(100));
   ConsoleSession& s = StartLister("Proba.fhk");
-  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
-    return v.RowText(Row(v, 1)).ends_with("Szöveg  1/100");
-  })) << s.last_screen().RowText(1);
+  auto place_shown = [](const ConsoleScreen& v) {
+    const std::string top = v.RowText(Row(v, 1));
+    return top.find("  Szöveg  sor 1/100  ") != std::string::npos && top.ends_with("  CP852");
+  };
+  ASSERT_TRUE(s.WaitUntil(place_shown)) << s.last_screen().RowText(1);
   // The window first: a console refuses a buffer narrower than its window.
   // A new window alone sends no event.
   CellRect narrower = s.last_screen().window();
   narrower.right = 60;
   ASSERT_TRUE(s.SetWindow(narrower));
   ASSERT_TRUE(s.SetBufferSize(60, s.last_screen().height()));
-  // The top bar's place ends at the new right edge.
-  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
-    return v.window().right == 60 && v.RowText(Row(v, 1)).ends_with("Szöveg  1/100");
+  // The top bar's status line ends at the new right edge.
+  ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& v) {
+    return v.window().right == 60 && place_shown(v) && v.Cell(59, Row(v, 1)).text == "2";
   })) << s.last_screen().RowText(1);
   EXPECT_EQ(s.last_screen().Cell(60, Row(s.last_screen(), 1)).attribute, kBarColours);
   s.Send(keys::Escape());
