@@ -970,9 +970,10 @@ TEST_F(ListerScenario, AFileRewrittenInPlaceWhileShownEndsWithAMessage) {
     WriteFile(work_ / "Proba.fhk", shown);
     TerminalSession& s = Start({kLister, "Proba.fhk"});
     ASSERT_TRUE(RowIs(s, 2, "x"));
-    ASSERT_TRUE(s.WaitForText(Grouped(DataOf(units('x', 30)).size()) + " bájt"));
+    // The whole file read: the status line counts its rows.
+    ASSERT_TRUE(s.WaitForText("Szöveg  sor 1/"));
     for (std::string_view key : c.keys) s.Type(key);
-    ASSERT_TRUE(s.WaitForText("Szöveg  " + c.top + "/"));
+    ASSERT_TRUE(s.WaitForText("Szöveg  sor " + c.top + "/"));
     {
       std::fstream file(work_ / "Proba.fhk", std::ios::in | std::ios::out | std::ios::binary);
       file.write(rewritten.data(), static_cast<std::streamsize>(rewritten.size()));
