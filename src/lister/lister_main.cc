@@ -42,8 +42,13 @@ std::terminate_handler g_previous_terminate = nullptr;
 
 // An allocation that fails where nothing can catch it (inside a function
 // that may not throw) ends the process the same way; anything else as
-// before.
+// before. So does a terminate without any exception: the lister has no
+// threads and never rethrows outside a handler, so it comes from a throw
+// that found no memory even for its exception object (the runtime's
+// reserve for that is taken at start, and fails too when memory is that
+// short).
 [[noreturn]] void OnTerminate() {
+  if (!std::current_exception()) EndOutOfMemory();
   if (std::exception_ptr failure = std::current_exception()) {
     try {
       std::rethrow_exception(failure);
