@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
   strace time locales   # strace, time: bench/terminal_bench.sh; locales: the ISO 8859-2 terminal test
   clang libclang-rt-dev   # the fuzz targets: clang and its libFuzzer and sanitizer runtimes
+  clang-tidy              # scripts/tidy.sh
   g++-mingw-w64-x86-64-posix googletest wine wine64  # the Windows build, its tests, Wine to run them
   man-db                  # the install test finds the manual pages with man
   dpkg-dev file lintian unzip)  # scripts/package.sh and the checks of its packages

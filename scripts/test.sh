@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds fhk with its tests and runs every test:
-# once in a Release build, once with AddressSanitizer and UBSan; then runs
+# once in a Release build, once with AddressSanitizer and UBSan; checks the
+# code in src/ with clang-tidy (scripts/tidy.sh, the tree's .clang-tidy,
+# over the Release build's compile commands); then runs
 # each fuzz target briefly; then builds fhk.exe and the Windows tests with
 # mingw-w64 and runs them under Wine (scripts/windows.sh); then makes the
 # Debian package and the Windows zip of the builds just tested and checks
@@ -17,11 +19,14 @@ for variant in release asan; do
   [ "$variant" = asan ] && sanitize=ON
   echo "== $variant build" >&2
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=ON \
-    -DFHK_SANITIZE=$sanitize >/dev/null
+    -DFHK_SANITIZE=$sanitize -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   cmake --build "$dir" --parallel "$jobs"
   echo "== $variant tests" >&2
   ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 done
+
+echo "== clang-tidy" >&2
+"$root/scripts/tidy.sh" "$root/build/test-release"
 
 # The libFuzzer targets, built with clang, each run for a short fixed number
 # of inputs from a fixed seed (scripts/fuzz.sh runs them for longer).

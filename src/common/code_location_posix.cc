@@ -8,8 +8,8 @@
 
 // Set by the C library at start-up: the stack pointer as the process began,
 // just below argv and the environment. Every frame of the main thread lies
-// below it.
-extern "C" void* __libc_stack_end;
+// below it. (The C library's name: reserved, as its own names are.)
+extern "C" void* __libc_stack_end;  // NOLINT(bugprone-reserved-identifier)
 
 namespace fhk {
 namespace {

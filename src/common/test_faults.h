@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#define FHK_FAULT [[gnu::noinline]] __attribute__((no_sanitize("address,undefined"))) inline
+#define FHK_FAULT [[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) inline
 
 namespace fhk {
 

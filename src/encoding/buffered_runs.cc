@@ -65,7 +65,7 @@ std::size_t FirstBreakInLiterals(const std::uint8_t* in, std::size_t from, std::
     std::uint64_t halves[2];
     std::memcpy(halves, &lanes, sizeof halves);
     if (halves[0] != 0) return static_cast<std::size_t>(__builtin_ctzll(halves[0]) / 8);
-    if (halves[1] != 0) return static_cast<std::size_t>(8 + __builtin_ctzll(halves[1]) / 8);
+    if (halves[1] != 0) return 8 + static_cast<std::size_t>(__builtin_ctzll(halves[1]) / 8);
     return std::size_t{16};
   };
   std::size_t i = from;

@@ -37,7 +37,7 @@ Decoded DecodeWith(DecoderSteps steps, const std::string& fhk, std::size_t piece
 // buffer of `buffer` bytes, with the widest steps this processor has; the
 // sixteen-byte steps must give the same.
 Decoded Decode(const std::string& fhk, std::size_t piece = 0, std::size_t buffer = 7) {
-  const Decoded widest = DecodeWith(DecoderSteps::kWidest, fhk, piece, buffer);
+  Decoded widest = DecodeWith(DecoderSteps::kWidest, fhk, piece, buffer);
   const Decoded sixteen = DecodeWith(DecoderSteps::kSixteenBytes, fhk, piece, buffer);
   EXPECT_EQ(widest.data, sixteen.data);
   EXPECT_EQ(widest.error, sixteen.error);

@@ -405,7 +405,7 @@ TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {
   l.Press(ListerKey::kEnd);
   EXPECT_TRUE(l.viewer.jumping());
   EXPECT_TRUE(l.viewer.Work());
-  EXPECT_NE(l.Row(25).find("%"), std::string::npos);
+  EXPECT_NE(l.Row(25).find('%'), std::string::npos);
   EXPECT_NE(l.Row(25).find(std::string(kJumping)), std::string::npos);
   // A key ends the jump where it is and does nothing more.
   l.Press(ListerKey::kDown);
