@@ -2,13 +2,21 @@
 
 # Configures BUILD (Release, no tests) when it has no cache yet, and brings
 # the named targets up to date: what is timed is the tree as it is now.
-#   build_targets BUILD TARGET...
+# --with-tests: the targets include test helpers (tests/e2e), so BUILD is
+# configured with the tests, also when its cache was made without them.
+#   build_targets [--with-tests] BUILD TARGET...
 build_targets() {
+  local tests=OFF
+  if [ "$1" = --with-tests ]; then
+    tests=ON
+    shift
+  fi
   local build=$1 root
   shift
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
+  if [ ! -f "$build/CMakeCache.txt" ] ||
+    { [ "$tests" = ON ] && ! grep -q '^FHK_BUILD_TESTS:BOOL=ON$' "$build/CMakeCache.txt"; }; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=$tests >/dev/null
   fi
   cmake --build "$build" --target "$@" --parallel 2 >/dev/null
 }

@@ -12,7 +12,7 @@
 # itself does (the baseline is the program's own start-up, which a busy
 # machine slows; the script says so when it is beyond 110 ms).
 #
-# Usage: bench/keyboard_bench.sh [BUILD_DIR] [RUNS]   (built there when missing)
+# Usage: bench/keyboard_bench.sh [BUILD_DIR] [RUNS]   (brought up to date there first)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/keyboard-bench}")
@@ -20,11 +20,8 @@ runs=${2:-21}
 timer=$build/tests/e2e/first_screen_timer
 fhk=$build/fhk
 
-if [ ! -x "$timer" ] || [ ! -x "$fhk" ]; then
-  echo "== building fhk and first_screen_timer in $build" >&2
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target fhk first_screen_timer --parallel 2 >/dev/null
-fi
+source "$root/bench/bench_lib.sh"
+build_targets --with-tests "$build" fhk first_screen_timer
 
 echo "== start-up to the first screen, $runs runs each (ms)" >&2
 results=$("$timer" "$fhk" "$runs")

@@ -8,17 +8,14 @@
 # The program under test is terminal_probe (tests/e2e), the console layer on
 # the terminal device, run in a pseudo-terminal made by script(1).
 #
-# Usage: bench/terminal_bench.sh [BUILD_DIR]   (built there when missing)
+# Usage: bench/terminal_bench.sh [BUILD_DIR]   (brought up to date there first)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/terminal-bench}
 probe=$build/tests/e2e/terminal_probe
 
-if [ ! -x "$probe" ]; then
-  echo "== building terminal_probe in $build" >&2
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target terminal_probe --parallel 2 >/dev/null
-fi
+source "$root/bench/bench_lib.sh"
+build_targets --with-tests "$build" terminal_probe
 for tool in script strace; do
   command -v "$tool" >/dev/null || { echo "terminal_bench: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
