@@ -66,18 +66,19 @@ make_text_fhk() {
 }
 
 # Prints the median of `rounds` ratios of the command A to the command B
-# (each a string for bash -c, run alternately), then the median times of
-# each.
+# (each a string for bash -c, run alternately, REPEAT times a sample), then
+# the median times of each sample.
 median_ratio() {
-  local a_times=() b_times=() ratios=() t0 t1 t2 t3
+  local repeat=$1 a_times=() b_times=() ratios=() t0 t1 t2 t3
+  shift
   for ((r = 1; r <= rounds; r++)); do
     rm -f "$work/out"
     t0=$(now)
-    bash -c "$2"
+    bash -c "for _ in {1..$repeat}; do $2; done"
     t1=$(now)
     rm -f "$work/out"
     t2=$(now)
-    bash -c "$1"
+    bash -c "for _ in {1..$repeat}; do $1; done"
     t3=$(now)
     b_times+=($((t1 - t0)))
     a_times+=($((t3 - t2)))
@@ -94,17 +95,20 @@ compare() {
   "$lister" "$fhk" >"$work/decoded"
   # Laid out as the decoded file is: written in large pieces.
   dd if="$fhk" of="$work/relaid.fhk" bs=1M status=none
-  read -r file_ratio lister_time dd_time < <(median_ratio \
+  read -r file_ratio lister_time dd_time < <(median_ratio 1 \
     "'$lister' '$work/relaid.fhk' > '$work/out'" \
     "dd if='$work/decoded' of='$work/out' bs=1M status=none")
   cmp -s "$work/out" "$work/decoded" || { echo "$name: the decoded data differs between runs" >&2; exit 1; }
-  read -r pipe_ratio lister_pipe cat_pipe < <(median_ratio \
+  # A decode of 64 MiB to a pipe takes 20-40 ms, which the start of the
+  # shell and the scheduling of two processes on a busy machine blur: each
+  # sample decodes it four times.
+  read -r pipe_ratio lister_pipe cat_pipe < <(median_ratio 4 \
     "'$lister' '$work/relaid.fhk' | cat > /dev/null" \
     "cat '$work/decoded' | cat > /dev/null")
   printf '%-13s .fhk %9d bytes, data %9d bytes\n' "$name" "$(stat -c %s "$fhk")" "$(stat -c %s "$work/decoded")"
   printf '%-13s   to a file: dd bs=1M %s s, Vendrako.exe %s s: ratio %.3f (target <= 1.3: %s)\n' \
     "" "$(seconds "$dd_time")" "$(seconds "$lister_time")" "$file_ratio" "$(verdict "$file_ratio" 1.3)"
-  printf '%-13s   to a pipe: cat | cat %s s, Vendrako.exe | cat %s s: ratio %.3f (target <= 1: %s)\n' \
+  printf '%-13s   to a pipe, 4 times: cat | cat %s s, Vendrako.exe | cat %s s: ratio %.3f (target <= 1: %s)\n' \
     "" "$(seconds "$cat_pipe")" "$(seconds "$lister_pipe")" "$pipe_ratio" "$(verdict "$pipe_ratio" 1.0)"
   rm -f "$work/relaid.fhk"
 }
