@@ -41,6 +41,19 @@ void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
   }
 }
 
+void MarkHexBytes(Frame& frame, int row, int digits, std::uint64_t offset, int count,
+                  DataRange mark, bool cells) {
+  const auto restyle = [&](int column) {
+    frame.Put(column, row, frame.At(column, row).byte, kMatchAttribute);
+  };
+  for (int i = 0; i < count && i < kHexRowBytes; ++i) {
+    if (!mark.Meets(offset + static_cast<std::uint64_t>(i))) continue;
+    restyle(HexByteColumn(digits, i));
+    restyle(HexByteColumn(digits, i) + 1);
+    if (cells) restyle(HexCellsColumn(digits) + i);
+  }
+}
+
 HexView::HexView(FhkIndex& index)
     : index_(index),
       data_(index),
@@ -73,6 +86,7 @@ void HexView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row
                  cells);
     DrawHexBytes(frame, first_row + i, digits_, offset + at, bytes_.data() + at,
                  static_cast<int>(in_row), cells);
+    MarkHexBytes(frame, first_row + i, digits_, offset + at, static_cast<int>(in_row), mark_, true);
   }
   shown_.end = offset + shown_bytes;
 }

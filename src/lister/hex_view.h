@@ -25,6 +25,11 @@ int HexDigitsFor(std::uint64_t largest);
 // their `count` cells at the right.
 void DrawHexBytes(Frame& frame, int row, int digits, std::uint64_t offset,
                   const std::uint8_t* bytes, int count, const std::uint8_t* cells);
+// Shows those of the `count` bytes DrawHexBytes put on `row` from data
+// offset `offset` that lie in `mark` in kMatchAttribute: their hex digits
+// and, with `cells`, their cells.
+void MarkHexBytes(Frame& frame, int row, int digits, std::uint64_t offset, int count,
+                  DataRange mark, bool cells);
 // The column where DrawHexBytes starts the bytes as cells.
 int HexCellsColumn(int digits);
 // The column of the byte `i` in hex.

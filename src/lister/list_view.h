@@ -33,9 +33,22 @@ inline constexpr std::uint8_t kAccentAttribute = 0xF0;
 // on black (13.7:1, alacritty).
 inline constexpr std::uint8_t kBarAttribute = 0x30;
 inline constexpr std::uint8_t kBarKeyAttribute = 0x0F;
+// White on black, the body's reverse: the match the search found (13.7:1,
+// alacritty).
+inline constexpr std::uint8_t kMatchAttribute = 0x0F;
 // Every colour above, for the test of their contrast.
-inline constexpr std::uint8_t kViewerAttributes[] = {kBodyAttribute, kAccentAttribute,
-                                                     kBarAttribute, kBarKeyAttribute};
+inline constexpr std::uint8_t kViewerAttributes[] = {
+    kBodyAttribute, kAccentAttribute, kBarAttribute, kBarKeyAttribute, kMatchAttribute};
+
+// Data bytes [begin, end).
+struct DataRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  // Whether any of the `count` bytes from `offset` lies in the range.
+  bool Meets(std::uint64_t offset, std::uint64_t count = 1) const {
+    return offset < end && begin < offset + count;
+  }
+};
 
 class ListView {
  public:
@@ -74,10 +87,13 @@ class ListView {
   // The character set the view reads the data's bytes in (the text, the hex
   // view's character column, the records' literals).
   void SetCharset(Charset charset) { charset_ = charset; }
+  // The data bytes the view shows in kMatchAttribute (the search's match).
+  void SetMark(DataRange mark) { mark_ = mark; }
 
  protected:
   Shown shown_;
   Charset charset_ = Charset::kCp852;
+  DataRange mark_;
 };
 
 }  // namespace fhk

@@ -84,6 +84,8 @@ void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first
       HexCharCells(charset_, std::span(bytes, size), record.size, cells);
       DrawHexBytes(frame, row, digits_, record.offset, record.bytes, static_cast<int>(record.size),
                    cells);
+      MarkHexBytes(frame, row, digits_, record.data_offset, static_cast<int>(record.size), mark_,
+                   true);
       continue;
     }
     // A record's bytes in hex, without their cells, and what it stands for.
@@ -94,6 +96,13 @@ void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first
     }
     const std::uint8_t byte = record.bytes[record.size - 1];
     const std::uint8_t cell = NextCell(charset_, std::span(&byte, 1), false).cell;
+    // A record that stands for bytes of the match shows what it stands for
+    // as the match.
+    const std::uint64_t stands_for = record.kind == RecordRow::Kind::kRun ? record.bytes[1] : 1;
+    const std::uint8_t note =
+        record.kind != RecordRow::Kind::kHeader && mark_.Meets(record.data_offset, stands_for)
+            ? kMatchAttribute
+            : kAccentAttribute;
     switch (record.kind) {
       case RecordRow::Kind::kHeader:
         frame.Text(label, row, kHeaderLabel, kAccentAttribute);
@@ -102,10 +111,10 @@ void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first
         frame.Text(label, row,
                    std::to_string(record.bytes[1]) + " " + std::string(kTimes) + " " +
                        HexByte(byte) + " " + Quoted(cell),
-                   kAccentAttribute);
+                   note);
         break;
       case RecordRow::Kind::kFinal:
-        frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(cell), kAccentAttribute);
+        frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(cell), note);
         break;
       case RecordRow::Kind::kLiterals:
         break;

@@ -44,24 +44,27 @@ void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int fir
   data_.SeekTextRow(top);
   shown_.begin = data_.offset();
   for (int i = 0; i < count; ++i) {
+    const std::uint64_t offset = data_.offset();
     row_.clear();
     for (int byte; row_.size() < kTextRowBytes && (byte = data_.Get()) >= 0;) {
       row_.push_back(static_cast<std::uint8_t>(byte));
       if (byte == '\n') break;
     }
     if (row_.empty()) break;
-    DrawTextRow(row_, charset_, left, frame, first_row + i);
+    DrawTextRow(row_, charset_, left, frame, first_row + i, offset, mark_);
   }
   shown_.end = data_.offset();
 }
 
 void DrawTextRow(const std::vector<std::uint8_t>& bytes, Charset charset, std::uint64_t left,
-                 Frame& frame, int row) {
+                 Frame& frame, int row, std::uint64_t offset, DataRange mark) {
   const std::uint64_t right = left + static_cast<std::uint64_t>(frame.width());
   std::uint64_t column = 0;
+  bool marked = false;  // the character under way
   auto put = [&](std::uint8_t cell) {
     if (column >= left && column < right) {
-      frame.Put(static_cast<int>(column - left) + 1, row, cell, kBodyAttribute);
+      frame.Put(static_cast<int>(column - left) + 1, row, cell,
+                marked ? kMatchAttribute : kBodyAttribute);
     }
     ++column;
   };
@@ -72,6 +75,7 @@ void DrawTextRow(const std::vector<std::uint8_t>& bytes, Charset charset, std::u
       ++i;
       continue;
     }
+    marked = mark.Meets(offset + i);
     if (byte == '\t') {
       const std::uint64_t stop = (column / kTabWidth + 1) * kTabWidth;
       while (column < stop) put(' ');
@@ -81,6 +85,7 @@ void DrawTextRow(const std::vector<std::uint8_t>& bytes, Charset charset, std::u
     // The row holds all the bytes there are to it: a character cut by its
     // end shows as invalid bytes.
     const CellStep step = NextCell(charset, std::span(bytes).subspan(i), false);
+    marked = mark.Meets(offset + i, step.length);
     put(step.cell);
     i += step.length;
   }

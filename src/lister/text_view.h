@@ -36,9 +36,10 @@ class TextView : public ListView {
 
 // The cells of one text row: `bytes` read in `charset` and laid out from
 // column 0, and the columns [left, left + width) of that put on `frame` from
-// column 1 of `row`.
+// column 1 of `row`. The bytes start at data offset `offset`; the cells of
+// those in `mark` stand out.
 void DrawTextRow(const std::vector<std::uint8_t>& bytes, Charset charset, std::uint64_t left,
-                 Frame& frame, int row);
+                 Frame& frame, int row, std::uint64_t offset = 0, DataRange mark = {});
 
 }  // namespace fhk
 

@@ -100,10 +100,12 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kRedraw, &Viewer::Redraw},
     {ListerKey::kShowHelp, &Viewer::ShowHelp},
     {ListerKey::kNextCharset, &Viewer::NextCharset},
+    {ListerKey::kNextMatch, &Viewer::NextMatch},
+    {ListerKey::kPreviousMatch, &Viewer::PreviousMatch},
 };
 
 Viewer::Viewer(FhkIndex& index, std::string name, const ViewerOptions& options)
-    : index_(index), name_(std::move(name)) {
+    : index_(index), name_(std::move(name)), search_(index) {
   views_[kTextView] = std::make_unique<TextView>(index);
   views_[kHexView] = std::make_unique<HexView>(index);
   views_[kRecordsView] = std::make_unique<RecordsView>(index);
@@ -123,7 +125,7 @@ ReadStatus Viewer::status() const {
   for (const auto& view : views_) {
     if (view->status() != ReadStatus::kOk) return view->status();
   }
-  return ReadStatus::kOk;
+  return search_.status();
 }
 
 void Viewer::EnsureRows(std::uint64_t rows) {
@@ -150,11 +152,14 @@ void Viewer::ShowView(int view) {
 
 bool Viewer::OnKey(KeyCode key) { return OnKey(ListerKeyFor(key)); }
 
+bool Viewer::Interrupt() {
+  if (searching_) message_ = kSearchStopped;
+  return std::exchange(jumping_, false) | std::exchange(searching_, false);
+}
+
 bool Viewer::OnKey(ListerKey action) {
-  if (jumping_) {
-    jumping_ = false;
-    return true;
-  }
+  if (Interrupt()) return true;
+  message_.clear();
   if (help_shown_) return OnHelpKey(action);
   for (const Action& a : kActions) {
     if (a.key == action) {
@@ -196,10 +201,7 @@ bool Viewer::OnHelpKey(ListerKey action) {
 }
 
 void Viewer::OnWheel(int notches) {
-  if (jumping_) {
-    jumping_ = false;
-    return;
-  }
+  if (Interrupt()) return;
   // Each row as its key moves it: down stops at the last screenful. A
   // storm of notches moves a few screens at most.
   const int rows = std::min(std::abs(notches), 100) * kWheelRows;
@@ -260,7 +262,69 @@ void Viewer::ShowHelp() {
   help_top_ = 0;
 }
 
+void Viewer::Search(std::string_view typed, bool forward, bool hex) {
+  message_.clear();
+  search_text_ = hex && !typed.starts_with("0x") && !typed.starts_with("0X")
+                     ? "0x" + std::string(typed)
+                     : std::string(typed);
+  search_forward_ = forward;
+  StartSearch(forward, false);
+}
+
+void Viewer::StartSearch(bool forward, bool repeat) {
+  if (index_.status() != ReadStatus::kOk) return;
+  const SearchRequest request = ParseSearchText(search_text_, charset_);
+  if (request.problem != SearchProblem::kNone) {
+    message_ = SearchProblemText(request.problem);
+    return;
+  }
+  const std::uint64_t top = top_[current_];
+  std::uint64_t place = View().OffsetOfRow(top);
+  // Again from a match on the screen: past it, or before it.
+  if (repeat && match_ && match_->begin >= place &&
+      match_->begin < View().OffsetOfRow(top + static_cast<std::uint64_t>(BodyRows()))) {
+    place = forward ? match_->begin + 1 : match_->begin;
+  }
+  search_.Start(request.pattern, forward, place);
+  searching_ = true;
+  // A search of a small file, or one that finds its text soon, is done
+  // before the screen is drawn again.
+  SearchOn();
+}
+
+void Viewer::SearchOn() {
+  switch (search_.Step(kWorkStep)) {
+    case DataSearch::Outcome::kMore:
+      return;
+    case DataSearch::Outcome::kFound:
+      ShowMatch({search_.match(), search_.match() + search_.size()});
+      break;
+    case DataSearch::Outcome::kNotFound:
+      message_ = kSearchNotFound;
+      break;
+    case DataSearch::Outcome::kFailed:
+      break;  // status() says why
+  }
+  searching_ = false;
+}
+
+void Viewer::ShowMatch(DataRange match) {
+  match_ = match;
+  for (auto& view : views_) view->SetMark(match);
+  // The match's row at the top, or in the last screenful.
+  const std::uint64_t row = View().RowOfOffset(match.begin);
+  EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
+  top_[current_] = std::min(row, LastTop());
+  // The other views follow to the match itself.
+  shown_offset_ = match.begin;
+  shown_top_ = top_[current_];
+}
+
 bool Viewer::Work() {
+  if (searching_) {
+    SearchOn();
+    return true;
+  }
   if (!index_.complete() && index_.status() == ReadStatus::kOk) index_.Scan(kWorkStep);
   if (index_.status() != ReadStatus::kOk) jumping_ = false;
   if (jumping_ && index_.complete()) {
@@ -348,13 +412,19 @@ void Viewer::DrawTopBar(Frame& frame) {
 
 void Viewer::DrawBottomBar(Frame& frame) {
   const int row = frame.height();
-  if (jumping_) {
+  if (busy()) {
     frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
     const std::uint64_t size = std::max<std::uint64_t>(index_.file_size(), 1);
-    const std::uint64_t percent = index_.frontier().encoded * 100 / size;
-    std::string text = " " + std::string(kJumping) + " " + std::to_string(percent) + "%   " +
-                       std::string(kInterrupt);
+    const std::uint64_t percent = jumping_ ? index_.frontier().encoded * 100 / size
+                                           : static_cast<std::uint64_t>(search_.Percent());
+    std::string text = " " + std::string(jumping_ ? kJumping : kSearching) + " " +
+                       std::to_string(percent) + "%   " + std::string(kInterrupt);
     frame.Text(1, row, text, kBarAttribute);
+    return;
+  }
+  if (!message_.empty()) {
+    frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
+    frame.Text(2, row, message_, kBarAttribute);
     return;
   }
   if (help_shown_) {

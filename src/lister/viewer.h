@@ -8,9 +8,9 @@
 // place. A key code goes through the key table (lister_keys.h) to an
 // action, and each action to its handler through the table in viewer.cc.
 // Moves read only as far as the rows they show; the jump to the end of a
-// file whose end is not known yet is work done a piece at a time in Work(),
-// so that its shell can show progress and let a key interrupt it. Idle
-// Work() scans on until the decoded size is known.
+// file whose end is not known yet, and a search, are work done a piece at a
+// time in Work(), so that its shell can show progress and let a key
+// interrupt it. Idle Work() scans on until the decoded size is known.
 #ifndef FHK_LISTER_VIEWER_H_
 #define FHK_LISTER_VIEWER_H_
 
@@ -19,9 +19,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/key_reader.h"
+#include "lister/data_search.h"
 #include "lister/fhk_index.h"
 #include "lister/frame.h"
 #include "lister/list_view.h"
@@ -68,6 +70,18 @@ class Viewer {
   // One piece of the work left; true while some remains.
   bool Work();
   bool jumping() const { return jumping_; }
+  // Searches the data for `typed` (code page 852, as the line editor gives
+  // it; with `hex`, hex bytes without their 0x) from the place shown: the
+  // first match from the top row on, or the last before it. The search
+  // goes on in Work(), which shows the match's row with the match marked;
+  // a text refused, or no match, is said on the bottom line and nothing
+  // moves. n and N search again for the same from the match.
+  void Search(std::string_view typed, bool forward, bool hex = false);
+  bool searching() const { return searching_; }
+  // A jump or a search under way: the shell shows its progress.
+  bool busy() const { return jumping_ || searching_; }
+  // What the bottom line says until the next key (code page 852).
+  std::string_view message() const { return message_; }
   // Whether the file has grown since it was opened (the views show it as
   // it was then): the top bar says so.
   void SetGrown(bool grown) { grown_ = grown; }
@@ -105,6 +119,15 @@ class Viewer {
   void MoveDown(std::uint64_t rows);
   void MoveUp(std::uint64_t rows);
   bool OnHelpKey(ListerKey action);
+  // Stops a jump or a search under way; false when there was none.
+  bool Interrupt();
+  // The search for the last text, forward or backward: from the match when
+  // it shows (`repeat`), otherwise from the top row.
+  void StartSearch(bool forward, bool repeat);
+  void SearchOn();
+  void ShowMatch(DataRange match);
+  void NextMatch() { StartSearch(search_forward_, true); }
+  void PreviousMatch() { StartSearch(!search_forward_, true); }
 
   void NextView();
   void PreviousView();
@@ -151,6 +174,14 @@ class Viewer {
   bool repaint_ = false;
   bool help_shown_ = false;
   std::uint64_t help_top_ = 0;
+  DataSearch search_;
+  bool searching_ = false;
+  // The last text searched for, as ParseSearchText takes it (read again in
+  // the character set of each search), and its direction.
+  std::string search_text_;
+  bool search_forward_ = true;
+  std::optional<DataRange> match_;  // the last match found
+  std::string message_;
 };
 
 }  // namespace fhk

@@ -170,11 +170,14 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
     // at before the next wait.
     if (WindowResized(device, shown)) draw();
     if (working) {
+      const bool was_busy = viewer.busy();
       working = viewer.Work();
-      // The end of the work changes the bars (the decoded size, the place);
-      // a jump under way shows its progress now and then.
-      if (!working || (viewer.jumping() &&
-                       std::chrono::steady_clock::now() - last_drawn >= kProgressInterval)) {
+      // The end of the work changes the bars (the decoded size, the place),
+      // and so does the end of a jump or a search; one under way shows its
+      // progress now and then.
+      if (!working ||
+          (was_busy && (!viewer.busy() ||
+                        std::chrono::steady_clock::now() - last_drawn >= kProgressInterval))) {
         draw();
       }
       continue;

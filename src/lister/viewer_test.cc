@@ -482,5 +482,194 @@ TEST(ViewerTest, AFileThatShrinksShowsAsAFailedRead) {
   EXPECT_FALSE(l.viewer.jumping());
 }
 
+// "line N" rows with "needle N" in every 500th.
+std::string Needles(int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) {
+    s += (i % 500 == 0 ? "needle " : "line ") + std::to_string(i) + "\n";
+  }
+  return s;
+}
+
+// The attributes of the cells [first, last] of a row.
+std::string Attributes(const Frame& screen, int row, int first, int last) {
+  std::string attributes;
+  for (int column = first; column <= last; ++column) {
+    attributes += screen.At(column, row).attribute == kMatchAttribute ? 'M' : '.';
+  }
+  return attributes;
+}
+
+// A search shows the match's row at the top with the match marked; n and N
+// go on from the match in the same and the other direction; no match says
+// so and leaves the place.
+TEST(ViewerTest, SearchShowsTheMatchAndNAndNGoOnFromIt) {
+  Listed l(Needles(2000));
+  l.viewer.Search("needle", true);
+  l.FinishWork();
+  EXPECT_FALSE(l.viewer.searching());
+  EXPECT_EQ(l.Row(2), "needle 500");
+  EXPECT_EQ(Attributes(l.Screen(), 2, 1, 8), "MMMMMM..");
+  EXPECT_EQ(Attributes(l.Screen(), 3, 1, 8), "........");
+  const struct {
+    ListerKey key;
+    int top_line;    // the line at the top
+    int match_line;  // and the row the match is on
+    bool found;
+  } steps[] = {
+      {ListerKey::kNextMatch, 1000, 2, true},
+      {ListerKey::kNextMatch, 1500, 2, true},
+      {ListerKey::kPreviousMatch, 1000, 2, true},
+      {ListerKey::kNextMatch, 1500, 2, true},
+      // The last one shows in the last screenful.
+      {ListerKey::kNextMatch, 2000 - 22, 24, true},
+      {ListerKey::kNextMatch, 2000 - 22, 24, false},
+      {ListerKey::kPreviousMatch, 1500, 2, true},
+  };
+  for (const auto& step : steps) {
+    l.Press(step.key);
+    l.FinishWork();
+    const int line = step.top_line + step.match_line - 2;
+    EXPECT_EQ(l.Row(2), (step.top_line % 500 ? "line " : "needle ") + std::to_string(step.top_line))
+        << line;
+    EXPECT_EQ(l.Row(step.match_line), "needle " + std::to_string(line));
+    EXPECT_EQ(Attributes(l.Screen(), step.match_line, 1, 7), "MMMMMM.") << line;
+    EXPECT_EQ(l.Row(25), step.found ? l.Row(25) : " " + std::string(kSearchNotFound)) << line;
+    EXPECT_EQ(l.viewer.message().empty(), step.found) << line;
+  }
+  // A new search backward from the top row: the last match before it.
+  l.Press(ListerKey::kPageUp, 10);
+  l.viewer.Search("needle", false);
+  EXPECT_EQ(l.Row(2), "needle 1000");
+  l.Press(ListerKey::kHome);
+  l.viewer.Search("needle", false);
+  EXPECT_EQ(l.viewer.message(), kSearchNotFound);
+  EXPECT_EQ(l.Row(2), "line 1");
+  // The next key clears the word, and the key bar comes back.
+  l.Press(ListerKey::kDown);
+  EXPECT_TRUE(l.viewer.message().empty());
+  EXPECT_TRUE(l.Row(25).starts_with("F1 "));
+}
+
+TEST(ViewerTest, ARefusedSearchTextSaysWhyAndNothingMoves) {
+  const struct {
+    std::string typed;
+    bool hex;
+    std::string_view message;
+  } cases[] = {
+      {"", false, kSearchEmpty},
+      {"0x", false, kSearchEmpty},
+      {"0x4G", false, kSearchBadHexDigit},
+      {"0x414", false, kSearchOddHexDigits},
+      {"41 4", true, kSearchOddHexDigits},
+      // No capital: any case; a capital: as typed.
+      {"NEEDLE", false, kSearchNotFound},
+  };
+  for (const auto& c : cases) {
+    Listed l(Needles(600));
+    l.Press(ListerKey::kDown, 3);
+    l.viewer.Search(c.typed, true, c.hex);
+    l.FinishWork();
+    EXPECT_EQ(l.viewer.message(), c.message) << c.typed;
+    EXPECT_EQ(l.Row(25), " " + std::string(c.message)) << c.typed;
+    EXPECT_EQ(l.viewer.top(), 3u) << c.typed;
+  }
+  // n before any search: nothing to search for.
+  Listed l(Needles(600));
+  l.Press(ListerKey::kNextMatch);
+  EXPECT_EQ(l.viewer.message(), kSearchEmpty);
+}
+
+// A search for bytes: in the hex view their digits and cells are marked.
+TEST(ViewerTest, AHexSearchFindsBytesAndTheHexViewMarksThem) {
+  std::string data = Lines(200);
+  data.replace(1000, 3, "\x01\xFF\x02");  // in hex row 62 (992), bytes 8-10
+  Listed l(data);
+  l.Press(ListerKey::kNextView);
+  l.viewer.Search("01ff 02", true, true);
+  EXPECT_EQ(l.viewer.top(), 62u);
+  const Frame screen = l.Screen();
+  EXPECT_EQ(Trimmed(screen.RowText(2)).substr(0, 8), "000003E0");
+  // Bytes 8-10: the hex digits from column 35, the cells from 69.
+  EXPECT_EQ(Attributes(screen, 2, 32, 45), "....MM.MM.MM..");
+  EXPECT_EQ(Attributes(screen, 2, 68, 72), ".MMM.");
+  // The same bytes as a 0x text, from the top of the file in the text
+  // view: the row that holds them.
+  l.Press(ListerKey::kNextView, 2);
+  l.Press(ListerKey::kHome);
+  l.viewer.Search("0x01FF02", true);
+  EXPECT_EQ(l.viewer.message(), "");
+  EXPECT_EQ(l.viewer.top(), 123u);  // line 124 ("line 124\n" from 999)
+  EXPECT_EQ(Attributes(l.Screen(), 2, 1, 5), ".MMM.");
+}
+
+// Without capitals, a text matches in any case, accented letters too, in
+// the data's character set.
+TEST(ViewerTest, SearchIgnoresCaseWithTheLettersOfTheCharacterSet) {
+  // "ÁRVÍZTŰRŐ" in UTF-8 on line 300; typed in code page 852: árvíztűrő.
+  std::string data = Lines(299) + "x \xC3\x81RV\xC3\x8DZT\xC5\xB0R\xC5\x90 y\n" + Lines(100);
+  Listed l(data);
+  ASSERT_EQ(l.viewer.charset(), Charset::kUtf8);
+  l.viewer.Search("\xA0rv\xA1zt\xFBr\x8B", true);
+  EXPECT_EQ(l.Row(2), "x \xB5RV\xD6ZT\xEBR\x8A y");
+  EXPECT_EQ(Attributes(l.Screen(), 2, 1, 13), "..MMMMMMMMM..");
+  // With a capital, as typed: not found.
+  l.Press(ListerKey::kHome);
+  l.viewer.Search("\xB5rv\xA1zt\xFBr\x8B", true);
+  EXPECT_EQ(l.viewer.message(), kSearchNotFound);
+}
+
+// A long search goes a piece at a time with its progress on the bottom
+// line; a key stops it where it was.
+TEST(ViewerTest, ALongSearchShowsProgressAndAKeyStopsIt) {
+  Listed l(Lines(200000) + std::string(5 << 20, '\0') + "found\n");
+  l.Press(ListerKey::kDown, 5);
+  l.viewer.Search("found", true);
+  EXPECT_TRUE(l.viewer.searching());
+  EXPECT_TRUE(l.viewer.busy());
+  EXPECT_TRUE(l.viewer.Work());
+  EXPECT_TRUE(l.Row(25).starts_with(" " + std::string(kSearching) + " ")) << l.Row(25);
+  EXPECT_NE(l.Row(25).find("%   " + std::string(kInterrupt)), std::string::npos);
+  l.Press(ListerKey::kEnd);  // stops the search, and does nothing more
+  EXPECT_FALSE(l.viewer.searching());
+  EXPECT_EQ(l.viewer.message(), kSearchStopped);
+  EXPECT_EQ(l.viewer.top(), 5u);
+  // Again, to its end; then back from there.
+  l.viewer.Search("found", true);
+  l.FinishWork();
+  EXPECT_TRUE(l.viewer.message().empty());
+  EXPECT_EQ(l.Row(24), "found");
+  EXPECT_EQ(Attributes(l.Screen(), 24, 1, 6), "MMMMM.");
+  l.viewer.Search("line 199999", false);
+  l.FinishWork();
+  EXPECT_EQ(l.Row(2), "line 199999");
+}
+
+// The records view shows the record that holds the match.
+TEST(ViewerTest, TheRecordsViewShowsTheRecordOfTheMatch) {
+  // 792 bytes of lines, "ab", 20 x "Z", "cd\n": a row of 10 literals ends
+  // in "ab", then the run record 00 14 5A.
+  Listed l(Lines(100) + "ab" + std::string(20, 'Z') + "cd\n" + Lines(100));
+  l.Press(ListerKey::kNextView, 2);
+  l.viewer.Search("bZZZ", true);
+  const Frame screen = l.Screen();
+  EXPECT_EQ(Trimmed(screen.RowText(2)).substr(60), "ine 100\nab");
+  // "b", the row's tenth byte: its hex digits and its cell.
+  EXPECT_EQ(Attributes(screen, 2, 35, 41), "....MM.");
+  EXPECT_EQ(Attributes(screen, 2, 69, 71), ".M.");
+  EXPECT_EQ(Trimmed(screen.RowText(3)).substr(60), "20 \x9E 5A 'Z'");
+  EXPECT_EQ(screen.At(61, 3).attribute, kMatchAttribute);
+  EXPECT_EQ(screen.At(61, 4).attribute, kBodyAttribute);
+}
+
+TEST(ViewerTest, AFileThatShrinksDuringASearchShowsAsAFailedRead) {
+  Listed l(Lines(300000));
+  l.viewer.Search("absent", true);
+  l.file.Truncate(100000);
+  l.FinishWork();
+  EXPECT_FALSE(l.viewer.searching());
+  EXPECT_EQ(l.viewer.status(), ReadStatus::kShrunk);
+}
+
 }  // namespace
 }  // namespace fhk
