@@ -1,14 +1,22 @@
 // fhk_search FILE TEXT [CHARSET]: searches FILE for TEXT (UTF-8 on the
 // command line; typed as the viewer's search line takes it) the way the
 // viewer does, reading 256 KiB pieces and feeding each to the searcher.
+// fhk_search --fhk FILE.fhk TEXT [CHARSET]: searches the decoded data of a
+// .fhk file as the viewer's search does, from its start, with an index that
+// has read nothing yet (the search keeps the index's scan ahead of it).
 // Prints the first match's offset, or -1. For bench/search_bench.sh.
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/code_page.h"
 #include "lister/charset.h"
+#include "lister/data_search.h"
+#include "lister/fhk_index.h"
+#include "lister/listed_file.h"
 #include "lister/text_search.h"
+#include "lister/viewer.h"
 
 namespace {
 
@@ -25,11 +33,38 @@ std::string TypedText(std::string_view utf8) {
   return typed;
 }
 
+// The first match in the data of the .fhk file `name`, or -1; -2 when the
+// file could not be read.
+long long SearchFhk(const char* name, const fhk::SearchPattern& pattern) {
+  fhk::OpenedFile opened = fhk::OpenListedFile(name, fhk::ListedUse::kDecode);
+  if (!opened.file) return -2;
+  fhk::FhkIndex index(*opened.file);
+  fhk::DataSearch search(index);
+  search.Start(pattern, true, 0);
+  for (;;) {
+    switch (search.Step(fhk::kWorkStep)) {
+      case fhk::DataSearch::Outcome::kMore:
+        continue;
+      case fhk::DataSearch::Outcome::kFound:
+        return static_cast<long long>(search.match());
+      case fhk::DataSearch::Outcome::kNotFound:
+        return -1;
+      case fhk::DataSearch::Outcome::kFailed:
+        return -2;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool fhk_file = argc > 1 && std::string_view(argv[1]) == "--fhk";
+  if (fhk_file) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: fhk_search FILE TEXT [CHARSET]\n");
+    std::fprintf(stderr, "usage: fhk_search [--fhk] FILE TEXT [CHARSET]\n");
     return 2;
   }
   const std::optional<fhk::Charset> charset = fhk::ParseCharsetName(argc == 4 ? argv[3] : "utf-8");
@@ -41,6 +76,15 @@ int main(int argc, char** argv) {
   if (request.problem != fhk::SearchProblem::kNone) {
     std::fprintf(stderr, "fhk_search: the text is refused\n");
     return 2;
+  }
+  if (fhk_file) {
+    const long long match = SearchFhk(argv[1], request.pattern);
+    if (match == -2) {
+      std::fprintf(stderr, "fhk_search: %s could not be read\n", argv[1]);
+      return 1;
+    }
+    std::printf("%lld\n", match);
+    return 0;
   }
   std::FILE* file = std::fopen(argv[1], "rb");
   if (file == nullptr) {

@@ -8,8 +8,12 @@
 # search is timed ROUNDS times (default 5) as `fhk_search` (the viewer's
 # searcher fed 256 KiB pieces read from the file) alternating with
 # `grep -c` for the same text; prints the median ratio of the two. The
-# viewer's target: at most 1.5x `grep -c` in the C locale (its decoding comes
-# on top of this; bench/lister_bench.sh times that). The texts:
+# viewer's target: at most 1.5x `grep -c` in the C locale. The rows marked
+# .fhk time the viewer's whole search instead (`fhk_search --fhk`): the same
+# text as a .fhk file (the header byte, then the text as literals), decoded
+# and searched from its start with an index that has read nothing yet, the
+# index's scan kept ahead of the search, against `grep -c` over the text.
+# The texts:
 #   - LAST-LINE-MARK: capitals, so matched as typed;
 #   - Árvíztűrő tükörfúrógép: a capital, as typed; its words stand all over
 #     the file, so that partial matches are many;
@@ -32,6 +36,7 @@ search=$build/bench/fhk_search
 work=$(mktemp -d "${TMPDIR:-/tmp}/fhk-search-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 text=$work/text
+fhk=$work/text.fhk
 
 echo "generating $size_mib MiB of text in $work" >&2
 # 16 MiB of lines (the words as UTF-8 bytes), repeated; seeded, so every run
@@ -54,17 +59,20 @@ perl -e '
 for ((i = 0; i < size_mib / 16; i++)); do cat "$work/block"; done >"$text"
 rm "$work/block"
 printf 'LAST-LINE-MARK\nÁrvíztűrő tükörfúrógép\nÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP\nzebra\n' >>"$text"
-cat "$text" >/dev/null  # into the page cache
+{ printf '\0'; cat "$text"; } >"$fhk"
+cat "$text" "$fhk" >/dev/null  # into the page cache
 
-# compare NAME TEXT GREP_TEXT GREP_LOCALE GREP_OPTION
+# compare NAME TEXT GREP_TEXT GREP_LOCALE GREP_OPTION [--fhk]
 compare() {
   local name=$1 needle=$2 grep_needle=$3 locale=$4 option=$5 ratios=() ours=() theirs=()
+  local searched=("$text")
+  [ "${6:-}" = --fhk ] && searched=(--fhk "$fhk")
   local t0 t1 t2 found count ratio
   for ((r = 1; r <= rounds; r++)); do
     t0=$(now)
     count=$(LC_ALL=$locale grep "$option" -- "$grep_needle" "$text" || true)
     t1=$(now)
-    found=$("$search" "$text" "$needle")
+    found=$("$search" "${searched[@]}" "$needle")
     t2=$(now)
     theirs+=($((t1 - t0)))
     ours+=($((t2 - t1)))
@@ -85,3 +93,5 @@ compare "accented, any case" "árvíztűrő tükörfúrógép" "ÁRVÍZTŰRŐ T�
 compare "accented, any case" "árvíztűrő tükörfúrógép" "árvíztűrő tükörfúrógép" C.UTF-8 -ci
 compare "short, any case" zebra zebra C -c
 compare "short, any case" zebra zebra C -ci
+compare ".fhk, capitals" LAST-LINE-MARK LAST-LINE-MARK C -c --fhk
+compare ".fhk, accented any case" "árvíztűrő tükörfúrógép" "ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP" C -c --fhk

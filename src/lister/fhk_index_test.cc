@@ -64,6 +64,40 @@ void ExpectRecordRowsFrom(RecordReader& reader, const std::vector<RecordRowModel
   EXPECT_FALSE(reader.NextRow(got)) << "a row past the last";
 }
 
+// Text rows counted over long stretches of literals, given whole or in
+// pieces: lines around a row's length, and line feeds at the edges of the
+// 4096-byte blocks the count goes by.
+TEST(FhkIndexTest, TextRowsOfLongLiteralStretches) {
+  const std::size_t line_lengths[] = {0, 1, 15, 16, 17, 4094, 4095, 4096, 4097, 8191, 8192, 9000};
+  std::mt19937 random(5);
+  for (std::size_t length : line_lengths) {
+    for (std::size_t shift : {std::size_t{0}, std::size_t{1}, std::size_t{4095}}) {
+      // Letters that never repeat four times, in lines of `length` bytes
+      // and a few of other lengths, after `shift` letters.
+      std::string data(shift, 'a');
+      for (std::size_t i = 0; i < shift; ++i) data[i] = static_cast<char>('a' + i % 3);
+      for (int line = 0; line < 6; ++line) {
+        const std::size_t n = line % 2 == 0 ? length : random() % 5000;
+        for (std::size_t i = 0; i < n; ++i) data += static_cast<char>('a' + i % 3);
+        data += '\n';
+      }
+      data += "tail";
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+      for (std::size_t piece : {data.size(), std::size_t{4096}, std::size_t{1} + random() % 6000}) {
+        FhkPosition p;
+        for (std::size_t at = 0; at < data.size(); at += piece) {
+          AdvanceLiterals(p, bytes + at, std::min(piece, data.size() - at));
+        }
+        const std::vector<std::size_t> rows = TextRowStarts(data, kTextRowBytes);
+        EXPECT_EQ(p.text_rows + (p.text_column > 0 ? 1 : 0), rows.size())
+            << "lines of " << length << ", shift " << shift << ", pieces of " << piece;
+        EXPECT_EQ(p.text_column, data.size() - rows.back())
+            << "lines of " << length << ", shift " << shift << ", pieces of " << piece;
+      }
+    }
+  }
+}
+
 TEST(FhkIndexTest, TotalsAndPlacesAgreeWithTheData) {
   std::mt19937 random(42);
   for (int round = 0; round < 40; ++round) {

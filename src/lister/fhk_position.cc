@@ -1,5 +1,6 @@
 #include "lister/fhk_position.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "encoding/decoder.h"
@@ -19,19 +20,57 @@ void AddLineFeeds(FhkPosition& p, std::uint64_t n) {
   p.text_column = 0;
 }
 
-void AddText(FhkPosition& p, const std::uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const void* lf = std::memchr(bytes, '\n', count);
-    if (lf == nullptr) {
-      AddTextBytes(p, count);
-      return;
+// The line feeds among `count` bytes, sixteen at a time where the compiler
+// has vectors of them (SSE2, NEON; plain words elsewhere).
+std::size_t CountLineFeeds(const std::uint8_t* bytes, std::size_t count) {
+  using Lanes = std::uint8_t __attribute__((vector_size(16)));
+  // A comparison gives -1 in each lane where it holds.
+  using Counts = signed char __attribute__((vector_size(16)));
+  Lanes line_feeds;
+  std::memset(&line_feeds, '\n', sizeof line_feeds);
+  std::size_t found = 0, i = 0;
+  while (i + sizeof(Lanes) <= count) {
+    // A lane counts at most 127 groups before the lanes are added up.
+    Counts sums{};
+    const std::size_t groups = std::min<std::size_t>((count - i) / sizeof(Lanes), 127);
+    for (std::size_t g = 0; g < groups; ++g, i += sizeof(Lanes)) {
+      Lanes lanes;
+      std::memcpy(&lanes, bytes + i, sizeof lanes);
+      sums -= lanes == line_feeds;
     }
-    const std::size_t before =
-        static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf) - bytes);
-    AddTextBytes(p, before);
-    AddLineFeeds(p, 1);
-    bytes += before + 1;
-    count -= before + 1;
+    for (std::size_t lane = 0; lane < sizeof(Lanes); ++lane) {
+      found += static_cast<std::size_t>(sums[lane]);
+    }
+  }
+  for (; i < count; ++i) found += bytes[i] == '\n' ? 1 : 0;
+  return found;
+}
+
+// Text of no more than kTextRowBytes bytes: the rows between its first and
+// its last line feed are shorter than a whole row, so that only the line
+// feeds end rows there, and the bytes around them go as any others.
+void AddShortText(FhkPosition& p, const std::uint8_t* bytes, std::size_t count) {
+  const std::size_t line_feeds = CountLineFeeds(bytes, count);
+  if (line_feeds == 0) {
+    AddTextBytes(p, count);
+    return;
+  }
+  const auto* first = static_cast<const std::uint8_t*>(std::memchr(bytes, '\n', count));
+  std::size_t after_last = 0;  // the bytes after the last line feed
+  while (bytes[count - 1 - after_last] != '\n') ++after_last;
+  AddTextBytes(p, static_cast<std::size_t>(first - bytes));
+  AddLineFeeds(p, line_feeds);
+  AddTextBytes(p, after_last);
+}
+
+void AddText(FhkPosition& p, const std::uint8_t* bytes, std::size_t count) {
+  // A line at a time was a call of memchr for every line: most of the time
+  // of a scan of short lines.
+  while (count > 0) {
+    const std::size_t n = std::min<std::size_t>(count, kTextRowBytes);
+    AddShortText(p, bytes, n);
+    bytes += n;
+    count -= n;
   }
 }
 
