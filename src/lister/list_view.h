@@ -63,6 +63,9 @@ class ListView {
   virtual void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
                     int count) = 0;
   virtual bool scrolls_sideways() const { return false; }
+  // The column of the cell that shows data byte `offset` in its row (views
+  // that scroll sideways).
+  virtual std::uint64_t ColumnOfOffset(std::uint64_t) { return 0; }
   // The data offset of the first byte that row `row` shows (the records
   // view: of the data its record stands for; 0 for the header's); the end
   // of the data as far as it is known past the last row.

@@ -26,8 +26,13 @@ class TextView : public ListView {
   std::uint64_t RowOfOffset(std::uint64_t offset) override;
   ReadStatus status() const override;
   std::string_view row_label() const override;
+  std::uint64_t ColumnOfOffset(std::uint64_t offset) override;
 
  private:
+  // The row from the data reader's place on: up to its line feed, or
+  // kTextRowBytes bytes.
+  void ReadRow();
+
   FhkIndex& index_;
   DataReader data_;
   ItemReader places_;              // finds the row of an offset

@@ -315,6 +315,14 @@ void Viewer::ShowMatch(DataRange match) {
   const std::uint64_t row = View().RowOfOffset(match.begin);
   EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
   top_[current_] = std::min(row, LastTop());
+  // Scrolled sideways, when need be, to show the match in the middle.
+  if (View().scrolls_sideways()) {
+    const std::uint64_t column = View().ColumnOfOffset(match.begin);
+    const auto width = static_cast<std::uint64_t>(width_);
+    if (column < left_ || column >= left_ + width) {
+      left_ = column < width / 2 ? 0 : (column - width / 2) / kSidewaysStep * kSidewaysStep;
+    }
+  }
   // The other views follow to the match itself.
   shown_offset_ = match.begin;
   shown_top_ = top_[current_];

@@ -580,6 +580,20 @@ TEST(ViewerTest, ARefusedSearchTextSaysWhyAndNothingMoves) {
   EXPECT_EQ(l.viewer.message(), kSearchEmpty);
 }
 
+// A match beyond the screen's right edge: the text view scrolls to show it
+// in the middle, and back for one at the start of a row.
+TEST(ViewerTest, AMatchFarRightScrollsTheTextViewToIt) {
+  // The needle at column 8 + 200 (after a tab).
+  Listed l("x\n\t" + std::string(200, 'a') + "needle\nneedle\n");
+  l.viewer.Search("needle", true);
+  EXPECT_EQ(l.viewer.left(), 168u);
+  // (The whole file shows from its first row.)
+  EXPECT_EQ(Attributes(l.Screen(), 3, 40, 47), ".MMMMMM.");
+  l.Press(ListerKey::kNextMatch);
+  EXPECT_EQ(l.viewer.left(), 0u);
+  EXPECT_EQ(Attributes(l.Screen(), 4, 1, 7), "MMMMMM.");
+}
+
 // A search for bytes: in the hex view their digits and cells are marked.
 TEST(ViewerTest, AHexSearchFindsBytesAndTheHexViewMarksThem) {
   std::string data = Lines(200);
