@@ -153,8 +153,10 @@ void Viewer::ShowView(int view) {
 bool Viewer::OnKey(KeyCode key) { return OnKey(ListerKeyFor(key)); }
 
 bool Viewer::Interrupt() {
+  if (!busy()) return false;
   if (searching_) message_ = kSearchStopped;
-  return std::exchange(jumping_, false) | std::exchange(searching_, false);
+  jumping_ = searching_ = false;
+  return true;
 }
 
 bool Viewer::OnKey(ListerKey action) {
