@@ -1,5 +1,6 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "console/pc_keyboard.h"
@@ -36,6 +37,9 @@ std::string LineEditor::Act(KeyCode key) {
       case scan::kSlash:  // the keypad slash
         Type('/', echo);
         break;
+      case scan::kDelete:
+        Delete(echo);
+        break;
       default:
         break;  // no other extended key edits the line
     }
@@ -66,6 +70,19 @@ std::string LineEditor::Act(KeyCode key) {
 
 void LineEditor::Type(std::uint8_t byte, std::string& echo) {
   // A full line drops further bytes without a sound.
+  if (rules_ == Rules::kInserting) {
+    if (length_ >= kMaxLength) return;
+    std::copy_backward(bytes_.begin() + position_, bytes_.begin() + length_,
+                       bytes_.begin() + length_ + 1);
+    bytes_[position_] = static_cast<char>(byte);
+    ++length_;
+    // The byte and the rest of the line after it, then back to just after
+    // the byte.
+    echo.append(bytes_.data() + position_, length_ - position_);
+    echo.append(length_ - position_ - 1, control::kBackspace);
+    ++position_;
+    return;
+  }
   if (position_ >= kMaxLength) return;
   bytes_[position_++] = static_cast<char>(byte);
   if (position_ > length_) length_ = position_;
@@ -73,10 +90,31 @@ void LineEditor::Type(std::uint8_t byte, std::string& echo) {
 }
 
 void LineEditor::Erase(std::string& echo) {
+  if (rules_ == Rules::kInserting && position_ > 0) {
+    --position_;
+    echo.push_back(control::kBackspace);
+    RemoveAt(position_, echo);
+    return;
+  }
   if (position_ != length_ || length_ == 0) return;
   echo += "\b \b";
   --position_;
   --length_;
+}
+
+void LineEditor::Delete(std::string& echo) {
+  if (rules_ == Rules::kInserting && position_ < length_) RemoveAt(position_, echo);
+}
+
+void LineEditor::RemoveAt(std::size_t at, std::string& echo) {
+  assert(at < length_);
+  std::copy(bytes_.begin() + at + 1, bytes_.begin() + length_, bytes_.begin() + at);
+  --length_;
+  // The rest moved left over the removed byte, a space over the old last
+  // cell, and back.
+  echo.append(bytes_.data() + at, length_ - at);
+  echo.push_back(' ');
+  echo.append(length_ - at + 1, control::kBackspace);
 }
 
 void LineEditor::GoToEnd(std::string& echo) {

@@ -3,8 +3,15 @@
 //
 // Act() takes one key code (ordinary or extended) and returns the bytes to
 // echo through the console writer; it does no I/O. The line holds at most
-// MaxLineLength bytes; typing replaces, never inserts. The line is complete
-// after Enter; line() then holds the typed bytes without a line end.
+// MaxLineLength bytes. The line is complete after Enter; line() then holds
+// the typed bytes without a line end.
+//
+// Two sets of rules: the program's own prompt (kReplacing: typing replaces
+// the byte under the cursor, Backspace erases only at the end, Del does
+// nothing), and a viewer's prompt line (kInserting: typing inserts,
+// Backspace erases the byte before the cursor and Del the one under it).
+// A viewer's prompt draws the line from line() and position() and has no use
+// for the echo of the inserting rules' edits in mid-line.
 #ifndef FHK_CONSOLE_LINE_EDITOR_H_
 #define FHK_CONSOLE_LINE_EDITOR_H_
 
@@ -21,6 +28,10 @@ namespace fhk {
 class LineEditor {
  public:
   static constexpr std::size_t kMaxLength = 254;
+  enum class Rules : std::uint8_t { kReplacing, kInserting };
+
+  LineEditor() = default;
+  explicit LineEditor(Rules rules) : rules_(rules) {}
 
   // Acts on one key code; the returned bytes are to be echoed as they are.
   std::string Act(KeyCode key);
@@ -31,8 +42,12 @@ class LineEditor {
 
  private:
   void Type(std::uint8_t byte, std::string& echo);
-  void Erase(std::string& echo);  // Backspace: only at the end of the line
+  void Erase(std::string& echo);   // Backspace
+  void Delete(std::string& echo);  // Del
   void GoToEnd(std::string& echo);
+  // Removes bytes_[at] and echoes the rest of the line moved left, then
+  // steps back to the position.
+  void RemoveAt(std::size_t at, std::string& echo);
 
   // bytes_[0, length_) is the line; position_ <= length_ <= kMaxLength, and
   // position_ is where the next typed byte goes.
@@ -40,6 +55,7 @@ class LineEditor {
   std::size_t length_ = 0;
   std::size_t position_ = 0;
   bool complete_ = false;
+  Rules rules_ = Rules::kReplacing;
 };
 
 }  // namespace fhk

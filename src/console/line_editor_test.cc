@@ -232,5 +232,84 @@ TEST(LineEditorTest, FullLineAcceptsEditingKeysButNoBytes) {
   EXPECT_EQ(editor.line(), std::string(253, 'a'));
 }
 
+// Replays an echo on one row of cells as a console writer shows it:
+// backspace steps left, any other byte is put and steps right.
+struct EchoedRow {
+  std::string cells;
+  std::size_t cursor = 0;
+  void Apply(std::string_view echo) {
+    for (char byte : echo) {
+      if (byte == control::kBackspace) {
+        if (cursor > 0) --cursor;
+        continue;
+      }
+      if (cursor == cells.size()) cells.push_back(' ');
+      cells[cursor++] = byte;
+    }
+  }
+};
+
+TEST(LineEditorTest, InsertingRulesEditAnywhereAndEchoTheRow) {
+  using Codes = std::vector<KeyCode>;
+  const KeyCode left = ExtendedCode(scan::kLeft);
+  const KeyCode home = ExtendedCode(scan::kHome);
+  const KeyCode del = ExtendedCode(scan::kDelete);
+  const KeyCode backspace = OrdinaryCode(control::kBackspace);
+  auto typed = [](std::string_view text) {
+    Codes codes;
+    for (char c : text) codes.push_back(OrdinaryCode(static_cast<std::uint8_t>(c)));
+    return codes;
+  };
+  auto cat = [](std::initializer_list<Codes> parts) {
+    Codes all;
+    for (const Codes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    Codes keys;
+    std::string line;
+    std::size_t position;
+  } cases[] = {
+      {"typing inserts", cat({typed("ac"), {left}, typed("b")}), "abc", 2},
+      {"Backspace mid-line", cat({typed("abc"), {left, backspace}}), "ac", 1},
+      {"Backspace at the start does nothing", cat({typed("ab"), {home, backspace}}), "ab", 0},
+      {"Del under the cursor", cat({typed("abc"), {home, del}}), "bc", 0},
+      {"Del at the end does nothing", cat({typed("ab"), {del}}), "ab", 2},
+      {"Esc clears from mid-line", cat({typed("abcd"), {left, left, OrdinaryCode(control::kEsc)}}),
+       "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineEditor editor(LineEditor::Rules::kInserting);
+    EchoedRow row;
+    for (KeyCode key : c.keys) row.Apply(editor.Act(key));
+    EXPECT_EQ(editor.line(), c.line);
+    EXPECT_EQ(editor.position(), c.position);
+    // What the echo left on the row is the line and blanks after it.
+    std::string shown = row.cells;
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    EXPECT_EQ(shown, c.line);
+    EXPECT_EQ(row.cursor, c.position);
+  }
+}
+
+TEST(LineEditorTest, InsertingIntoAFullLineDropsTheByte) {
+  LineEditor editor(LineEditor::Rules::kInserting);
+  for (int i = 0; i < 254; ++i) editor.Act(OrdinaryCode('a'));
+  editor.Act(ExtendedCode(scan::kHome));
+  EXPECT_EQ(editor.Act(OrdinaryCode('b')), "");
+  EXPECT_EQ(editor.line(), std::string(254, 'a'));
+  EXPECT_EQ(editor.position(), 0u);
+}
+
+TEST(LineEditorTest, DelDoesNothingUnderTheReplacingRules) {
+  LineEditor editor;
+  editor.Act(OrdinaryCode('a'));
+  editor.Act(ExtendedCode(scan::kHome));
+  EXPECT_EQ(editor.Act(ExtendedCode(scan::kDelete)), "");
+  EXPECT_EQ(editor.line(), "a");
+}
+
 }  // namespace
 }  // namespace fhk
