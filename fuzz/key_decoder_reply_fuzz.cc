@@ -8,7 +8,8 @@
 // reply; the rest becomes the reply's content. The typed bytes are decoded
 // and settled by a quiet gap, then the reply comes in pieces (with waits
 // shorter than the escape gap, as a terminal sends it), then the key x. The
-// keys must be those of the typed bytes alone, then x: anything else aborts.
+// keys must be those of the typed bytes alone, then x (and wheel turns, from
+// the replies that are mouse reports): anything else aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -97,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.Feed("x");
   decoder.Finish();
   TakeKeys(decoder, got);
+  // A control sequence with the marker < and the final M or m is a mouse
+  // report (SGR 1006): a wheel turn comes out as a mouse event, never as a
+  // key, and is the one event a reply may give.
+  std::erase_if(got, [](const fhk::DecodedKey& key) { return key.mouse.has_value(); });
   if (decoder.Waiting() || got != expected) std::abort();
   return 0;
 }
