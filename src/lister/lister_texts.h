@@ -162,6 +162,18 @@ inline constexpr std::string_view kSearchStopped = "A keres\x82s megszak\xA1tva.
 // row number, a percent, a byte offset in decimal or hex)
 inline constexpr std::string_view kGoToBad =
     "Hib\xA0s hely: sorsz\xA0m, 50%, b\xA0jt (1234b) vagy 0x4D2.";
+// F5's question in each view: "Ugrás (sor | bájt | rekord, 50%, 1234b
+// vagy 0x4D2):" (go to: a row, a byte, a record, a percent, a byte offset).
+inline constexpr std::string_view kGoToAskRow = "Ugr\xA0s (sor, 50%, 1234b vagy 0x4D2):";
+inline constexpr std::string_view kGoToAskByte = "Ugr\xA0s (b\xA0jt, 50%, 1234b vagy 0x4D2):";
+inline constexpr std::string_view kGoToAskRecord = "Ugr\xA0s (rekord, 50%, 1234b vagy 0x4D2):";
+// After the digits typed before g or %: "g G: sor | bájt | rekord",
+// "%: százalék" (percent), "Esc: mégse" (cancel).
+inline constexpr std::string_view kNumberPlace = "g G:";
+inline constexpr std::string_view kNumberPercent = "%: sz\xA0zal\x82k";
+inline constexpr std::string_view kNumberCancel = "Esc: m\x82gse";
+// "Ugrás:" (going to), before the share of the file scanned.
+inline constexpr std::string_view kGoingTo = "Ugr\xA0s:";
 
 // --- The status line's labels: "sor" (row), "rekord" (record), "bájt"
 // (byte), "oszlop" (column).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "console/pc_keyboard.h"
 #include "lister/data_reader.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
@@ -28,6 +29,12 @@ constexpr std::uint64_t kWidestRow = std::uint64_t{kTextRowBytes} * 8;
 constexpr int kNameReserve = 24;
 // The help's keys stand in a column this wide, its texts after it.
 constexpr int kHelpKeysWidth = 26;
+// A number typed before g or % keeps this many digits (more than 64 bits
+// hold; a larger one counts as the largest).
+constexpr std::size_t kMaxNumberDigits = 24;
+// F5's question, and the unit a plain number goes to, in each view.
+constexpr std::string_view kGoToQuestions[] = {kGoToAskRow, kGoToAskByte, kGoToAskRecord};
+constexpr std::string_view kNumberUnits[] = {kStatusRow, kBytes, kStatusRecord};
 
 // One entry of the key bar: the keys (white on black) and what they do.
 // When the bar is too narrow, entries go from the least important.
@@ -94,6 +101,8 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kPageDown, &Viewer::PageDown},
     {ListerKey::kHome, &Viewer::GoHome},
     {ListerKey::kEnd, &Viewer::GoEnd},
+    {ListerKey::kPercent, &Viewer::GoPercent},
+    {ListerKey::kGoTo, &Viewer::AskGoTo},
     {ListerKey::kLeft, &Viewer::ScrollLeft},
     {ListerKey::kRight, &Viewer::ScrollRight},
     {ListerKey::kQuit, &Viewer::Quit},
@@ -150,12 +159,24 @@ void Viewer::ShowView(int view) {
   shown_top_ = top_[current_];
 }
 
-bool Viewer::OnKey(KeyCode key) { return OnKey(ListerKeyFor(key)); }
+bool Viewer::OnKey(KeyCode key) {
+  if (prompt_) {
+    OnPromptKey(key);
+    return true;
+  }
+  const ListerKey action = ListerKeyFor(key);
+  if (!busy() && !help_shown_ && OnNumberKey(key, action)) {
+    message_.clear();
+    return true;
+  }
+  return OnKey(action);
+}
 
 bool Viewer::Interrupt() {
   if (!busy()) return false;
   if (searching_) message_ = kSearchStopped;
-  jumping_ = searching_ = false;
+  target_.reset();
+  searching_ = false;
   return true;
 }
 
@@ -169,7 +190,42 @@ bool Viewer::OnKey(ListerKey action) {
       break;
     }
   }
+  // A number goes with the key right after it, whatever that key did.
+  number_.clear();
   return running_;
+}
+
+bool Viewer::OnNumberKey(KeyCode key, ListerKey action) {
+  if (action == ListerKey::kDigit) {
+    if (number_.size() < kMaxNumberDigits) number_.push_back(static_cast<char>(key.code));
+    return true;
+  }
+  if (number_.empty() || key.extended) return false;
+  // Backspace takes the last digit back, Esc the whole number (and does not
+  // end the lister).
+  if (key.code == control::kBackspace) {
+    number_.pop_back();
+    return true;
+  }
+  if (key.code == control::kEsc) {
+    number_.clear();
+    return true;
+  }
+  return false;
+}
+
+void Viewer::OnPromptKey(KeyCode key) {
+  const PromptState state = prompt_->OnKey(key);
+  if (state == PromptState::kTyping) return;
+  const std::string answer(prompt_->answer());
+  const Answered answered = std::exchange(answered_, nullptr);
+  prompt_.reset();
+  if (state == PromptState::kEntered) (this->*answered)(answer);
+}
+
+void Viewer::Ask(std::string question, Answered answered) {
+  prompt_.emplace(std::move(question));
+  answered_ = answered;
 }
 
 bool Viewer::OnHelpKey(ListerKey action) {
@@ -203,6 +259,8 @@ bool Viewer::OnHelpKey(ListerKey action) {
 }
 
 void Viewer::OnWheel(int notches) {
+  // The prompt keeps the place it was asked at.
+  if (prompt_) return;
   if (Interrupt()) return;
   // Each row as its key moves it: down stops at the last screenful. A
   // storm of notches moves a few screens at most.
@@ -231,17 +289,89 @@ void Viewer::HalfPageDown() { MoveDown(std::max(BodyRows() / 2, 1)); }
 void Viewer::PageUp() { MoveUp(static_cast<std::uint64_t>(BodyRows())); }
 void Viewer::PageDown() { MoveDown(static_cast<std::uint64_t>(BodyRows())); }
 
+std::optional<std::uint64_t> Viewer::TakeNumber() {
+  if (number_.empty()) return std::nullopt;
+  const std::uint64_t value = ParseGoTo(std::exchange(number_, {})).value;
+  return value;
+}
+
 void Viewer::GoHome() {
+  if (std::optional<std::uint64_t> n = TakeNumber())
+    return GoToRequest({GoToProblem::kNone, GoToKind::kPlace, *n});
   top_[current_] = 0;
   left_ = 0;
 }
 
 void Viewer::GoEnd() {
-  if (index_.complete()) {
-    top_[current_] = LastTop();
-  } else if (index_.status() == ReadStatus::kOk) {
-    jumping_ = true;
+  if (std::optional<std::uint64_t> n = TakeNumber())
+    return GoToRequest({GoToProblem::kNone, GoToKind::kPlace, *n});
+  Go({Target::Kind::kEnd});
+}
+
+void Viewer::GoPercent() {
+  if (std::optional<std::uint64_t> n = TakeNumber()) Go({Target::Kind::kPercent, *n});
+}
+
+void Viewer::AskGoTo() { Ask(std::string(kGoToQuestions[current_]), &Viewer::GoToAnswered); }
+
+void Viewer::GoToAnswered(std::string_view answer) {
+  const fhk::GoToRequest request = ParseGoTo(answer);
+  if (request.problem != GoToProblem::kNone) {
+    Say(GoToProblemText(request.problem));
+    return;
   }
+  GoToRequest(request);
+}
+
+void Viewer::GoToRequest(const fhk::GoToRequest& request) {
+  switch (request.kind) {
+    case GoToKind::kPercent:
+      return Go({Target::Kind::kPercent, request.value});
+    case GoToKind::kByte:
+      return Go({Target::Kind::kOffset, request.value});
+    case GoToKind::kPlace:
+      // The hex view's place is a byte offset; the others count rows from 1.
+      if (current_ == kHexView) return Go({Target::Kind::kOffset, request.value});
+      return Go({Target::Kind::kRow, request.value > 0 ? request.value - 1 : 0});
+  }
+}
+
+void Viewer::Go(Target target) {
+  if (index_.status() != ReadStatus::kOk) return;
+  if (Reach(target)) {
+    target_.reset();
+  } else {
+    target_ = target;
+  }
+}
+
+bool Viewer::Reach(Target target) {
+  const bool complete = index_.complete();
+  switch (target.kind) {
+    case Target::Kind::kEnd:
+      if (!complete) return false;
+      top_[current_] = LastTop();
+      return true;
+    case Target::Kind::kPercent:
+      if (!complete) return false;
+      return Reach({Target::Kind::kOffset, PercentOffset(index_.frontier().decoded, target.value)});
+    case Target::Kind::kOffset:
+      if (!complete && index_.frontier().decoded <= target.value) return false;
+      // Past the end: the last row.
+      return ReachRow(View().RowOfOffset(target.value));
+    case Target::Kind::kRow:
+      return ReachRow(target.value);
+  }
+  return false;
+}
+
+bool Viewer::ReachRow(std::uint64_t row) {
+  if (!index_.complete() && View().KnownRows() <= row) return false;
+  // The row at the top, but never past the last screenful: the rows after
+  // it are at most a screenful's bytes away.
+  EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
+  top_[current_] = std::min(row, LastTop());
+  return true;
 }
 
 void Viewer::ScrollLeft() {
@@ -336,11 +466,8 @@ bool Viewer::Work() {
     return true;
   }
   if (!index_.complete() && index_.status() == ReadStatus::kOk) index_.Scan(kWorkStep);
-  if (index_.status() != ReadStatus::kOk) jumping_ = false;
-  if (jumping_ && index_.complete()) {
-    top_[current_] = LastTop();
-    jumping_ = false;
-  }
+  if (index_.status() != ReadStatus::kOk) target_.reset();
+  if (target_ && Reach(*target_)) target_.reset();
   return !index_.complete() && index_.status() == ReadStatus::kOk;
 }
 
@@ -350,6 +477,8 @@ void Viewer::Draw(Frame& frame) {
   } else {
     View().Draw(top_[current_], left_, frame, BodyFirstRow(), BodyRows());
   }
+  // The prompt on the last row even without bars.
+  if (prompt_) prompt_->Draw(frame, frame.height(), kBarAttribute);
   if (height_ < 3) return;
   DrawTopBar(frame);
   DrawBottomBar(frame);
@@ -422,19 +551,33 @@ void Viewer::DrawTopBar(Frame& frame) {
 
 void Viewer::DrawBottomBar(Frame& frame) {
   const int row = frame.height();
+  if (prompt_) return;  // drawn already
   if (busy()) {
     frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
     const std::uint64_t size = std::max<std::uint64_t>(index_.file_size(), 1);
-    const std::uint64_t percent = jumping_ ? index_.frontier().encoded * 100 / size
-                                           : static_cast<std::uint64_t>(search_.Percent());
-    std::string text = " " + std::string(jumping_ ? kJumping : kSearching) + " " +
-                       std::to_string(percent) + "%   " + std::string(kInterrupt);
+    const std::uint64_t percent = searching_ ? static_cast<std::uint64_t>(search_.Percent())
+                                             : index_.frontier().encoded * 100 / size;
+    const std::string_view what = searching_                            ? kSearching
+                                  : target_->kind == Target::Kind::kEnd ? kJumping
+                                                                        : kGoingTo;
+    std::string text =
+        " " + std::string(what) + " " + std::to_string(percent) + "%   " + std::string(kInterrupt);
     frame.Text(1, row, text, kBarAttribute);
     return;
   }
   if (!message_.empty()) {
     frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
     frame.Text(2, row, message_, kBarAttribute);
+    return;
+  }
+  if (!number_.empty()) {
+    // The number as typed, and what the keys after it do with it.
+    frame.Fill(row, 1, frame.width(), ' ', kBarAttribute);
+    const BarEntry entries[] = {{number_, "", 9},
+                                {kNumberPlace, kNumberUnits[current_], 8},
+                                {kNumberPercent, "", 7},
+                                {kNumberCancel, "", 6}};
+    DrawKeyBar(frame, row, entries);
     return;
   }
   if (help_shown_) {
@@ -445,6 +588,7 @@ void Viewer::DrawBottomBar(Frame& frame) {
   std::vector<BarEntry> entries = {
       {kKeyHelpKeys, kKeyHelp, 9},
       {kKeyTab, kKeyView, 7},
+      {kKeyGoToKeys, kKeyGoTo, 4},
       {kKeyPagingKeys, kKeyPaging, 3},
   };
   if (View().scrolls_sideways()) entries.push_back({kKeyScrollKeys, kKeyScroll, 2});

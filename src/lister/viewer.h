@@ -7,10 +7,15 @@
 // (the keys). Keys move within the current view; each view keeps its own
 // place. A key code goes through the key table (lister_keys.h) to an
 // action, and each action to its handler through the table in viewer.cc.
-// Moves read only as far as the rows they show; the jump to the end of a
-// file whose end is not known yet, and a search, are work done a piece at a
+// Moves read only as far as the rows they show; a jump to a place the scan
+// has not reached yet (the end, a far row, a percent of a file whose
+// decoded size is not known yet), and a search, are work done a piece at a
 // time in Work(), so that its shell can show progress and let a key
 // interrupt it. Idle Work() scans on until the decoded size is known.
+//
+// The bottom bar can hold a prompt (prompt.h): Ask() opens it with a
+// question and the handler its answer goes to on Enter; while it shows it
+// takes every key. Say() puts a word there until the next key.
 #ifndef FHK_LISTER_VIEWER_H_
 #define FHK_LISTER_VIEWER_H_
 
@@ -26,8 +31,10 @@
 #include "lister/data_search.h"
 #include "lister/fhk_index.h"
 #include "lister/frame.h"
+#include "lister/go_to.h"
 #include "lister/list_view.h"
 #include "lister/lister_keys.h"
+#include "lister/prompt.h"
 #include "lister/status_line.h"
 
 namespace fhk {
@@ -60,7 +67,9 @@ class Viewer {
   void SetSize(int width, int height);
   // Acts on a key; false once the lister should end. While a jump is under
   // way, any key interrupts it and does nothing else; while the help shows,
-  // keys page through it and any other key closes it.
+  // keys page through it and any other key closes it; while a prompt shows,
+  // keys edit its answer. Digits gather into the number the next key takes
+  // (g, G, Home, End: a place; %: a percent), shown on the bottom bar.
   bool OnKey(KeyCode key);
   // Does what `action` does, as its keys would.
   bool OnKey(ListerKey action);
@@ -69,7 +78,8 @@ class Viewer {
   void OnWheel(int notches);
   // One piece of the work left; true while some remains.
   bool Work();
-  bool jumping() const { return jumping_; }
+  bool jumping() const { return target_.has_value(); }
+  bool prompting() const { return prompt_.has_value(); }
   // Searches the data for `typed` (code page 852, as the line editor gives
   // it; with `hex`, hex bytes without their 0x) from the place shown: the
   // first match from the top row on, or the last before it. The search
@@ -79,7 +89,7 @@ class Viewer {
   void Search(std::string_view typed, bool forward, bool hex = false);
   bool searching() const { return searching_; }
   // A jump or a search under way: the shell shows its progress.
-  bool busy() const { return jumping_ || searching_; }
+  bool busy() const { return target_.has_value() || searching_; }
   // What the bottom line says until the next key (code page 852).
   std::string_view message() const { return message_; }
   // Whether the file has grown since it was opened (the views show it as
@@ -105,6 +115,13 @@ class Viewer {
     void (Viewer::*run)();
   };
   static const Action kActions[];
+  // What a jump goes to: the end, a row of the current view, a data
+  // offset, or a percent of the data.
+  struct Target {
+    enum class Kind : std::uint8_t { kEnd, kRow, kOffset, kPercent } kind;
+    std::uint64_t value = 0;
+  };
+  using Answered = void (Viewer::*)(std::string_view answer);
 
   ListView& View() { return *views_[current_]; }
   int BodyRows() const;
@@ -128,6 +145,23 @@ class Viewer {
   void ShowMatch(DataRange match);
   void NextMatch() { StartSearch(search_forward_, true); }
   void PreviousMatch() { StartSearch(!search_forward_, true); }
+  void OnPromptKey(KeyCode key);
+  // Gathers a digit, or edits the number gathered; false for other keys.
+  bool OnNumberKey(KeyCode key, ListerKey action);
+
+  // Opens the prompt; `answered` gets the typed answer on Enter.
+  void Ask(std::string question, Answered answered);
+  void Say(std::string_view text) { message_ = text; }
+
+  // Goes to `target`, or starts the jump there when the scan has not come
+  // so far yet.
+  void Go(Target target);
+  // Shows the target when the scan has come so far; false while it has not.
+  bool Reach(Target target);
+  bool ReachRow(std::uint64_t row);
+  void GoToRequest(const fhk::GoToRequest& request);
+  // The number typed before the key, taken.
+  std::optional<std::uint64_t> TakeNumber();
 
   void NextView();
   void PreviousView();
@@ -139,6 +173,9 @@ class Viewer {
   void PageDown();
   void GoHome();
   void GoEnd();
+  void GoPercent();
+  void AskGoTo();
+  void GoToAnswered(std::string_view answer);
   void ScrollLeft();
   void ScrollRight();
   void Quit() { running_ = false; }
@@ -162,7 +199,7 @@ class Viewer {
   int current_ = 0;
   int width_ = 80;
   int height_ = 25;
-  bool jumping_ = false;
+  std::optional<Target> target_;  // the jump under way
   // The data offset the current view was shown at, and its top row then:
   // while the top stays there, the next view starts from this offset
   // rather than from the first byte of the top row, so that going round
@@ -181,7 +218,10 @@ class Viewer {
   std::string search_text_;
   bool search_forward_ = true;
   std::optional<DataRange> match_;  // the last match found
-  std::string message_;
+  std::string message_;             // on the bottom bar until the next key
+  std::string number_;              // the digits typed before a key that takes them
+  std::optional<Prompt> prompt_;
+  Answered answered_ = nullptr;
 };
 
 }  // namespace fhk

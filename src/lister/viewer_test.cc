@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/pc_keyboard.h"
 #include "encoding/test_sources.h"
@@ -64,9 +66,11 @@ TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
   l.FinishWork();
   EXPECT_EQ(l.Row(1), " Proba.fhk  33 \x1A 32 b\xA0jt" + std::string(19, ' ') +
                           "Sz\x94veg  sor 1/3  b\xA0jt 0  100%  CP852");
-  EXPECT_EQ(l.Row(25),
-            "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  Esc "
-            "Kil\x82p\x82s");
+  EXPECT_EQ(
+      l.Row(25),
+      "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  "
+      "Esc "
+      "Kil\x82p\x82s");
   EXPECT_EQ(screen.At(1, 2).attribute, kBodyAttribute);
   EXPECT_EQ(screen.At(80, 24).attribute, kBodyAttribute);
   EXPECT_EQ(screen.At(80, 1).attribute, kBarAttribute);
@@ -383,9 +387,10 @@ TEST(ViewerTest, TheKeyBarDropsWholeEntriesWhenNarrow) {
     std::string bar;
   } cases[] = {
       {80,
-       "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  Esc "
+       "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  "
+       "Esc "
        "Kil\x82p\x82s"},
-      {44, "F1 S\xA3g\xA2  Tab N\x82zet  \x18\x19 Lapoz\xA0s  Esc Kil\x82p\x82s"},
+      {44, "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  Esc Kil\x82p\x82s"},
       {40, "F1 S\xA3g\xA2  Tab N\x82zet  Esc Kil\x82p\x82s"},
       {20, "F1 S\xA3g\xA2  Esc Kil\x82p\x82s"},
       {10, "F1 S\xA3g\xA2"},
@@ -423,6 +428,161 @@ TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {
   EXPECT_FALSE(l.viewer.jumping());
   const std::uint64_t size = DataOf(source).size();
   EXPECT_EQ(l.viewer.top(), (size + 15) / 16 - 23);
+}
+
+// Types `keys` into the viewer: "\x85" stands for F5, "\r" Enter, "\x1B" Esc.
+void Type(Viewer& viewer, std::string_view keys) {
+  for (char c : keys) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    EXPECT_TRUE(viewer.OnKey(byte == 0x85 ? ExtendedCode(scan::kF1 + 4) : OrdinaryCode(byte)));
+  }
+}
+
+// The text row that holds byte `offset` of `source`'s data.
+std::uint64_t TextRowOf(const std::string& source, std::uint64_t offset) {
+  const std::vector<std::size_t> starts = TextRowStarts(DataOf(source), kTextRowBytes);
+  return static_cast<std::uint64_t>(std::upper_bound(starts.begin(), starts.end(), offset) -
+                                    starts.begin()) -
+         1;
+}
+
+TEST(ViewerTest, ANumberBeforeAKeyGoesToThatPlaceInEachView) {
+  const std::string source = Lines(1000);
+  const std::uint64_t size = DataOf(source).size();
+  const std::uint64_t last_hex_top = (size + 15) / 16 - 23;
+  const std::uint64_t records = RecordRows(source).size();
+  struct Case {
+    const char* name;
+    int view;
+    std::string_view keys;
+    std::uint64_t top;
+  } cases[] = {
+      {"row 50", kTextView, "50g", 49},
+      {"G with a number", kTextView, "50G", 49},
+      {"row 0 is the first", kTextView, "0g", 0},
+      {"past the end: the last screen", kTextView, "99999999999999999999999g", 1000 - 23},
+      {"50 percent", kTextView, "50%", TextRowOf(source, size / 2)},
+      {"100 percent", kTextView, "100%", 1000 - 23},
+      {"a byte in the hex view", kHexView, "100g", 100 / 16},
+      {"its percent", kHexView, "50%", size / 2 / 16},
+      {"past its end", kHexView, "99999999g", last_hex_top},
+      {"a record", kRecordsView, "7g", 6},
+      {"past the last record", kRecordsView, "99999999g", records - 23},
+      {"F5: a row", kTextView,
+       "\x85"
+       "120\r",
+       119},
+      {"F5: a hex offset in the text view", kTextView,
+       "\x85"
+       "0x20\r",
+       4},  // "line 5\n"
+      {"F5: a hex offset in the hex view", kHexView,
+       "\x85"
+       "0x4D2\r",
+       0x4D2 / 16},
+      {"F5: a decimal offset", kHexView,
+       "\x85"
+       "1234b\r",
+       1234 / 16},
+      {"F5: a percent", kTextView,
+       "\x85"
+       "25%\r",
+       TextRowOf(source, size / 4)},
+      {"F5: edited", kTextView,
+       "\x85"
+       "19\x08"
+       "2\r",
+       11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Listed l(source);
+    l.FinishWork();
+    for (int i = 0; i < c.view; ++i) l.Press(ListerKey::kNextView);
+    Type(l.viewer, c.keys);
+    l.FinishWork();
+    EXPECT_FALSE(l.viewer.jumping());
+    EXPECT_FALSE(l.viewer.prompting());
+    EXPECT_EQ(l.viewer.top(), c.top);
+  }
+}
+
+TEST(ViewerTest, TypedDigitsShowOnTheBottomBarUntilAKeyTakesThem) {
+  Listed l(Lines(100));
+  l.FinishWork();
+  Type(l.viewer, "42");
+  EXPECT_EQ(l.Row(25).substr(0, 4), "42  ");
+  EXPECT_NE(l.Row(25).find("g G: sor"), std::string::npos);
+  // Backspace takes a digit back, Esc the number and does not quit.
+  Type(l.viewer, "\x08");
+  EXPECT_EQ(l.Row(25).substr(0, 3), "4  ");
+  Type(l.viewer, "\x1B");
+  EXPECT_EQ(l.Row(25).substr(0, 2), "F1");
+  // Any other key takes the number with it.
+  Type(l.viewer, "7j");
+  EXPECT_EQ(l.viewer.top(), 1u);
+  Type(l.viewer, "g");
+  EXPECT_EQ(l.viewer.top(), 0u);
+}
+
+TEST(ViewerTest, TheGoToPromptAsksOnTheBottomLineWithTheCursorThere) {
+  Listed l(Lines(100));
+  l.FinishWork();
+  l.Press(ListerKey::kDown, 3);
+  Type(l.viewer,
+       "\x85"
+       "12");
+  EXPECT_TRUE(l.viewer.prompting());
+  Frame asking = l.Screen();
+  EXPECT_EQ(Trimmed(asking.RowText(25)), std::string(kGoToAskRow) + " 12");
+  EXPECT_TRUE(asking.cursor_shown());
+  EXPECT_EQ(asking.cursor_row(), 25);
+  EXPECT_EQ(asking.cursor_column(), static_cast<int>(kGoToAskRow.size()) + 4);
+  // The prompt takes the keys: q is typed, not quit; Esc leaves it.
+  Type(l.viewer, "q\x1B");
+  EXPECT_FALSE(l.viewer.prompting());
+  EXPECT_EQ(l.viewer.top(), 3u);
+  EXPECT_FALSE(l.Screen().cursor_shown());
+  // A bad answer is said on the bottom line and nothing moves, until the
+  // next key.
+  for (std::string_view bad : {"12x", "0x", "-3", "5 %", "0xG1"}) {
+    Type(l.viewer, "\x85");
+    Type(l.viewer, bad);
+    Type(l.viewer, "\r");
+    EXPECT_EQ(l.viewer.top(), 3u) << bad;
+    EXPECT_EQ(l.Row(25), " " + std::string(kGoToBad)) << bad;
+  }
+  l.Press(ListerKey::kDown);
+  EXPECT_EQ(l.Row(25).substr(0, 2), "F1");
+  EXPECT_EQ(l.viewer.top(), 4u);
+  // An empty answer moves nothing and says nothing.
+  Type(l.viewer, "\x85\r");
+  EXPECT_EQ(l.viewer.top(), 4u);
+  EXPECT_EQ(l.Row(25).substr(0, 2), "F1");
+}
+
+TEST(ViewerTest, AFarRowIsGoneToAPieceAtATimeAndAKeyInterruptsIt) {
+  Listed l(Lines(300000));  // several pieces of work
+  Type(l.viewer, "250000g");
+  EXPECT_TRUE(l.viewer.jumping());
+  EXPECT_TRUE(l.viewer.Work());
+  EXPECT_NE(l.Row(25).find(std::string(kGoingTo)), std::string::npos);
+  l.Press(ListerKey::kDown);
+  EXPECT_FALSE(l.viewer.jumping());
+  EXPECT_EQ(l.viewer.top(), 0u);
+  Type(l.viewer, "250000g");
+  l.FinishWork();
+  EXPECT_FALSE(l.viewer.jumping());
+  EXPECT_EQ(l.Row(2), "line 250000");
+  // A percent waits for the decoded size.
+  Listed p(Lines(300000));
+  Type(p.viewer, "50%");
+  EXPECT_TRUE(p.viewer.jumping());
+  p.FinishWork();
+  const std::string source = Lines(300000);
+  const std::uint64_t half = TextRowOf(source, DataOf(source).size() / 2);
+  EXPECT_EQ(p.viewer.top(), half);
+  EXPECT_EQ(p.Row(2), "line " + std::to_string(half + 1));
 }
 
 TEST(ViewerTest, LongRowsScrollSidewaysAndContinueOnTheNextRow) {
