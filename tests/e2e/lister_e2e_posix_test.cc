@@ -475,6 +475,88 @@ TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
   EXPECT_EQ(s.SettingsDifference(), "");
 }
 
+// Go to: a number before g goes to that row, before % to that percent of
+// the data (a file whose end is still being scanned), and F5 asks for a
+// place: in the hex view a byte offset, 0x for hex.
+TEST_F(ListerScenario, GoToARowAPercentAndAByteOffset) {
+  // 1 000 000 lines, 15.9 MB: the middle byte lies in the line that starts
+  // before it.
+  const std::string data = Lines(1000000);
+  const std::size_t middle = data.rfind('\n', data.size() / 2 - 1) + 1;
+  const std::string middle_line = data.substr(middle, data.find('\n', middle) - middle);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(data));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  // The digits show on the bottom line as they are typed.
+  s.Type("50");
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) { return v.RowText(25).starts_with("50  "); }))
+      << s.screen().RowText(25);
+  s.Type("g");
+  ASSERT_TRUE(RowIs(s, 2, "line 50")) << s.screen().RowText(2);
+  EXPECT_TRUE(s.WaitForText("F1 Súgó"));
+  s.Type("50%");
+  ASSERT_TRUE(RowIs(s, 2, middle_line)) << s.screen().RowText(2);
+  // Row 1234 of the text view, then byte 4D2h in the hex view.
+  s.Type(keys::kHome);
+  s.Type("1234G");
+  ASSERT_TRUE(RowIs(s, 2, "line 1234")) << s.screen().RowText(2);
+  s.Type(keys::kTab);
+  s.Type(keys::kF5);
+  ASSERT_TRUE(s.WaitForText("Ugrás (bájt, 50%, 1234b vagy 0x4D2):"));
+  s.Type("0x4D2");
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.RowText(2).starts_with("000004D0  ");
+  })) << s.screen().RowText(2);
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
+// The prompt shows the cursor while an answer is typed and hides it again;
+// Esc leaves it with nothing moved, and a bad answer is said on the bottom
+// line with nothing moved.
+TEST_F(ListerScenario, TheGoToPromptEditsRefusesAndLeaves) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  EXPECT_FALSE(s.screen().cursor_visible());
+  const std::string question = "Ugrás (sor, 50%, 1234b vagy 0x4D2):";
+  s.Type(keys::kF5);
+  s.Type("77");
+  ASSERT_TRUE(RowIs(s, 25, question + " 77"));
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+    return v.cursor_visible() && v.cursor_row() == 25 && v.cursor_column() == Cells(question) + 4;
+  })) << s.screen().cursor_row()
+      << "," << s.screen().cursor_column();
+  // Esc: the key bar again, no cursor, the same place; the lister goes on.
+  s.Type(keys::kEsc);
+  ASSERT_TRUE(s.WaitForText("F1 Súgó"));
+  EXPECT_TRUE(s.WaitUntil([](const VirtualScreen& v) { return !v.cursor_visible(); }));
+  EXPECT_EQ(s.screen().RowText(2), "line 1");
+  // Edited: Home, Del, and a digit inserted.
+  s.Type(keys::kF5);
+  s.Type("x30");
+  s.Type(keys::kHome);
+  s.Type(keys::kDelete);
+  s.Type(keys::kRight);
+  s.Type("2");
+  ASSERT_TRUE(RowIs(s, 25, question + " 320"));
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(RowIs(s, 2, "line 320")) << s.screen().RowText(2);
+  // A bad answer.
+  s.Type(keys::kF5);
+  s.Type("12 sor");
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("Hibás hely: sorszám, 50%, bájt (1234b) vagy 0x4D2."));
+  EXPECT_EQ(s.screen().RowText(2), "line 320");
+  EXPECT_FALSE(s.screen().cursor_visible());
+  s.Type("j");
+  ASSERT_TRUE(RowIs(s, 2, "line 321"));
+  EXPECT_TRUE(s.WaitForText("F1 Súgó"));
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
 // The status line names the place; on a narrow terminal it drops whole
 // fields, the least important first.
 TEST_F(ListerScenario, TheStatusLineTellsThePlaceAtAnyWidth) {

@@ -283,6 +283,7 @@ constexpr std::string_view kDelete = "\x1b[3~";
 constexpr std::string_view kPageUp = "\x1b[5~";
 constexpr std::string_view kPageDown = "\x1b[6~";
 constexpr std::string_view kF1 = "\x1bOP";
+constexpr std::string_view kF5 = "\x1b[15~";
 constexpr std::string_view kF10 = "\x1b[21~";
 }  // namespace keys
 
