@@ -79,11 +79,17 @@ inline constexpr HelpRow kHelpRows[] = {
     // a fájl eleje, vége (the file's start, end)
     {"Home  g  <,  End  G  >", "a f\xA0jl eleje, v\x82ge"},
     // a 12. sor (hexa nézetben bájt, rekordok nézetben rekord)
-    {"12g  12G", "a 12. sor (hexa n\x82zetben b\xA0jt, rekordok n\x82zetben rekord)"},
+    {"12g  12G  12Home  12End",
+     "a 12. sor (hexa n\x82zetben b\xA0jt, rekordok n\x82zetben rekord)"},
     // az adatok 12 százaléka (12 percent of the data)
     {"12%", "az adatok 12 sz\xA0zal\x82ka"},
     // ugrás: sor, 50%, bájt (1234b vagy 0x4D2)
     {"F5", "ugr\xA0s: sor, 50%, b\xA0jt (1234b vagy 0x4D2)"},
+    // a kérdés sorában: szerkesztés; Enter: kész, Esc: mégse (on the
+    // question's line: editing; Enter: done, Esc: cancel)
+    {"\x1B  \x1A  Home  End  Del",
+     "a k\x82rd\x82s sor\xA0"
+     "ban: szerkeszt\x82s; Enter: k\x82sz, Esc: m\x82gse"},
     // keresés előre, hátra (F7 a hexa nézetben: hexa bájtok)
     {"/  F7,  ?", "keres\x82s el\x8Bre, h\xA0tra (F7 a hexa n\x82zetben: hexa b\xA0jtok)"},
     // a következő, az előző találat (the next, the previous match)

@@ -387,6 +387,50 @@ TEST_F(ListerScenario, TheMouseWheelScrollsAndTheInputModeComesBack) {
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
 }
 
+// F5 asks on the bottom row, with the console's cursor shown there while
+// the answer is typed: a row, a hex offset in the hex view; Esc leaves it,
+// and a bad answer is said with nothing moved.
+TEST_F(ListerScenario, F5GoesToARowOrAByteOffset) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  ConsoleSession& s = StartLister("Proba.fhk");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  const std::string question = "Ugrás (sor, 50%, 1234b vagy 0x4D2):";
+  s.Send(keys::Stroke(NamedKey::kF5));
+  s.Type("500");
+  ASSERT_TRUE(RowIs(s, 0, question + " 500")) << s.last_screen().RowText(LastRow(s.last_screen()));
+  ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& v) {
+    return v.cursor_visible() && v.cursor_row() == LastRow(v) &&
+           // After the question's cells ("á" is two bytes), a space and "500".
+           v.cursor_column() == static_cast<int>(question.size()) - 1 + 5;
+  }));
+  s.Send(keys::Enter());
+  ASSERT_TRUE(RowIs(s, 2, "line 500")) << s.last_screen().RowText(Row(s.last_screen(), 2));
+  EXPECT_TRUE(s.WaitUntil([](const ConsoleScreen& v) { return !v.cursor_visible(); }));
+  // Esc on the prompt: nothing moves and the viewer goes on.
+  s.Send(keys::Stroke(NamedKey::kF5));
+  s.Type("7");
+  ASSERT_TRUE(s.WaitForText(question + " 7"));
+  s.Send(keys::Escape());
+  ASSERT_TRUE(s.WaitForText("F1 Súgó"));
+  EXPECT_EQ(s.last_screen().RowText(Row(s.last_screen(), 2)), "line 500");
+  // A bad answer.
+  s.Send(keys::Stroke(NamedKey::kF5));
+  s.Type("5x");
+  s.Send(keys::Enter());
+  ASSERT_TRUE(s.WaitForText("Hibás hely: sorszám, 50%, bájt (1234b) vagy 0x4D2."));
+  EXPECT_EQ(s.last_screen().RowText(Row(s.last_screen(), 2)), "line 500");
+  // In the hex view a byte offset.
+  s.Type("\t");
+  s.Send(keys::Stroke(NamedKey::kF5));
+  s.Type("0x4D2");
+  s.Send(keys::Enter());
+  ASSERT_TRUE(s.WaitUntil([](const ConsoleScreen& v) {
+    return v.RowText(Row(v, 2)).starts_with("000004D0  ");
+  })) << s.last_screen().RowText(Row(s.last_screen(), 2));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
 TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
   // Every byte value, line ends, runs long and short, zeros, and an end of
   // file mark that ends the data.
