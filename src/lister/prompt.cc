@@ -43,7 +43,8 @@ void Prompt::Draw(Frame& frame, int row, std::uint8_t attribute) const {
   frame.Text(1, row, question_.substr(0, static_cast<std::size_t>(std::max(column - 2, 0))),
              attribute);
   // The answer from the byte that keeps the cursor on the row.
-  const std::size_t room = static_cast<std::size_t>(width - column + 1);
+  const int room_cells = width - column + 1;
+  const auto room = static_cast<std::size_t>(room_cells);
   const std::size_t position = editor_.position();
   const std::size_t first = position >= room ? position - room + 1 : 0;
   frame.Text(column, row, editor_.line().substr(first, room), attribute);
