@@ -255,29 +255,20 @@ TEST(LineEditorTest, InsertingRulesEditAnywhereAndEchoTheRow) {
   const KeyCode home = ExtendedCode(scan::kHome);
   const KeyCode del = ExtendedCode(scan::kDelete);
   const KeyCode backspace = OrdinaryCode(control::kBackspace);
-  auto typed = [](std::string_view text) {
-    Codes codes;
-    for (char c : text) codes.push_back(OrdinaryCode(static_cast<std::uint8_t>(c)));
-    return codes;
-  };
-  auto cat = [](std::initializer_list<Codes> parts) {
-    Codes all;
-    for (const Codes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  };
   struct Case {
     const char* name;
     Codes keys;
     std::string line;
     std::size_t position;
   } cases[] = {
-      {"typing inserts", cat({typed("ac"), {left}, typed("b")}), "abc", 2},
-      {"Backspace mid-line", cat({typed("abc"), {left, backspace}}), "ac", 1},
-      {"Backspace at the start does nothing", cat({typed("ab"), {home, backspace}}), "ab", 0},
-      {"Del under the cursor", cat({typed("abc"), {home, del}}), "bc", 0},
-      {"Del at the end does nothing", cat({typed("ab"), {del}}), "ab", 2},
-      {"Esc clears from mid-line", cat({typed("abcd"), {left, left, OrdinaryCode(control::kEsc)}}),
-       "", 0},
+      {"typing inserts", Joined<KeyCode>({TypedCodes("ac"), {left}, TypedCodes("b")}), "abc", 2},
+      {"Backspace mid-line", Joined<KeyCode>({TypedCodes("abc"), {left, backspace}}), "ac", 1},
+      {"Backspace at the start does nothing",
+       Joined<KeyCode>({TypedCodes("ab"), {home, backspace}}), "ab", 0},
+      {"Del under the cursor", Joined<KeyCode>({TypedCodes("abc"), {home, del}}), "bc", 0},
+      {"Del at the end does nothing", Joined<KeyCode>({TypedCodes("ab"), {del}}), "ab", 2},
+      {"Esc clears from mid-line",
+       Joined<KeyCode>({TypedCodes("abcd"), {left, left, OrdinaryCode(control::kEsc)}}), "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

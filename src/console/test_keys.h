@@ -7,10 +7,12 @@
 #define FHK_CONSOLE_TEST_KEYS_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 #include "console/console_device.h"
+#include "console/key_reader.h"
 #include "console/pc_keyboard.h"
 
 namespace fhk::test_keys {
@@ -72,6 +74,22 @@ inline std::vector<KeyEvent> Typing(std::string_view text) {
     keys.push_back(Release(key));
   }
   return keys;
+}
+
+// The key codes that typing `text` gives, one ordinary code a byte, for
+// the state machines fed key codes rather than events.
+inline std::vector<KeyCode> TypedCodes(std::string_view text) {
+  std::vector<KeyCode> codes;
+  for (char c : text) codes.push_back(OrdinaryCode(static_cast<std::uint8_t>(c)));
+  return codes;
+}
+
+// `parts` one after another.
+template <typename T>
+std::vector<T> Joined(std::initializer_list<std::vector<T>> parts) {
+  std::vector<T> all;
+  for (const std::vector<T>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 }  // namespace fhk::test_keys

@@ -6,23 +6,14 @@
 #include <vector>
 
 #include "console/pc_keyboard.h"
+#include "console/test_keys.h"
 
 namespace fhk {
 namespace {
 
 using Codes = std::vector<KeyCode>;
-
-Codes Typed(std::string_view text) {
-  Codes codes;
-  for (char c : text) codes.push_back(OrdinaryCode(static_cast<std::uint8_t>(c)));
-  return codes;
-}
-
-Codes Cat(std::initializer_list<Codes> parts) {
-  Codes all;
-  for (const Codes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using test_keys::Joined;
+using test_keys::TypedCodes;
 
 const KeyCode kEnter = OrdinaryCode(control::kCarriageReturn);
 const KeyCode kEsc = OrdinaryCode(control::kEsc);
@@ -40,30 +31,39 @@ TEST(PromptTest, KeysGiveTheAnswerAndTheEnd) {
     PromptState state;
     std::string answer;
   } cases[] = {
-      {"typed and entered", Cat({Typed("50%"), {kEnter}}), PromptState::kEntered, "50%"},
-      {"still typing", Typed("12"), PromptState::kTyping, "12"},
+      {"typed and entered", Joined<KeyCode>({TypedCodes("50%"), {kEnter}}), PromptState::kEntered,
+       "50%"},
+      {"still typing", TypedCodes("12"), PromptState::kTyping, "12"},
       {"Enter on nothing", {kEnter}, PromptState::kEntered, ""},
-      {"Esc leaves with nothing", Cat({Typed("12"), {kEsc}}), PromptState::kCancelled, "12"},
-      {"inserted after Left", Cat({Typed("0x1F"), {kLeft, kLeft}, Typed("ab"), {kEnter}}),
+      {"Esc leaves with nothing", Joined<KeyCode>({TypedCodes("12"), {kEsc}}),
+       PromptState::kCancelled, "12"},
+      {"inserted after Left",
+       Joined<KeyCode>({TypedCodes("0x1F"), {kLeft, kLeft}, TypedCodes("ab"), {kEnter}}),
        PromptState::kEntered, "0xab1F"},
-      {"Home, Del, End, Backspace", Cat({Typed("x123y"), {kHome, kDel, kEnd, kBackspace, kEnter}}),
+      {"Home, Del, End, Backspace",
+       Joined<KeyCode>({TypedCodes("x123y"), {kHome, kDel, kEnd, kBackspace, kEnter}}),
        PromptState::kEntered, "123"},
-      {"Right stops at the end", Cat({Typed("1"), {kRight, kRight}, Typed("2"), {kEnter}}),
+      {"Right stops at the end",
+       Joined<KeyCode>({TypedCodes("1"), {kRight, kRight}, TypedCodes("2"), {kEnter}}),
        PromptState::kEntered, "12"},
-      {"Ctrl+Backspace erases", Cat({Typed("12"), {OrdinaryCode(control::kDelete), kEnter}}),
+      {"Ctrl+Backspace erases",
+       Joined<KeyCode>({TypedCodes("12"), {OrdinaryCode(control::kDelete), kEnter}}),
        PromptState::kEntered, "1"},
-      {"Ctrl+Y clears", Cat({Typed("12"), {OrdinaryCode(control::CtrlLetter('Y'))}, Typed("3")}),
+      {"Ctrl+Y clears",
+       Joined<KeyCode>(
+           {TypedCodes("12"), {OrdinaryCode(control::CtrlLetter('Y'))}, TypedCodes("3")}),
        PromptState::kTyping, "3"},
       {"control bytes and other keys dropped",
-       Cat({Typed("1"),
-            {OrdinaryCode(control::kTab), OrdinaryCode(control::CtrlLetter('A')),
-             ExtendedCode(scan::kF1), ExtendedCode(scan::kUp)},
-            Typed("2")}),
+       Joined<KeyCode>({TypedCodes("1"),
+                        {OrdinaryCode(control::kTab), OrdinaryCode(control::CtrlLetter('A')),
+                         ExtendedCode(scan::kF1), ExtendedCode(scan::kUp)},
+                        TypedCodes("2")}),
        PromptState::kTyping, "12"},
-      {"code page 852 bytes kept", Cat({Typed("\xA0\x82"), {kEnter}}), PromptState::kEntered,
-       "\xA0\x82"},
-      {"keys after the end do nothing", Cat({Typed("1"), {kEnter}, Typed("2"), {kEsc}}),
-       PromptState::kEntered, "1"},
+      {"code page 852 bytes kept", Joined<KeyCode>({TypedCodes("\xA0\x82"), {kEnter}}),
+       PromptState::kEntered, "\xA0\x82"},
+      {"keys after the end do nothing",
+       Joined<KeyCode>({TypedCodes("1"), {kEnter}, TypedCodes("2"), {kEsc}}), PromptState::kEntered,
+       "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +78,7 @@ TEST(PromptTest, KeysGiveTheAnswerAndTheEnd) {
 
 TEST(PromptTest, DrawsTheQuestionTheAnswerAndTheCursor) {
   Prompt prompt("Ugr\xA0s:");
-  for (KeyCode key : Cat({Typed("123"), {kLeft}})) prompt.OnKey(key);
+  for (KeyCode key : Joined<KeyCode>({TypedCodes("123"), {kLeft}})) prompt.OnKey(key);
   Frame frame(20, 3, 0x70);
   prompt.Draw(frame, 3, 0x30);
   EXPECT_EQ(frame.RowText(3), "Ugr\xA0s: 123" + std::string(10, ' '));
@@ -90,7 +90,7 @@ TEST(PromptTest, DrawsTheQuestionTheAnswerAndTheCursor) {
 
 TEST(PromptTest, ALongAnswerScrollsToKeepTheCursorOnTheRow) {
   Prompt prompt("Q:");
-  for (KeyCode key : Typed("abcdefghijklmnopq")) prompt.OnKey(key);
+  for (KeyCode key : TypedCodes("abcdefghijklmnopq")) prompt.OnKey(key);
   Frame frame(16, 1, 0x70);
   prompt.Draw(frame, 1, 0x30);
   // Thirteen cells after "Q: ": the answer's last twelve bytes and the cursor.
@@ -105,7 +105,7 @@ TEST(PromptTest, ALongAnswerScrollsToKeepTheCursorOnTheRow) {
 
 TEST(PromptTest, ARowNarrowerThanTheQuestionCutsTheQuestion) {
   Prompt prompt("A long question:");
-  for (KeyCode key : Typed("42")) prompt.OnKey(key);
+  for (KeyCode key : TypedCodes("42")) prompt.OnKey(key);
   Frame frame(20, 1, 0x70);
   prompt.Draw(frame, 1, 0x30);
   // Twelve cells for the answer, the question's first seven and a space.
