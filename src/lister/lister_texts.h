@@ -196,6 +196,7 @@ inline constexpr std::string_view kHelp =
     "Shows a run-length encoded .fhk file written by fhk. With standard output\n"
     "a terminal it is a full-screen viewer (Tab: text, hex and records views;\n"
     "arrows, PgUp, PgDn, Home, End, the keys of less and the mouse wheel move;\n"
+    "a number before g goes to that row, before % to that percent; F5 asks;\n"
     "F1 or h lists every key; Ctrl+Z suspends it; Esc, q, F10 end it), which\n"
     "reads its keys from the terminal (/dev/tty, CONIN$), not from standard\n"
     "input. Otherwise, or with no terminal, the decoded data goes to standard\n"
