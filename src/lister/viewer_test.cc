@@ -507,6 +507,19 @@ TEST(ViewerTest, ANumberBeforeAKeyGoesToThatPlaceInEachView) {
   }
 }
 
+// Runs of empty lines take a few bytes of the file for many of the data:
+// a percent is one of the data, not of the file.
+TEST(ViewerTest, APercentIsOfTheDecodedData) {
+  const std::string source = Lines(100) + std::string(100000, '\n') + Lines(100);
+  Listed l(source);
+  Type(l.viewer, "50%");
+  l.FinishWork();
+  const std::uint64_t middle = TextRowOf(source, DataOf(source).size() / 2);
+  ASSERT_GT(middle, 100u + 23u);
+  EXPECT_EQ(l.viewer.top(), middle);
+  EXPECT_EQ(l.Row(2), "");
+}
+
 TEST(ViewerTest, TypedDigitsShowOnTheBottomBarUntilAKeyTakesThem) {
   Listed l(Lines(100));
   l.FinishWork();
