@@ -158,6 +158,11 @@ inline constexpr std::string_view kSearchNotInCharset =
     "Ez a karakterk\x82szlet nem \xA1rja le a sz\x94veget.";
 // "Nincs találat." (no match)
 inline constexpr std::string_view kSearchNotFound = "Nincs tal\xA0lat.";
+// The search's questions: "Keresés előre:", "Keresés hátra:" (search
+// forward, backward), "Keresés (hexa bájtok):" (search for hex bytes).
+inline constexpr std::string_view kSearchAskForward = "Keres\x82s el\x8Bre:";
+inline constexpr std::string_view kSearchAskBackward = "Keres\x82s h\xA0tra:";
+inline constexpr std::string_view kSearchAskHex = "Keres\x82s (hexa b\xA0jtok):";
 // "Keresés:" (searching:), before the share done.
 inline constexpr std::string_view kSearching = "Keres\x82s:";
 // "A keresés megszakítva." (the search was interrupted)

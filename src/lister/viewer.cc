@@ -109,6 +109,9 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kRedraw, &Viewer::Redraw},
     {ListerKey::kShowHelp, &Viewer::ShowHelp},
     {ListerKey::kNextCharset, &Viewer::NextCharset},
+    {ListerKey::kSearchForward, &Viewer::AskSearchForward},
+    {ListerKey::kSearchBackward, &Viewer::AskSearchBackward},
+    {ListerKey::kSearchPrompt, &Viewer::AskSearch},
     {ListerKey::kNextMatch, &Viewer::NextMatch},
     {ListerKey::kPreviousMatch, &Viewer::PreviousMatch},
 };
@@ -394,6 +397,22 @@ void Viewer::ShowHelp() {
   help_top_ = 0;
 }
 
+void Viewer::AskSearchForward() {
+  Ask(std::string(kSearchAskForward), &Viewer::SearchForwardAnswered);
+}
+
+void Viewer::AskSearchBackward() {
+  Ask(std::string(kSearchAskBackward), &Viewer::SearchBackwardAnswered);
+}
+
+void Viewer::AskSearch() {
+  if (current_ == kHexView) {
+    Ask(std::string(kSearchAskHex), &Viewer::SearchHexAnswered);
+  } else {
+    AskSearchForward();
+  }
+}
+
 void Viewer::Search(std::string_view typed, bool forward, bool hex) {
   message_.clear();
   search_text_ = hex && !typed.starts_with("0x") && !typed.starts_with("0X")
@@ -586,10 +605,8 @@ void Viewer::DrawBottomBar(Frame& frame) {
     return;
   }
   std::vector<BarEntry> entries = {
-      {kKeyHelpKeys, kKeyHelp, 9},
-      {kKeyTab, kKeyView, 7},
-      {kKeyGoToKeys, kKeyGoTo, 4},
-      {kKeyPagingKeys, kKeyPaging, 3},
+      {kKeyHelpKeys, kKeyHelp, 9},     {kKeyTab, kKeyView, 7},          {kKeyGoToKeys, kKeyGoTo, 4},
+      {kKeySearchKeys, kKeySearch, 5}, {kKeyPagingKeys, kKeyPaging, 3},
   };
   if (View().scrolls_sideways()) entries.push_back({kKeyScrollKeys, kKeyScroll, 2});
   entries.push_back({kKeyExitKeys, kKeyExit, 8});

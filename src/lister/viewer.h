@@ -145,6 +145,13 @@ class Viewer {
   void ShowMatch(DataRange match);
   void NextMatch() { StartSearch(search_forward_, true); }
   void PreviousMatch() { StartSearch(!search_forward_, true); }
+  // / and ? ask for a text; F7 too, for hex bytes in the hex view.
+  void AskSearchForward();
+  void AskSearchBackward();
+  void AskSearch();
+  void SearchForwardAnswered(std::string_view answer) { Search(answer, true); }
+  void SearchBackwardAnswered(std::string_view answer) { Search(answer, false); }
+  void SearchHexAnswered(std::string_view answer) { Search(answer, true, true); }
   void OnPromptKey(KeyCode key);
   // Gathers a digit, or edits the number gathered; false for other keys.
   bool OnNumberKey(KeyCode key, ListerKey action);

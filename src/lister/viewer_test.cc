@@ -53,6 +53,24 @@ std::string Lines(int count) {
   return s;
 }
 
+// "line N" rows with "needle N" in every 500th.
+std::string Needles(int count) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) {
+    s += (i % 500 == 0 ? "needle " : "line ") + std::to_string(i) + "\n";
+  }
+  return s;
+}
+
+// The attributes of the cells [first, last] of a row.
+std::string Attributes(const Frame& screen, int row, int first, int last) {
+  std::string attributes;
+  for (int column = first; column <= last; ++column) {
+    attributes += screen.At(column, row).attribute == kMatchAttribute ? 'M' : '.';
+  }
+  return attributes;
+}
+
 TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
   Listed l("first line\r\nsecond\tline\n\x01\x7F\xA0 end\n");
   Frame screen = l.Screen();
@@ -68,8 +86,8 @@ TEST(ViewerTest, FirstScreenShowsTheTextBetweenTheBars) {
                           "Sz\x94veg  sor 1/3  b\xA0jt 0  100%  CP852");
   EXPECT_EQ(
       l.Row(25),
-      "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  "
-      "Esc "
+      "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  F7 Keres\x82s  \x18\x19 Lapoz\xA0s  \x1B\x1A "
+      "G\x94rget\x82s  Esc "
       "Kil\x82p\x82s");
   EXPECT_EQ(screen.At(1, 2).attribute, kBodyAttribute);
   EXPECT_EQ(screen.At(80, 24).attribute, kBodyAttribute);
@@ -387,10 +405,10 @@ TEST(ViewerTest, TheKeyBarDropsWholeEntriesWhenNarrow) {
     std::string bar;
   } cases[] = {
       {80,
-       "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  \x18\x19 Lapoz\xA0s  \x1B\x1A G\x94rget\x82s  "
-       "Esc "
-       "Kil\x82p\x82s"},
-      {44, "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  Esc Kil\x82p\x82s"},
+       "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  F7 Keres\x82s  \x18\x19 Lapoz\xA0s  \x1B\x1A "
+       "G\x94rget\x82s  Esc Kil\x82p\x82s"},
+      {54, "F1 S\xA3g\xA2  Tab N\x82zet  F5 Ugr\xA0s  F7 Keres\x82s  Esc Kil\x82p\x82s"},
+      {44, "F1 S\xA3g\xA2  Tab N\x82zet  F7 Keres\x82s  Esc Kil\x82p\x82s"},
       {40, "F1 S\xA3g\xA2  Tab N\x82zet  Esc Kil\x82p\x82s"},
       {20, "F1 S\xA3g\xA2  Esc Kil\x82p\x82s"},
       {10, "F1 S\xA3g\xA2"},
@@ -430,12 +448,48 @@ TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {
   EXPECT_EQ(l.viewer.top(), (size + 15) / 16 - 23);
 }
 
-// Types `keys` into the viewer: "\x85" stands for F5, "\r" Enter, "\x1B" Esc.
+// Types `keys` into the viewer: "\x85" stands for F5, "\x87" for F7, "\r"
+// Enter, "\x1B" Esc.
 void Type(Viewer& viewer, std::string_view keys) {
   for (char c : keys) {
     const auto byte = static_cast<std::uint8_t>(c);
-    EXPECT_TRUE(viewer.OnKey(byte == 0x85 ? ExtendedCode(scan::kF1 + 4) : OrdinaryCode(byte)));
+    EXPECT_TRUE(viewer.OnKey(byte == 0x85 || byte == 0x87 ? ExtendedCode(scan::kF1 + byte - 0x81)
+                                                          : OrdinaryCode(byte)));
   }
+}
+
+// /, ? and F7 ask on the bottom line with the cursor there; Enter searches
+// for the text typed, Esc leaves with nothing done. F7 asks for hex bytes
+// in the hex view.
+TEST(ViewerTest, TheSearchKeysAskOnTheBottomLine) {
+  const std::string source = Needles(2000);
+  Listed l(source);
+  Type(l.viewer, "/needle");
+  EXPECT_TRUE(l.viewer.prompting());
+  Frame screen = l.Screen();
+  EXPECT_EQ(Trimmed(screen.RowText(25)), std::string(kSearchAskForward) + " needle");
+  EXPECT_TRUE(screen.cursor_shown());
+  EXPECT_EQ(screen.cursor_row(), 25);
+  Type(l.viewer, "\r");
+  l.FinishWork();
+  EXPECT_EQ(l.Row(2), "needle 500");
+  EXPECT_FALSE(l.Screen().cursor_shown());
+  Type(l.viewer, "n?line 7");
+  EXPECT_EQ(Trimmed(l.Screen().RowText(25)), std::string(kSearchAskBackward) + " line 7");
+  Type(l.viewer, "\r");
+  EXPECT_EQ(l.Row(2), "line 799");
+  Type(l.viewer, "/needle\x1B");
+  EXPECT_FALSE(l.viewer.prompting());
+  EXPECT_EQ(l.Row(2), "line 799");
+  // F7: a text in the text view, hex bytes in the hex view ("nee").
+  Type(l.viewer, "\x87");
+  EXPECT_TRUE(Trimmed(l.Screen().RowText(25)).starts_with(kSearchAskForward));
+  Type(l.viewer, "\x1B\t\x87");
+  EXPECT_TRUE(Trimmed(l.Screen().RowText(25)).starts_with(kSearchAskHex));
+  Type(l.viewer, "6E6565\r");
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.message(), "");
+  EXPECT_EQ(l.viewer.top(), source.find("needle 1000") / 16);
 }
 
 // The text row that holds byte `offset` of `source`'s data.
@@ -653,24 +707,6 @@ TEST(ViewerTest, AFileThatShrinksShowsAsAFailedRead) {
   l.FinishWork();
   EXPECT_EQ(l.viewer.status(), ReadStatus::kShrunk);
   EXPECT_FALSE(l.viewer.jumping());
-}
-
-// "line N" rows with "needle N" in every 500th.
-std::string Needles(int count) {
-  std::string s;
-  for (int i = 1; i <= count; ++i) {
-    s += (i % 500 == 0 ? "needle " : "line ") + std::to_string(i) + "\n";
-  }
-  return s;
-}
-
-// The attributes of the cells [first, last] of a row.
-std::string Attributes(const Frame& screen, int row, int first, int last) {
-  std::string attributes;
-  for (int column = first; column <= last; ++column) {
-    attributes += screen.At(column, row).attribute == kMatchAttribute ? 'M' : '.';
-  }
-  return attributes;
 }
 
 // A search shows the match's row at the top with the match marked; n and N

@@ -649,6 +649,125 @@ TEST_F(ListerScenario, TheRightLettersInEachCharacterSet) {
             "usage: Vendrako.exe [--help | --version] [--charset SET] [--] [FILE.fhk | -]");
 }
 
+// Whether cells [first, last] of `row` are white on black, as the search
+// marks its match, and the cells beside them are not.
+bool MarkedExactly(const VirtualScreen& v, int row, int first, int last) {
+  const auto marked = [&](int column) {
+    return v.Cell(column, row).fg == Colour::Indexed(15) &&
+           v.Cell(column, row).bg == Colour::Indexed(0);
+  };
+  for (int column = first; column <= last; ++column) {
+    if (!marked(column)) return false;
+  }
+  return (first == 1 || !marked(first - 1)) && !marked(last + 1);
+}
+
+// / asks on the bottom line, with the cursor there while the text is typed;
+// the match's row comes to the top with the match white on black; n and N
+// go on from it; ? searches back; no match says so and nothing moves.
+TEST_F(ListerScenario, SearchFindsMarksAndGoesOnWithNAndN) {
+  WriteFile(work_ / "n.fhk", ModelEncoding(NeedleLines(2000, "\n")));
+  TerminalSession& s = Start({kLister, "n.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  EXPECT_FALSE(s.screen().cursor_visible());
+  s.Type("/need");
+  ASSERT_TRUE(s.WaitForText("Keresés előre: need"));
+  EXPECT_TRUE(s.screen().cursor_visible());
+  EXPECT_EQ(s.screen().cursor_row(), 25);
+  EXPECT_EQ(s.screen().cursor_column(), Cells("Keresés előre: need") + 1);
+  s.Type("le");
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(RowIs(s, 2, "needle 500")) << s.screen().RowText(2);
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, 1, 6));
+  EXPECT_FALSE(s.screen().cursor_visible());
+  const struct {
+    std::string keys;
+    std::string top;
+  } steps[] = {
+      {"n", "needle 1000"},
+      {"n", "needle 1500"},
+      {"N", "needle 1000"},
+      // Back from the top row: the last "line 7…" before it.
+      {"?line 7\r", "line 799"},
+      {"n", "line 798"},
+      {"N", "line 799"},
+  };
+  for (const auto& step : steps) {
+    s.Type(step.keys);
+    ASSERT_TRUE(RowIs(s, 2, step.top)) << step.keys << ": " << s.screen().RowText(2);
+    EXPECT_TRUE(MarkedExactly(s.screen(), 2, 1, 6)) << step.keys;
+  }
+  s.Type("/absent\r");
+  ASSERT_TRUE(RowIs(s, 25, " Nincs találat."));
+  EXPECT_EQ(s.screen().RowText(2), "line 799");
+  // The next key brings the key bar back.
+  s.Type("j");
+  ASSERT_TRUE(s.WaitForText("F1 Súgó"));
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
+// Hex bytes: F7 in the hex view asks for them, 0x before them anywhere;
+// without capitals a text matches in any case, with the letters of its
+// character set.
+TEST_F(ListerScenario, HexAndAccentedSearches) {
+  WriteFile(work_ / "u.fhk", ModelEncoding(Lines(300) + "ez ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP\n" + Lines(100) +
+                                           "bytes \x01\xFF\x02 here\n" + Lines(100)));
+  // (The byte FF is no UTF-8: the set is named.)
+  TerminalSession& s = Start({kLister, "--charset=UTF-8", "u.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type("/árvíztűrő\r");
+  ASSERT_TRUE(RowIs(s, 2, "ez ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP")) << s.screen().RowText(2);
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, 4, 12));
+  // A capital: as typed.
+  s.Type("/Árvíz\r");
+  ASSERT_TRUE(RowIs(s, 25, " Nincs találat."));
+  // In the hex view, F7's bytes: the row that holds them, their digits
+  // and cells marked.
+  s.Type(keys::kTab);
+  s.Type(keys::kF7);
+  ASSERT_TRUE(s.WaitForText("Keresés (hexa bájtok):"));
+  s.Type("01 ff02\r");
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.RowText(2).find("01 FF 02") != std::string::npos;
+  })) << s.screen().RowText(2);
+  const int at = static_cast<int>(s.screen().RowText(2).find("01 FF 02")) + 1;
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, at, at + 1));
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, at + 6, at + 7));
+  // An odd number of digits: said, nothing moves.
+  s.Type(keys::kF7);
+  s.Type("01f\r");
+  ASSERT_TRUE(RowIs(s, 25, " A hexa bájtokhoz jegypárok kellenek."));
+  // 0x in the text view, from the top.
+  s.Type(keys::kTab);
+  s.Type(keys::kTab);
+  s.Type("g/0x01FF02\r");
+  // (0xFF starts no UTF-8 character: ■.)
+  ASSERT_TRUE(RowIs(s, 2, "bytes ☺■☻ here")) << s.screen().RowText(2);
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, 7, 9));
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
+// A search through 4 GiB of zeros shows how far it has come on the bottom
+// line, and any key stops it there: the place stays, and the viewer goes on.
+TEST_F(ListerScenario, ASearchThroughAHugeFileCanBeStopped) {
+  { std::ofstream out(work_ / "zeros.fhk", std::ios::binary); }
+  fs::resize_file(work_ / "zeros.fhk", std::uint64_t{4} << 30);
+  TerminalSession& s = Start({kLister, "zeros.fhk"});
+  s.Type(keys::kTab);
+  const std::string zeros = "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+  ASSERT_TRUE(RowIs(s, 2, zeros)) << s.screen().RowText(2);
+  s.Type("/0x01\r");
+  ASSERT_TRUE(s.WaitForText("Keresés:"));
+  ASSERT_TRUE(s.WaitForText("bármely billentyű: megszakítás"));
+  s.Type("q");
+  ASSERT_TRUE(RowIs(s, 25, " A keresés megszakítva."));
+  EXPECT_EQ(s.screen().RowText(2), zeros);
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
   const std::string source = "AB" + std::string(1000, 'C') +
                              "\r\nD\x1A"

@@ -432,6 +432,56 @@ TEST_F(ListerScenario, F5GoesToARowOrAByteOffset) {
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
 }
 
+// A search on the console: / asks on the bottom row with the cursor there,
+// the match's row comes to the top with the match white on black, n and N
+// go on from it, F7 in the hex view finds bytes, and no match says so.
+TEST_F(ListerScenario, SearchFindsMarksAndGoesOn) {
+  WriteFile(work_ / "n.fhk", ModelEncoding(NeedleLines(2000, "\r\n")));
+  ConsoleSession& s = StartLister("n.fhk");
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type("/need");
+  ASSERT_TRUE(s.WaitForText("Keresés előre: need"));
+  const ConsoleScreen& v = s.last_screen();
+  EXPECT_TRUE(v.cursor_visible());
+  EXPECT_EQ(v.cursor_row(), LastRow(v));
+  s.Type("le");
+  s.Send(keys::Enter());
+  ASSERT_TRUE(RowIs(s, 2, "needle 500")) << v.RowText(Row(v, 2));
+  for (int column = 1; column <= 7; ++column) {
+    EXPECT_EQ(v.Cell(column, Row(v, 2)).attribute, column <= 6 ? kBarKeyColours : kBodyColours)
+        << column;
+  }
+  s.Type("n");
+  ASSERT_TRUE(RowIs(s, 2, "needle 1000"));
+  s.Type("N");
+  ASSERT_TRUE(RowIs(s, 2, "needle 500"));
+  // Bytes: CR LF and "needle 1" after line 999.
+  s.Type("\t");
+  s.Send(keys::Stroke(NamedKey::kF7));
+  ASSERT_TRUE(s.WaitForText("Keresés (hexa bájtok):"));
+  s.Type("3939 0D0A 6E");
+  s.Send(keys::Enter());
+  // The marked digits, which may go on in the next row.
+  const auto marked_digits = [](const ConsoleScreen& screen) {
+    std::string digits;
+    for (int row = 2; row <= 3; ++row) {
+      for (int column = 11; column <= 58; ++column) {
+        const ConsoleCell cell = screen.Cell(column, Row(screen, row));
+        if (cell.attribute == kBarKeyColours) digits += cell.text;
+      }
+    }
+    return digits;
+  };
+  ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& screen) {
+    return marked_digits(screen) == "39390D0A6E";
+  })) << v.RowText(Row(v, 2));
+  s.Type("\t\t/absent");
+  s.Send(keys::Enter());
+  ASSERT_TRUE(RowIs(s, 0, " Nincs találat."));
+  s.Send(keys::Escape());
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
 TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
   // Every byte value, line ends, runs long and short, zeros, and an end of
   // file mark that ends the data.

@@ -26,6 +26,15 @@ inline std::string NumberedLines(int count, std::string_view eol) {
   return s;
 }
 
+// Numbered lines as above, every 500th "needle N" instead: for searches.
+inline std::string NeedleLines(int count, std::string_view eol) {
+  std::string s;
+  for (int i = 1; i <= count; ++i) {
+    s.append((i % 500 == 0 ? "needle " : "line ") + std::to_string(i)).append(eol);
+  }
+  return s;
+}
+
 }  // namespace fhk::e2e
 
 #endif  // FHK_TESTS_E2E_LISTER_SCENARIO_TEXT_H_
