@@ -123,8 +123,8 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   EXPECT_EQ(v.Cell(1, Row(v, 1)).attribute, kBarColours);
   EXPECT_EQ(v.Cell(v.window().right, Row(v, 1)).attribute, kBarColours);
   const std::string keys_bar = v.RowText(LastRow(v));
-  EXPECT_TRUE(
-      keys_bar.starts_with("F1 Súgó  Tab Nézet  F5 Ugrás  ↑↓ Lapozás  ←→ Görgetés  Esc Kilépés"))
+  EXPECT_TRUE(keys_bar.starts_with(
+      "F1 Súgó  Tab Nézet  F5 Ugrás  F7 Keresés  ↑↓ Lapozás  ←→ Görgetés  Esc Kilépés"))
       << keys_bar;
   EXPECT_TRUE(keys_bar.ends_with("Esc Kilépés")) << keys_bar;
   EXPECT_EQ(v.Cell(1, LastRow(v)).attribute, kBarKeyColours);
