@@ -5,9 +5,15 @@
 // end are left blank. It never scans the index on: how far rows are known
 // to exist is its caller's business (KnownRows). Reads that fail leave the
 // rows blank and show in status().
+//
+// A row takes one screen line, unless the view shows a row on several lines
+// (wrapped text) or several rows on one line (the hex view's squeezed
+// repeats): a place on the screen is a row and a line of it, and the view
+// moves a place by lines (Down, Up).
 #ifndef FHK_LISTER_LIST_VIEW_H_
 #define FHK_LISTER_LIST_VIEW_H_
 
+#include <compare>
 #include <cstdint>
 #include <string_view>
 
@@ -54,14 +60,37 @@ class ListView {
  public:
   virtual ~ListView() = default;
 
+  // The top of the screen: a row, and the first of its lines shown.
+  struct Place {
+    std::uint64_t row = 0;
+    std::uint64_t line = 0;
+    // In screen order.
+    friend auto operator<=>(const Place&, const Place&) = default;
+  };
+
   virtual std::string_view name() const = 0;
   // The rows known to exist from what the index has scanned; all of them
   // once the index is complete.
   virtual std::uint64_t KnownRows() const = 0;
-  // Rows [top, top + count) on the frame's rows first_row.. ; `left` columns
-  // are scrolled off to the left (views that scroll sideways only).
-  virtual void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row,
+  // `count` screen lines from `top` on the frame's rows first_row.. ; `left`
+  // columns are scrolled off to the left (views that scroll sideways only).
+  virtual void Draw(const Place& top, std::uint64_t left, Frame& frame, int first_row,
                     int count) = 0;
+  // Moves `place` by up to `lines` screen lines down (as far as the rows
+  // the caller has made known, or the data, go) or up; how many it moved.
+  // A line a row unless the view says otherwise.
+  virtual std::uint64_t Down(Place& place, std::uint64_t lines);
+  virtual std::uint64_t Up(Place& place, std::uint64_t lines);
+  // The last screen line's place (all rows known).
+  virtual Place LastLine();
+  // The screen's width in columns; true when the view's rows changed with
+  // it (a row's offset is then another), which only a view whose rows
+  // follow the width does (its offsets are then plain arithmetic).
+  virtual bool SetWidth(int columns) {
+    (void)columns;
+    return false;
+  }
+  virtual bool rows_follow_width() const { return false; }
   virtual bool scrolls_sideways() const { return false; }
   // The column of the cell that shows data byte `offset` in its row (views
   // that scroll sideways).

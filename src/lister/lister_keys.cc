@@ -71,6 +71,7 @@ constexpr ListerKeyBinding kBindings[] = {
     {Key('N'), ListerKey::kPreviousMatch},
     {Key('c'), ListerKey::kNextCharset},
     {kAltE, ListerKey::kNextCharset},
+    {Key('*'), ListerKey::kToggleSqueeze},
 };
 
 }  // namespace

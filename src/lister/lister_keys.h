@@ -38,6 +38,7 @@ enum class ListerKey : std::uint8_t {
   kNextMatch,
   kPreviousMatch,
   kNextCharset,
+  kToggleSqueeze,  // the hex view's `*` for repeated rows
 };
 
 // One row of the key table.

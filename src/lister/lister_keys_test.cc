@@ -77,6 +77,8 @@ TEST(ListerKeysTest, KeyPressesGiveTheirActions) {
       {"N", PrintableKey('N'), ListerKey::kPreviousMatch},
       {"c", PrintableKey('c'), ListerKey::kNextCharset},
       {"Alt+E", TypedKey('e', kLeftAltPressed), ListerKey::kNextCharset},
+      {"*", PrintableKey('*'), ListerKey::kToggleSqueeze},
+      {"keypad *", NamedKeyPress(NamedKey::kPadStar), ListerKey::kToggleSqueeze},
       // Keys the viewer has no use for.
       {"K, the letter of Left's code", PrintableKey('K'), ListerKey::kNone},
       {"Alt+F, the letter after E", TypedKey('f', kLeftAltPressed), ListerKey::kNone},

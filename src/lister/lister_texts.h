@@ -99,6 +99,12 @@ inline constexpr HelpRow kHelpRows[] = {
     {"", "0x4142: hexa b\xA0jtok; kisbet\xFBs sz\x94vegn\x82l kis- \x82s nagybet\xFB egyre megy"},
     // karakterkészlet (character set)
     {"c  Alt+E", "karakterk\x82szlet: CP852, Latin-2, UTF-8, CP437"},
+    // az ismétlődő sorok egy * sorba vonva a hexa nézetben, ki és be
+    // (repeated rows drawn together into one * line in the hex view, off
+    // and on)
+    {"*",
+     "ism\x82tl\x8B"
+     "d\x8B sorok egy * sorban (hexa n\x82zet), ki-be"},
     // a képernyő újrarajzolása (the screen drawn again)
     {"r  Ctrl+L", "a k\x82perny\x8B \xA3jrarajzol\xA0sa"},
     // kilépés (exit)

@@ -24,7 +24,7 @@ RecordsView::RecordsView(FhkIndex& index)
     : index_(index),
       records_(index),
       places_(index.source()),
-      digits_(HexDigitsFor(index.file_size())) {}
+      layout_{HexOffsetDigits(index.file_size()), static_cast<int>(kRecordRowLiterals)} {}
 
 std::string_view RecordsView::name() const { return kViewRecordsName; }
 std::string_view RecordsView::row_label() const { return kStatusRecord; }
@@ -53,17 +53,17 @@ std::uint64_t RecordsView::RowOfOffset(std::uint64_t offset) {
   return end.record_rows > 0 ? end.record_rows - 1 : 0;
 }
 
-void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first_row, int count) {
+void RecordsView::Draw(const Place& top, std::uint64_t, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
   // The rows shown and the one after them: a UTF-8 character that a row of
   // literals begins may end in the next.
-  records_.SeekRow(top);
+  records_.SeekRow(top.row);
   rows_.clear();
   for (RecordRow record; static_cast<int>(rows_.size()) <= count && records_.NextRow(record);) {
     rows_.push_back(record);
   }
   shown_ = {};
-  const int label = HexCellsColumn(digits_);
+  const int label = layout_.CellColumn(0) + 1;
   for (int i = 0; i < count && static_cast<std::size_t>(i) < rows_.size(); ++i) {
     const RecordRow& record = rows_[static_cast<std::size_t>(i)];
     const int row = first_row + i;
@@ -82,16 +82,16 @@ void RecordsView::Draw(std::uint64_t top, std::uint64_t, Frame& frame, int first
       }
       std::uint8_t cells[kRecordRowLiterals];
       HexCharCells(charset_, std::span(bytes, size), record.size, cells);
-      DrawHexBytes(frame, row, digits_, record.offset, record.bytes, static_cast<int>(record.size),
+      DrawHexBytes(frame, row, layout_, record.offset, record.bytes, static_cast<int>(record.size),
                    cells);
-      MarkHexBytes(frame, row, digits_, record.data_offset, static_cast<int>(record.size), mark_,
+      MarkHexBytes(frame, row, layout_, record.data_offset, static_cast<int>(record.size), mark_,
                    true);
       continue;
     }
     // A record's bytes in hex, without their cells, and what it stands for.
-    DrawHexBytes(frame, row, digits_, record.offset, record.bytes, 0, nullptr);
+    DrawHexBytes(frame, row, layout_, record.offset, record.bytes, 0, nullptr);
     for (std::size_t b = 0; b < record.size; ++b) {
-      frame.Text(HexByteColumn(digits_, static_cast<int>(b)), row, HexByte(record.bytes[b]),
+      frame.Text(layout_.ByteColumn(static_cast<int>(b)) + 1, row, HexByte(record.bytes[b]),
                  kBodyAttribute);
     }
     const std::uint8_t byte = record.bytes[record.size - 1];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lister/fhk_index.h"
+#include "lister/hex_layout.h"
 #include "lister/item_reader.h"
 #include "lister/list_view.h"
 #include "lister/record_reader.h"
@@ -19,7 +20,7 @@ class RecordsView : public ListView {
 
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
-  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
+  void Draw(const Place& top, std::uint64_t left, Frame& frame, int first_row, int count) override;
   std::uint64_t OffsetOfRow(std::uint64_t row) override;
   std::uint64_t RowOfOffset(std::uint64_t offset) override;
   ReadStatus status() const override;
@@ -29,8 +30,8 @@ class RecordsView : public ListView {
  private:
   FhkIndex& index_;
   RecordReader records_;
-  ItemReader places_;  // finds the row of an offset
-  int digits_;
+  ItemReader places_;            // finds the row of an offset
+  HexLayout layout_;             // 16 bytes a row, whatever the width
   std::vector<RecordRow> rows_;  // the rows of a Draw
 };
 

@@ -91,9 +91,9 @@ std::uint64_t TextView::ColumnOfOffset(std::uint64_t offset) {
   return found;
 }
 
-void TextView::Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) {
+void TextView::Draw(const Place& top, std::uint64_t left, Frame& frame, int first_row, int count) {
   for (int i = 0; i < count; ++i) frame.Fill(first_row + i, 1, frame.width(), ' ', kBodyAttribute);
-  data_.SeekTextRow(top);
+  data_.SeekTextRow(top.row);
   shown_.begin = data_.offset();
   for (int i = 0; i < count; ++i) {
     const std::uint64_t offset = data_.offset();

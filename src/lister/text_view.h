@@ -20,7 +20,7 @@ class TextView : public ListView {
 
   std::string_view name() const override;
   std::uint64_t KnownRows() const override;
-  void Draw(std::uint64_t top, std::uint64_t left, Frame& frame, int first_row, int count) override;
+  void Draw(const Place& top, std::uint64_t left, Frame& frame, int first_row, int count) override;
   bool scrolls_sideways() const override { return true; }
   std::uint64_t OffsetOfRow(std::uint64_t row) override;
   std::uint64_t RowOfOffset(std::uint64_t offset) override;

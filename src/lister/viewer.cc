@@ -114,12 +114,15 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kSearchPrompt, &Viewer::AskSearch},
     {ListerKey::kNextMatch, &Viewer::NextMatch},
     {ListerKey::kPreviousMatch, &Viewer::PreviousMatch},
+    {ListerKey::kToggleSqueeze, &Viewer::ToggleSqueeze},
 };
 
 Viewer::Viewer(FhkIndex& index, std::string name, const ViewerOptions& options)
     : index_(index), name_(std::move(name)), search_(index) {
   views_[kTextView] = std::make_unique<TextView>(index);
-  views_[kHexView] = std::make_unique<HexView>(index);
+  auto hex = std::make_unique<HexView>(index);
+  hex_ = hex.get();
+  views_[kHexView] = std::move(hex);
   views_[kRecordsView] = std::make_unique<RecordsView>(index);
   SetCharset(options.charset ? *options.charset : DetectDataCharset(index));
 }
@@ -127,6 +130,26 @@ Viewer::Viewer(FhkIndex& index, std::string name, const ViewerOptions& options)
 void Viewer::SetSize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    ListView& view = *views_[i];
+    // A view whose rows follow the width (the hex view's bytes a row) keeps
+    // its place by the offset of its top row, or of the place it was shown
+    // at.
+    const bool shown_here = static_cast<int>(i) == current_ && top_[i] == shown_top_;
+    if (!view.rows_follow_width()) {
+      view.SetWidth(width_);
+      continue;
+    }
+    const std::uint64_t offset = shown_here ? shown_offset_ : view.OffsetOfRow(top_[i].row);
+    if (!view.SetWidth(width_)) continue;
+    top_[i] = {view.RowOfOffset(offset), 0};
+    // The offset stays the place while the top does, so that widening and
+    // narrowing again comes back to the same row.
+    if (static_cast<int>(i) == current_) {
+      shown_offset_ = offset;
+      shown_top_ = top_[i];
+    }
+  }
 }
 
 int Viewer::BodyRows() const { return height_ >= 3 ? height_ - 2 : height_; }
@@ -147,17 +170,17 @@ void Viewer::EnsureRows(std::uint64_t rows) {
   }
 }
 
-std::uint64_t Viewer::LastTop() {
-  const std::uint64_t rows = View().KnownRows();
-  const std::uint64_t body = static_cast<std::uint64_t>(BodyRows());
-  return rows > body ? rows - body : 0;
+ListView::Place Viewer::LastTop() {
+  ListView::Place top = View().LastLine();
+  View().Up(top, static_cast<std::uint64_t>(BodyRows()) - 1);
+  return top;
 }
 
 void Viewer::ShowView(int view) {
   const std::uint64_t offset =
-      top_[current_] == shown_top_ ? shown_offset_ : View().OffsetOfRow(top_[current_]);
+      top_[current_] == shown_top_ ? shown_offset_ : View().OffsetOfRow(top_[current_].row);
   current_ = view;
-  top_[current_] = View().RowOfOffset(offset);
+  top_[current_] = {View().RowOfOffset(offset), 0};
   shown_offset_ = offset;
   shown_top_ = top_[current_];
 }
@@ -271,17 +294,18 @@ void Viewer::OnWheel(int notches) {
   for (int i = 0; i < rows; ++i) OnKey(notches > 0 ? ListerKey::kUp : ListerKey::kDown);
 }
 
-void Viewer::MoveUp(std::uint64_t rows) {
-  std::uint64_t& top = top_[current_];
-  top = top > rows ? top - rows : 0;
-}
+void Viewer::MoveUp(std::uint64_t lines) { View().Up(top_[current_], lines); }
 
-void Viewer::MoveDown(std::uint64_t rows) {
-  std::uint64_t& top = top_[current_];
+void Viewer::MoveDown(std::uint64_t lines) {
+  ListView::Place& top = top_[current_];
   const std::uint64_t body = static_cast<std::uint64_t>(BodyRows());
-  EnsureRows(top + rows + body);
-  // Never past the last screenful, but never back either.
-  top = std::max(top, std::min(top + rows, LastTop()));
+  // A row takes a line at least: this many rows hold the lines looked at.
+  EnsureRows(top.row + lines + body);
+  // The bottom line may go as far as the last line: the top as far as
+  // `body` - 1 lines above it, and never back.
+  ListView::Place bottom = top;
+  const std::uint64_t below = View().Down(bottom, lines + body - 1);
+  View().Down(top, std::min(lines, below > body - 1 ? below - (body - 1) : 0));
 }
 
 void Viewer::NextView() { ShowView((current_ + 1) % 3); }
@@ -301,7 +325,7 @@ std::optional<std::uint64_t> Viewer::TakeNumber() {
 void Viewer::GoHome() {
   if (std::optional<std::uint64_t> n = TakeNumber())
     return GoToRequest({GoToProblem::kNone, GoToKind::kPlace, *n});
-  top_[current_] = 0;
+  top_[current_] = {};
   left_ = 0;
 }
 
@@ -373,7 +397,7 @@ bool Viewer::ReachRow(std::uint64_t row) {
   // The row at the top, but never past the last screenful: the rows after
   // it are at most a screenful's bytes away.
   EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
-  top_[current_] = std::min(row, LastTop());
+  top_[current_] = std::min(ListView::Place{row, 0}, LastTop());
   return true;
 }
 
@@ -383,6 +407,18 @@ void Viewer::ScrollLeft() {
 
 void Viewer::ScrollRight() {
   if (View().scrolls_sideways()) left_ = std::min(left_ + kSidewaysStep, kWidestRow);
+}
+
+void Viewer::FitToData() {
+  // The data's size known: the hex view's offsets take the digits it needs.
+  if (!index_.complete() || fitted_to_data_) return;
+  fitted_to_data_ = true;
+  SetSize(width_, height_);
+}
+
+void Viewer::ToggleSqueeze() {
+  hex_->SetSqueeze(!hex_->squeeze());
+  // The row at the top stays; a `*` line above it may come or go.
 }
 
 void Viewer::NextCharset() { SetCharset(fhk::NextCharset(charset_)); }
@@ -429,7 +465,7 @@ void Viewer::StartSearch(bool forward, bool repeat) {
     message_ = SearchProblemText(request.problem);
     return;
   }
-  const std::uint64_t top = top_[current_];
+  const std::uint64_t top = top_[current_].row;
   std::uint64_t place = View().OffsetOfRow(top);
   // Again from a match on the screen: past it, or before it.
   if (repeat && match_ && match_->begin >= place &&
@@ -465,7 +501,7 @@ void Viewer::ShowMatch(DataRange match) {
   // The match's row at the top, or in the last screenful.
   const std::uint64_t row = View().RowOfOffset(match.begin);
   EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
-  top_[current_] = std::min(row, LastTop());
+  top_[current_] = std::min(ListView::Place{row, 0}, LastTop());
   // Scrolled sideways, when need be, to show the match in the middle.
   if (View().scrolls_sideways()) {
     const std::uint64_t column = View().ColumnOfOffset(match.begin);
@@ -482,9 +518,11 @@ void Viewer::ShowMatch(DataRange match) {
 bool Viewer::Work() {
   if (searching_) {
     SearchOn();
+    FitToData();
     return true;
   }
   if (!index_.complete() && index_.status() == ReadStatus::kOk) index_.Scan(kWorkStep);
+  FitToData();
   if (index_.status() != ReadStatus::kOk) target_.reset();
   if (target_ && Reach(*target_)) target_.reset();
   return !index_.complete() && index_.status() == ReadStatus::kOk;
@@ -526,7 +564,7 @@ StatusPlace Viewer::Place() {
   StatusPlace place;
   place.view = view.name();
   place.row_label = view.row_label();
-  place.row = top_[current_] + 1;
+  place.row = top_[current_].row + 1;
   if (index_.complete()) place.rows = view.KnownRows();
   const ListView::Shown shown = view.shown();
   place.offset = shown.begin;

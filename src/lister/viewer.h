@@ -32,6 +32,7 @@
 #include "lister/fhk_index.h"
 #include "lister/frame.h"
 #include "lister/go_to.h"
+#include "lister/hex_view.h"
 #include "lister/list_view.h"
 #include "lister/lister_keys.h"
 #include "lister/prompt.h"
@@ -104,7 +105,7 @@ class Viewer {
 
   int view() const { return current_; }
   Charset charset() const { return charset_; }
-  std::uint64_t top() const { return top_[current_]; }
+  std::uint64_t top() const { return top_[current_].row; }
   std::uint64_t left() const { return left_; }
   bool help_shown() const { return help_shown_; }
 
@@ -131,10 +132,11 @@ class Viewer {
   // Shows `view` at the place the current one shows: the row that holds
   // the data byte at the top of the current view.
   void ShowView(int view);
-  // The top row that shows the last rows (the file's end must be known).
-  std::uint64_t LastTop();
-  void MoveDown(std::uint64_t rows);
-  void MoveUp(std::uint64_t rows);
+  // The top place that shows the last lines (the file's end must be known).
+  ListView::Place LastTop();
+  // Moves the top down by `lines`, but never past the last screenful, or up.
+  void MoveDown(std::uint64_t lines);
+  void MoveUp(std::uint64_t lines);
   bool OnHelpKey(ListerKey action);
   // Stops a jump or a search under way; false when there was none.
   bool Interrupt();
@@ -189,6 +191,10 @@ class Viewer {
   void Redraw() { repaint_ = true; }
   void ShowHelp();
   void NextCharset();
+  void ToggleSqueeze();
+  // Once the index is complete, lays the views out again for the data's
+  // size (once).
+  void FitToData();
   void SetCharset(Charset charset);
 
   // Where the status line says the viewer is.
@@ -200,7 +206,8 @@ class Viewer {
   FhkIndex& index_;
   std::string name_;
   std::array<std::unique_ptr<ListView>, 3> views_;
-  std::array<std::uint64_t, 3> top_{};
+  HexView* hex_;  // views_[kHexView]
+  std::array<ListView::Place, 3> top_{};
   std::uint64_t left_ = 0;  // the text view's sideways scroll, in columns
   Charset charset_ = Charset::kCp852;
   int current_ = 0;
@@ -212,7 +219,8 @@ class Viewer {
   // rather than from the first byte of the top row, so that going round
   // the views comes back to the same row.
   std::uint64_t shown_offset_ = 0;
-  std::uint64_t shown_top_ = 0;
+  ListView::Place shown_top_;
+  bool fitted_to_data_ = false;
   bool grown_ = false;
   bool running_ = true;
   bool repaint_ = false;

@@ -22,14 +22,19 @@ std::string Trimmed(std::string s) {
   return s;
 }
 
-// A listed file in memory with its viewer on an 80 x 25 screen.
+// A listed file in memory with its viewer on an 80 x 25 screen (or as
+// wide as asked for).
 struct Listed {
-  explicit Listed(const std::string& source, std::size_t width = 80)
+  explicit Listed(const std::string& source, int columns = 80)
       : file(ModelEncoding(source)), index(file), viewer(index, "Proba.fhk") {
-    viewer.SetSize(static_cast<int>(width), 25);
+    Resize(columns);
+  }
+  void Resize(int columns) {
+    width = columns;
+    viewer.SetSize(width, 25);
   }
   Frame Screen() {
-    Frame frame(80, 25, 0);
+    Frame frame(width, 25, 0);
     viewer.Draw(frame);
     return frame;
   }
@@ -45,6 +50,7 @@ struct Listed {
   MemorySource file;
   FhkIndex index;
   Viewer viewer;
+  int width = 80;
 };
 
 std::string Lines(int count) {
@@ -271,6 +277,99 @@ TEST(ViewerTest, TabKeepsThePlaceInEveryView) {
   l.Press(ListerKey::kNextView);
   l.Press(ListerKey::kNextView);
   EXPECT_EQ(l.Row(2), "line 119");
+}
+
+// 16 letters, 100 rows of zeros, "tail" and lines: the zeros' first row,
+// then `*` for the 99 that repeat it.
+TEST(ViewerTest, HexRowsOfRepeatsSqueezeAndTheStarMovesAsOneLine) {
+  Listed l("ABCDEFGHIJKLMNOP" + std::string(1600, '\0') + "tail" + Lines(500));
+  l.Press(ListerKey::kNextView);
+  const std::string zeros =
+      "00000010  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  " + std::string(16, '\xF8');
+  const std::string tail = "00000650  74 61 69 6C";
+  EXPECT_EQ(l.Row(3), zeros);
+  EXPECT_EQ(l.Row(4), "*");
+  EXPECT_EQ(l.Row(5).substr(0, tail.size()), tail);
+  // Down and Up step over the `*` as over one line: to the run's last row
+  // (shown whole, as a screen's top row always is) and back to its first.
+  const struct {
+    ListerKey key;
+    std::uint64_t top;
+  } steps[] = {{ListerKey::kDown, 1}, {ListerKey::kDown, 100}, {ListerKey::kDown, 101},
+               {ListerKey::kUp, 100}, {ListerKey::kUp, 1},     {ListerKey::kUp, 0}};
+  for (const auto& step : steps) {
+    l.Press(step.key);
+    EXPECT_EQ(l.viewer.top(), step.top) << static_cast<int>(step.key);
+  }
+  // `*` turns squeezing off: every row shows; and on again.
+  l.Press(ListerKey::kToggleSqueeze);
+  EXPECT_EQ(l.Row(4), "00000020  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  " +
+                          std::string(16, '\xF8'));
+  l.Press(ListerKey::kPageDown, 4);
+  EXPECT_EQ(l.viewer.top(), 4u * 23);
+  EXPECT_EQ(l.Row(11).substr(0, tail.size()), tail);
+  l.Press(ListerKey::kToggleSqueeze);
+  l.Press(ListerKey::kHome);
+  EXPECT_EQ(l.Row(4), "*");
+}
+
+// A long run costs a screen at most kSqueezeReach bytes: past it a row
+// shows again. A line up or down moves by that much at most.
+TEST(ViewerTest, AVeryLongRunShowsARowAgainPastTheReach) {
+  Listed l(std::string(3 * kSqueezeReach, '\0') + Lines(100));
+  l.Press(ListerKey::kNextView);
+  constexpr std::uint64_t kReachRows = kSqueezeReach / 16;
+  EXPECT_EQ(l.Row(3), "*");
+  EXPECT_EQ(l.Row(4).substr(0, 8), "00100010");
+  EXPECT_EQ(l.Row(5), "*");
+  // Down to the row before the next shown one, the last zeros at the end.
+  for (std::uint64_t top : {kReachRows, 2 * kReachRows, 3 * kReachRows - 1}) {
+    l.Press(ListerKey::kDown);
+    EXPECT_EQ(l.viewer.top(), top);
+  }
+  EXPECT_EQ(l.Row(3).substr(0, 8), "00300000");
+  for (std::uint64_t top : {2 * kReachRows - 1, kReachRows - 1, std::uint64_t{0}}) {
+    l.Press(ListerKey::kUp);
+    EXPECT_EQ(l.viewer.top(), top);
+  }
+}
+
+TEST(ViewerTest, HexRowsAreAsWideAsTheWindowAndKeepTheirPlace) {
+  // The bytes' classes: a NUL shows as °, a control byte as the code page's
+  // graphic, a high byte stands out in hex and as a cell.
+  Listed l(std::string("A\0\x01\x80", 4) + Lines(500), 142);
+  l.Press(ListerKey::kNextView);
+  const std::string first = l.Row(2);
+  EXPECT_EQ(first.substr(0, 21), "00000000  41 00 01 80");
+  // 32 bytes in four groups of eight, the cells after two spaces.
+  EXPECT_EQ(first.substr(108, 14), "  A\xF8\x01\x80line 1\nl");
+  EXPECT_EQ(l.Row(3).substr(0, 8), "00000020");
+  const Frame screen = l.Screen();
+  for (int column : {20, 114}) {
+    EXPECT_EQ(screen.At(column, 2).attribute, kAccentAttribute) << column;
+    EXPECT_EQ(screen.At(column - (column == 20 ? 3 : 1), 2).attribute, kBodyAttribute) << column;
+  }
+  // Narrower, the top keeps its first byte: offset 0x200 is row 16 of 32
+  // bytes, row 32 of 16 bytes.
+  l.Press(ListerKey::kDown, 16);
+  EXPECT_EQ(l.Row(2).substr(0, 8), "00000200");
+  l.Resize(100);
+  EXPECT_EQ(l.viewer.top(), 32u);
+  EXPECT_EQ(l.Row(2).substr(0, 8), "00000200");
+  EXPECT_EQ(l.Row(3).substr(0, 8), "00000210");
+  // 24 bytes a row: the row that holds it; no drift when it widens and
+  // narrows again.
+  l.Resize(120);
+  EXPECT_EQ(l.Row(2).substr(0, 8), "000001F8");
+  l.Resize(100);
+  EXPECT_EQ(l.Row(2).substr(0, 8), "00000200");
+  // Tab to the text view and back keeps the row at any width.
+  l.Press(ListerKey::kPreviousView);
+  const std::string text_top = l.Row(2);
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.Row(2).substr(0, 8), "00000200");
+  l.Press(ListerKey::kPreviousView);
+  EXPECT_EQ(l.Row(2), text_top);
 }
 
 TEST(ViewerTest, TheWheelMovesThreeRowsANotch) {
@@ -682,7 +781,7 @@ TEST(ViewerTest, RecordsViewListsTheRecordsTheEncoderWrote) {
     FhkIndex index(file, {4, 16});
     RecordsView view(index);
     Frame frame(80, static_cast<int>(rows.size()) + 1, 0);
-    view.Draw(0, 0, frame, 1, frame.height());
+    view.Draw({}, 0, frame, 1, frame.height());
     for (std::size_t r = 0; r < rows.size(); ++r) {
       // Header and final byte: one byte; run records: three; literals: theirs.
       const bool single = r == 0 || r + 1 == rows.size();

@@ -361,6 +361,42 @@ TEST_F(ListerScenario, TabKeepsThePlaceAcrossTheViews) {
   EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
 }
 
+// On a wide terminal the hex view takes 32 bytes a row; repeated rows
+// squeeze to `*` until the `*` key turns that off; high bytes stand out.
+TEST_F(ListerScenario, WideHexRowsAndRepeatsSqueezedToAStar) {
+  const std::string head = "Rows of 32 bytes, then zeros \x80\x01\x00"s;
+  ASSERT_EQ(head.size(), 32u);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(head + std::string(32 * 50, '\0') + Lines(200)));
+  SessionOptions wide;
+  wide.columns = 150;
+  TerminalSession& s = Start({kLister, "Proba.fhk"}, wide);
+  ASSERT_TRUE(s.WaitForText("Tab Nézet"));
+  s.Type(keys::kTab);
+  std::string group = "00";
+  for (int i = 1; i < 8; ++i) group += " 00";
+  std::string zeros_row = group + "  " + group + "  " + group + "  " + group + "  ";
+  for (int i = 0; i < 32; ++i) zeros_row += "°";
+  ASSERT_TRUE(RowIs(s, 3, "00000020  " + zeros_row)) << s.screen().RowText(3);
+  EXPECT_EQ(s.screen().RowText(4), "*");
+  EXPECT_EQ(s.screen().RowText(5).substr(0, 21), "00000660  6C 69 6E 65");
+  const std::string first = s.screen().RowText(2);
+  EXPECT_EQ(first.substr(0, 21), "00000000  52 6F 77 73") << first;
+  EXPECT_TRUE(first.ends_with("zeros Ç☺°")) << first;
+  // 80h: its hex (column 101) and its cell (column 140) black on white.
+  for (int column : {101, 140}) {
+    const ScreenCell cell = s.screen().Cell(column, 2);
+    EXPECT_EQ(cell.bg, Colour::Indexed(15)) << column << " " << Describe(cell.bg);
+    EXPECT_EQ(cell.fg, Colour::Indexed(0)) << column << " " << Describe(cell.fg);
+  }
+  EXPECT_TRUE(IsBlackOnLightGrey(s.screen().Cell(98, 2)));
+  s.Type("*");
+  ASSERT_TRUE(RowIs(s, 4, "00000040  " + zeros_row)) << s.screen().RowText(4);
+  s.Type("*");
+  ASSERT_TRUE(RowIs(s, 4, "*")) << s.screen().RowText(4);
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
 // The mouse wheel scrolls three rows a notch; clicks do nothing and never
 // arrive as keys. The mouse's reports and the hidden cursor belong to the
 // viewer's screen: both are given back on every way out, and while it is
@@ -756,7 +792,8 @@ TEST_F(ListerScenario, ASearchThroughAHugeFileCanBeStopped) {
   fs::resize_file(work_ / "zeros.fhk", std::uint64_t{4} << 30);
   TerminalSession& s = Start({kLister, "zeros.fhk"});
   s.Type(keys::kTab);
-  const std::string zeros = "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+  const std::string zeros =
+      "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  °°°°°°°°°°°°°°°°";
   ASSERT_TRUE(RowIs(s, 2, zeros)) << s.screen().RowText(2);
   s.Type("/0x01\r");
   ASSERT_TRUE(s.WaitForText("Keresés:"));
@@ -1198,7 +1235,8 @@ TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterr
   ASSERT_TRUE(s.WaitForText("zeros.fhk  4 294 967 296 → ? bájt"));
   s.Type(keys::kTab);
   // Offsets get ten digits: a file this large may decode to over 4 GiB.
-  const std::string zeros = "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00";
+  const std::string zeros =
+      "0000000000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  °°°°°°°°°°°°°°°°";
   ASSERT_TRUE(RowIs(s, 2, zeros)) << s.screen().RowText(2);
   s.Type(keys::kEnd);
   ASSERT_TRUE(s.WaitForText("Ugrás a fájl végére:"));
