@@ -102,6 +102,10 @@ class ListView {
   // The row that shows data byte `offset` (the records view: the header's
   // for the first); the last row past the end.
   virtual std::uint64_t RowOfOffset(std::uint64_t offset) = 0;
+  // The same for a place: its line's first byte, and the line that shows a
+  // byte (a row's first line unless the view wraps rows).
+  virtual std::uint64_t OffsetOfPlace(const Place& place) { return OffsetOfRow(place.row); }
+  virtual Place PlaceOfOffset(std::uint64_t offset) { return {RowOfOffset(offset), 0}; }
   virtual ReadStatus status() const = 0;
 
   // The offsets the view shows its rows at: the data's, or the file's (the

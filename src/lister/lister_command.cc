@@ -31,9 +31,9 @@ ListerCommand ParseListerCommand(const std::vector<std::string_view>& arguments)
     if (options && argument == "--") {
       options = false;
     } else if (options && argument == "--help") {
-      return {ListerCommand::Kind::kHelp, {}, {}, {}};
+      return {ListerCommand::Kind::kHelp, {}, {}, {}, 0};
     } else if (options && argument == "--version") {
-      return {ListerCommand::Kind::kVersion, {}, {}, {}};
+      return {ListerCommand::Kind::kVersion, {}, {}, {}, 0};
     } else if (options && argument.starts_with("--charset")) {
       const std::optional<std::string_view> name = value_of("--charset");
       if (!name) return Refused("unknown option '" + std::string(argument) + "'");
@@ -42,6 +42,15 @@ ListerCommand ParseListerCommand(const std::vector<std::string_view>& arguments)
         return Refused("unknown character set '" + std::string(*name) +
                        "' (known: " + std::string(KnownCharsetNames()) + ")");
       }
+    } else if (options && argument.starts_with("--width")) {
+      const std::optional<std::string_view> text = value_of("--width");
+      if (!text) return Refused("unknown option '" + std::string(argument) + "'");
+      const std::optional<std::uint32_t> width = ParseRecordWidth(*text);
+      if (!width) {
+        return Refused("bad record width '" + std::string(*text) + "' (1 to " +
+                       std::to_string(kMaxRecordWidth) + ")");
+      }
+      command.record_width = *width;
     } else if (options && argument.size() > 1 && argument[0] == '-') {
       return Refused("unknown option '" + std::string(argument) + "'");
     } else {

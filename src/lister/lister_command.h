@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lister/charset.h"
+#include "lister/text_layout.h"
 
 namespace fhk {
 
@@ -26,6 +27,8 @@ struct ListerCommand {
   std::string problem;  // kUsageError: what is wrong, in a few words
   // kList: --charset, the viewer's character set to start in.
   std::optional<Charset> charset;
+  // kList: --width, the text view's record width; 0: rows end at line feeds.
+  std::uint32_t record_width = 0;
 };
 
 inline constexpr std::string_view kStandardInputName = "-";

@@ -33,6 +33,15 @@ TEST(ListerCommandTest, Arguments) {
        Kind::kUsageError,
        "unknown character set '' (known: CP852, Latin-2, UTF-8, CP437)"},
       {{"--charsets", "a.fhk"}, Kind::kUsageError, "unknown option '--charsets'"},
+      {{"--width", "80", "a.fhk"}, Kind::kList, "a.fhk"},
+      {{"--width=4096", "a.fhk"}, Kind::kList, "a.fhk"},
+      {{"--width", "0", "a.fhk"}, Kind::kUsageError, "bad record width '0' (1 to 4096)"},
+      {{"--width=4097"}, Kind::kUsageError, "bad record width '4097' (1 to 4096)"},
+      {{"--width", "-5"}, Kind::kUsageError, "bad record width '-5' (1 to 4096)"},
+      {{"--width", "8x"}, Kind::kUsageError, "bad record width '8x' (1 to 4096)"},
+      {{"--width=99999999999"}, Kind::kUsageError, "bad record width '99999999999' (1 to 4096)"},
+      {{"a.fhk", "--width"}, Kind::kUsageError, "bad record width '' (1 to 4096)"},
+      {{"--widths=8"}, Kind::kUsageError, "unknown option '--widths=8'"},
   };
   for (const auto& c : cases) {
     ListerCommand command = ParseListerCommand(c.arguments);
@@ -58,6 +67,10 @@ TEST(ListerCommandTest, TheCharacterSetOption) {
     EXPECT_EQ(command.file, "a.fhk");
     EXPECT_EQ(command.charset, c.charset);
   }
+  // The record width, the last one given.
+  EXPECT_EQ(ParseListerCommand({"--width", "80", "a.fhk"}).record_width, 80u);
+  EXPECT_EQ(ParseListerCommand({"--width=1", "--width=0132", "a.fhk"}).record_width, 132u);
+  EXPECT_EQ(ParseListerCommand({"a.fhk"}).record_width, 0u);
   // After "--" it is a file's name.
   ListerCommand command = ParseListerCommand({"--", "--charset=utf-8"});
   EXPECT_EQ(command.file, "--charset=utf-8");

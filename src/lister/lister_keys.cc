@@ -72,6 +72,8 @@ constexpr ListerKeyBinding kBindings[] = {
     {Key('c'), ListerKey::kNextCharset},
     {kAltE, ListerKey::kNextCharset},
     {Key('*'), ListerKey::kToggleSqueeze},
+    {Function(2), ListerKey::kToggleWrap},
+    {Key('w'), ListerKey::kToggleWrap},
 };
 
 }  // namespace

@@ -39,6 +39,7 @@ enum class ListerKey : std::uint8_t {
   kPreviousMatch,
   kNextCharset,
   kToggleSqueeze,  // the hex view's `*` for repeated rows
+  kToggleWrap,     // the text view's long rows wrapped or cut
 };
 
 // One row of the key table.

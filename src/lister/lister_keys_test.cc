@@ -79,6 +79,8 @@ TEST(ListerKeysTest, KeyPressesGiveTheirActions) {
       {"Alt+E", TypedKey('e', kLeftAltPressed), ListerKey::kNextCharset},
       {"*", PrintableKey('*'), ListerKey::kToggleSqueeze},
       {"keypad *", NamedKeyPress(NamedKey::kPadStar), ListerKey::kToggleSqueeze},
+      {"F2", NamedKeyPress(NamedKey::kF2), ListerKey::kToggleWrap},
+      {"w", PrintableKey('w'), ListerKey::kToggleWrap},
       // Keys the viewer has no use for.
       {"K, the letter of Left's code", PrintableKey('K'), ListerKey::kNone},
       {"Alt+F, the letter after E", TypedKey('f', kLeftAltPressed), ListerKey::kNone},

@@ -116,8 +116,9 @@ int RunLister(int argc, char** argv) {
 
   if (std::unique_ptr<fhk::ConsoleDevice> console = fhk::OpenViewerConsole()) {
     fhk::OpenedFile opened = Open(command.file, fhk::ListedUse::kView);
-    const int status = fhk::RunViewer(*console, fhk::NameForScreen(command.file), opened.file.get(),
-                                      opened.error, {command.charset}, fhk::SuspendProcess);
+    const int status =
+        fhk::RunViewer(*console, fhk::NameForScreen(command.file), opened.file.get(), opened.error,
+                       {command.charset, command.record_width}, fhk::SuspendProcess);
     console.reset();  // the terminal as the user had it
     return status;
   }

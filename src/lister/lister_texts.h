@@ -74,8 +74,11 @@ inline constexpr HelpRow kHelpRows[] = {
     {"PgUp  b  Ctrl+B", "egy oldallal vissza"},
     // fél oldallal előre, vissza (half a page)
     {"d  Ctrl+D,  u  Ctrl+U", "f\x82l oldallal el\x8Bre, vissza"},
-    // oldalra görgetés a szöveg nézetben (sideways in the text view)
-    {"\x1B  \x1A", "oldalra g\x94rget\x82s a sz\x94veg n\x82zetben"},
+    // oldalra fél képernyővel a szöveg nézetben (sideways by half a screen
+    // in the text view)
+    {"\x1B  \x1A", "oldalra f\x82l k\x82perny\x8Bvel a sz\x94veg n\x82zetben"},
+    // a hosszú sorok tördelése, ki és be (long rows wrapped, off and on)
+    {"F2  w", "a hossz\xA3 sorok t\x94rdel\x82se, ki-be"},
     // a fájl eleje, vége (the file's start, end)
     {"Home  g  <,  End  G  >", "a f\xA0jl eleje, v\x82ge"},
     // a 12. sor (hexa nézetben bájt, rekordok nézetben rekord)
@@ -200,9 +203,10 @@ inline constexpr std::string_view kStatusColumn = "oszlop";
 
 // --- The command line (ASCII).
 inline constexpr std::string_view kUsage =
-    "usage: Vendrako.exe [--help | --version] [--charset SET] [--] [FILE.fhk | -]\n";
+    "usage: Vendrako.exe [--help | --version] [--charset SET] [--width N] [--]\n"
+    "                    [FILE.fhk | -]\n";
 inline constexpr std::string_view kHelp =
-    "usage: Vendrako.exe [--charset SET] [--] [FILE.fhk | -]\n"
+    "usage: Vendrako.exe [--charset SET] [--width N] [--] [FILE.fhk | -]\n"
     "\n"
     "Shows a run-length encoded .fhk file written by fhk. With standard output\n"
     "a terminal it is a full-screen viewer (Tab: text, hex and records views;\n"
@@ -227,6 +231,8 @@ inline constexpr std::string_view kHelp =
     "\n"
     "  --charset SET  the viewer's character set: CP852, Latin-2, UTF-8 or\n"
     "                 CP437 (without it, chosen from the data's first bytes)\n"
+    "  --width N      the text view shows rows of N bytes (1 to 4096), for\n"
+    "                 fixed records in a file without line feeds\n"
     "  --help         show this text\n"
     "  --version      show the version\n";
 

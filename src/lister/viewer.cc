@@ -20,8 +20,6 @@
 namespace fhk {
 namespace {
 
-// Left and Right move the text this many columns (a tab stop).
-constexpr std::uint64_t kSidewaysStep = 8;
 // No row holds more columns than this (tabs at most 8 columns a byte).
 constexpr std::uint64_t kWidestRow = std::uint64_t{kTextRowBytes} * 8;
 // The top bar keeps the file name's first cells, up to this many, before the
@@ -115,11 +113,15 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kNextMatch, &Viewer::NextMatch},
     {ListerKey::kPreviousMatch, &Viewer::PreviousMatch},
     {ListerKey::kToggleSqueeze, &Viewer::ToggleSqueeze},
+    {ListerKey::kToggleWrap, &Viewer::ToggleWrap},
 };
 
 Viewer::Viewer(FhkIndex& index, std::string name, const ViewerOptions& options)
     : index_(index), name_(std::move(name)), search_(index) {
-  views_[kTextView] = std::make_unique<TextView>(index);
+  auto text = std::make_unique<TextView>(index);
+  text_ = text.get();
+  text_->SetRecordWidth(options.record_width);
+  views_[kTextView] = std::move(text);
   auto hex = std::make_unique<HexView>(index);
   hex_ = hex.get();
   views_[kHexView] = std::move(hex);
@@ -132,17 +134,17 @@ void Viewer::SetSize(int width, int height) {
   height_ = std::max(height, 1);
   for (std::size_t i = 0; i < views_.size(); ++i) {
     ListView& view = *views_[i];
-    // A view whose rows follow the width (the hex view's bytes a row) keeps
-    // its place by the offset of its top row, or of the place it was shown
-    // at.
+    // A view whose rows follow the width (the hex view's bytes a row,
+    // wrapped text) keeps its place by the offset of its top line, or of
+    // the place it was shown at.
     const bool shown_here = static_cast<int>(i) == current_ && top_[i] == shown_top_;
     if (!view.rows_follow_width()) {
       view.SetWidth(width_);
       continue;
     }
-    const std::uint64_t offset = shown_here ? shown_offset_ : view.OffsetOfRow(top_[i].row);
+    const std::uint64_t offset = shown_here ? shown_offset_ : view.OffsetOfPlace(top_[i]);
     if (!view.SetWidth(width_)) continue;
-    top_[i] = {view.RowOfOffset(offset), 0};
+    top_[i] = view.PlaceOfOffset(offset);
     // The offset stays the place while the top does, so that widening and
     // narrowing again comes back to the same row.
     if (static_cast<int>(i) == current_) {
@@ -178,9 +180,9 @@ ListView::Place Viewer::LastTop() {
 
 void Viewer::ShowView(int view) {
   const std::uint64_t offset =
-      top_[current_] == shown_top_ ? shown_offset_ : View().OffsetOfRow(top_[current_].row);
+      top_[current_] == shown_top_ ? shown_offset_ : View().OffsetOfPlace(top_[current_]);
   current_ = view;
-  top_[current_] = {View().RowOfOffset(offset), 0};
+  top_[current_] = View().PlaceOfOffset(offset);
   shown_offset_ = offset;
   shown_top_ = top_[current_];
 }
@@ -385,28 +387,44 @@ bool Viewer::Reach(Target target) {
     case Target::Kind::kOffset:
       if (!complete && index_.frontier().decoded <= target.value) return false;
       // Past the end: the last row.
-      return ReachRow(View().RowOfOffset(target.value));
+      return ReachPlace(View().PlaceOfOffset(target.value));
     case Target::Kind::kRow:
-      return ReachRow(target.value);
+      return ReachPlace({target.value, 0});
   }
   return false;
 }
 
-bool Viewer::ReachRow(std::uint64_t row) {
-  if (!index_.complete() && View().KnownRows() <= row) return false;
-  // The row at the top, but never past the last screenful: the rows after
-  // it are at most a screenful's bytes away.
-  EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
-  top_[current_] = std::min(ListView::Place{row, 0}, LastTop());
+bool Viewer::ReachPlace(ListView::Place place) {
+  if (!index_.complete() && View().KnownRows() <= place.row) return false;
+  // The place at the top, but never past the last screenful: the rows
+  // after it are at most a screenful's bytes away.
+  EnsureRows(place.row + static_cast<std::uint64_t>(BodyRows()));
+  top_[current_] = std::min(place, LastTop());
   return true;
 }
 
+// Half a screen sideways, as less moves.
 void Viewer::ScrollLeft() {
-  if (View().scrolls_sideways()) left_ = left_ > kSidewaysStep ? left_ - kSidewaysStep : 0;
+  const std::uint64_t step = static_cast<std::uint64_t>(std::max(width_ / 2, 1));
+  if (View().scrolls_sideways()) left_ = left_ > step ? left_ - step : 0;
 }
 
 void Viewer::ScrollRight() {
-  if (View().scrolls_sideways()) left_ = std::min(left_ + kSidewaysStep, kWidestRow);
+  const std::uint64_t step = static_cast<std::uint64_t>(std::max(width_ / 2, 1));
+  if (View().scrolls_sideways()) left_ = std::min(left_ + step, kWidestRow);
+}
+
+void Viewer::ToggleWrap() {
+  // The text view keeps the byte at its top: the row's first, or the
+  // wrapped line's.
+  ListView::Place& top = top_[kTextView];
+  const bool shown_here = current_ == kTextView && top == shown_top_;
+  const std::uint64_t offset = shown_here ? shown_offset_ : text_->OffsetOfPlace(top);
+  text_->SetWrap(!text_->wrap());
+  text_->SetWidth(width_);
+  top = text_->PlaceOfOffset(offset);
+  if (shown_here) shown_top_ = top;
+  left_ = 0;
 }
 
 void Viewer::FitToData() {
@@ -466,7 +484,7 @@ void Viewer::StartSearch(bool forward, bool repeat) {
     return;
   }
   const std::uint64_t top = top_[current_].row;
-  std::uint64_t place = View().OffsetOfRow(top);
+  std::uint64_t place = View().OffsetOfPlace(top_[current_]);
   // Again from a match on the screen: past it, or before it.
   if (repeat && match_ && match_->begin >= place &&
       match_->begin < View().OffsetOfRow(top + static_cast<std::uint64_t>(BodyRows()))) {
@@ -499,15 +517,15 @@ void Viewer::ShowMatch(DataRange match) {
   match_ = match;
   for (auto& view : views_) view->SetMark(match);
   // The match's row at the top, or in the last screenful.
-  const std::uint64_t row = View().RowOfOffset(match.begin);
-  EnsureRows(row + static_cast<std::uint64_t>(BodyRows()));
-  top_[current_] = std::min(ListView::Place{row, 0}, LastTop());
+  const ListView::Place place = View().PlaceOfOffset(match.begin);
+  EnsureRows(place.row + static_cast<std::uint64_t>(BodyRows()));
+  top_[current_] = std::min(place, LastTop());
   // Scrolled sideways, when need be, to show the match in the middle.
   if (View().scrolls_sideways()) {
     const std::uint64_t column = View().ColumnOfOffset(match.begin);
     const auto width = static_cast<std::uint64_t>(width_);
     if (column < left_ || column >= left_ + width) {
-      left_ = column < width / 2 ? 0 : (column - width / 2) / kSidewaysStep * kSidewaysStep;
+      left_ = column < width / 2 ? 0 : (column - width / 2) / kTabWidth * kTabWidth;
     }
   }
   // The other views follow to the match itself.

@@ -37,6 +37,7 @@
 #include "lister/lister_keys.h"
 #include "lister/prompt.h"
 #include "lister/status_line.h"
+#include "lister/text_view.h"
 
 namespace fhk {
 
@@ -50,6 +51,8 @@ struct ViewerOptions {
   // The character set to start in; without one it is read from the data's
   // first kCharsetSample bytes (DetectCharset).
   std::optional<Charset> charset;
+  // The text view's record width (--width); 0: rows end at line feeds.
+  std::uint32_t record_width = 0;
 };
 inline constexpr std::size_t kCharsetSample = 256 * 1024;
 
@@ -108,6 +111,7 @@ class Viewer {
   std::uint64_t top() const { return top_[current_].row; }
   std::uint64_t left() const { return left_; }
   bool help_shown() const { return help_shown_; }
+  std::uint64_t top_line() const { return top_[current_].line; }
 
  private:
   // The handler of each action: the table in viewer.cc.
@@ -167,7 +171,9 @@ class Viewer {
   void Go(Target target);
   // Shows the target when the scan has come so far; false while it has not.
   bool Reach(Target target);
-  bool ReachRow(std::uint64_t row);
+  // `place` at the top, or the last screenful; false while its row is not
+  // known yet.
+  bool ReachPlace(ListView::Place place);
   void GoToRequest(const fhk::GoToRequest& request);
   // The number typed before the key, taken.
   std::optional<std::uint64_t> TakeNumber();
@@ -195,6 +201,8 @@ class Viewer {
   // Once the index is complete, lays the views out again for the data's
   // size (once).
   void FitToData();
+  // F2, w: the text view's long rows wrap, or are cut and scroll sideways.
+  void ToggleWrap();
   void SetCharset(Charset charset);
 
   // Where the status line says the viewer is.
@@ -206,7 +214,8 @@ class Viewer {
   FhkIndex& index_;
   std::string name_;
   std::array<std::unique_ptr<ListView>, 3> views_;
-  HexView* hex_;  // views_[kHexView]
+  TextView* text_;  // views_[kTextView]
+  HexView* hex_;    // views_[kHexView]
   std::array<ListView::Place, 3> top_{};
   std::uint64_t left_ = 0;  // the text view's sideways scroll, in columns
   Charset charset_ = Charset::kCp852;

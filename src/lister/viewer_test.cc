@@ -25,8 +25,8 @@ std::string Trimmed(std::string s) {
 // A listed file in memory with its viewer on an 80 x 25 screen (or as
 // wide as asked for).
 struct Listed {
-  explicit Listed(const std::string& source, int columns = 80)
-      : file(ModelEncoding(source)), index(file), viewer(index, "Proba.fhk") {
+  explicit Listed(const std::string& source, int columns = 80, const ViewerOptions& options = {})
+      : file(ModelEncoding(source)), index(file), viewer(index, "Proba.fhk", options) {
     Resize(columns);
   }
   void Resize(int columns) {
@@ -114,13 +114,13 @@ TEST(ViewerTest, TheStatusLineTellsWhereTheViewIs) {
   const std::string text = "Sz\x94veg  sor 24/1 000  b\xA0jt 175  4%  CP852";
   EXPECT_EQ(l.Row(1), " Proba.fhk  8 894 \x1A 8 893 b\xA0jt" + std::string(8, ' ') + text);
   l.Press(ListerKey::kRight, 2);
-  EXPECT_TRUE(l.Row(1).ends_with("  Sz\x94veg  sor 24/1 000  oszlop 17  b\xA0jt 175  4%  CP852"))
+  EXPECT_TRUE(l.Row(1).ends_with("  Sz\x94veg  sor 24/1 000  oszlop 81  b\xA0jt 175  4%  CP852"))
       << l.Row(1);
   // At 40 columns whole fields go: the offset, the set, the view.
   l.viewer.SetSize(40, 25);
   Frame narrow(40, 25, 0);
   l.viewer.Draw(narrow);
-  EXPECT_EQ(narrow.RowText(1), " Proba.fhk  sor 24/1 000  oszlop 17  4% ");
+  EXPECT_EQ(narrow.RowText(1), " Proba.fhk  sor 24/1 000  oszlop 81  4% ");
   l.viewer.SetSize(80, 25);
   // The hex view at the row of line 24's first byte: row 11 (from 160) of
   // 556 rows of 16 bytes, 23 of them shown, to 528.
@@ -751,19 +751,122 @@ TEST(ViewerTest, AFarRowIsGoneToAPieceAtATimeAndAKeyInterruptsIt) {
   EXPECT_EQ(p.Row(2), "line " + std::to_string(half + 1));
 }
 
-TEST(ViewerTest, LongRowsScrollSidewaysAndContinueOnTheNextRow) {
+// Right and Left move half a screen, as less does; a row cut at the right
+// edge ends in the accented `>`.
+TEST(ViewerTest, LongRowsAreCutWithAMarkAndScrollHalfAScreen) {
   Listed l(std::string(100, 'a') + "XYZ\n" + std::string(kTextRowBytes + 5, 'b') + "\n");
-  l.Press(ListerKey::kRight, 12);
-  EXPECT_EQ(l.Row(2), "aaaaXYZ");
+  EXPECT_EQ(l.Row(2), std::string(79, 'a') + ">");
+  EXPECT_EQ(l.Screen().At(80, 2).attribute, kAccentAttribute);
+  EXPECT_EQ(l.Screen().At(79, 2).attribute, kBodyAttribute);
+  l.Press(ListerKey::kRight);
+  EXPECT_EQ(l.Row(2), std::string(60, 'a') + "XYZ");
+  EXPECT_EQ(l.Row(3), std::string(79, 'b') + ">");
+  l.Press(ListerKey::kRight);
+  EXPECT_EQ(l.Row(2), std::string(20, 'a') + "XYZ");
   l.Press(ListerKey::kLeft);
-  EXPECT_EQ(l.Row(2), std::string(12, 'a') + "XYZ");
+  EXPECT_EQ(l.viewer.left(), 40u);
+  // A row that ends at the right edge is not cut.
+  l.Resize(63);
+  EXPECT_EQ(l.Row(2), std::string(60, 'a') + "XYZ");
+  l.Resize(80);
   l.Press(ListerKey::kHome);
-  EXPECT_EQ(l.Row(3), std::string(80, 'b'));
+  // A row of kTextRowBytes goes on in the next.
   EXPECT_EQ(l.Row(4), "bbbbb");
   // Sideways keys do nothing in the other views.
   l.Press(ListerKey::kNextView);
   l.Press(ListerKey::kRight);
   EXPECT_EQ(l.viewer.left(), 0u);
+}
+
+// Wrapped, a long row takes as many lines as it needs at the window's
+// width; the place is a row and a line of it, and moves line by line.
+TEST(ViewerTest, WrappedRowsMoveByLinesAndKeepTheirPlace) {
+  // Row r (from 0) is 50 + 40 r letters of its own: at 80 columns row 0
+  // takes one line, rows 1 and 2 two, rows 3 and 4 three, ... The lines
+  // from the top: row 0's is 0, row 1's 1-2, row 2's 3-4, row 3's 5-7, row
+  // 4's 8-10, row 5's 11-14, row 6's 15-18, row 7's 19-23, row 8's 24-28.
+  std::string source;
+  for (int r = 0; r < 40; ++r)
+    source += std::string(50 + 40 * r, static_cast<char>('A' + r % 26)) + "\n";
+  Listed l(source);
+  l.Press(ListerKey::kRight);
+  l.Press(ListerKey::kToggleWrap);
+  EXPECT_EQ(l.viewer.left(), 0u);
+  EXPECT_EQ(l.Row(2), std::string(50, 'A'));
+  EXPECT_EQ(l.Row(3), std::string(80, 'B'));
+  EXPECT_EQ(l.Row(4), std::string(10, 'B'));
+  EXPECT_EQ(l.Row(5), std::string(80, 'C'));
+  EXPECT_EQ(l.Row(6), std::string(50, 'C'));
+  // Down and Up by lines, through the lines of a row.
+  const struct {
+    ListerKey key;
+    int times;
+    std::uint64_t row, line;
+  } steps[] = {
+      {ListerKey::kDown, 3, 2, 0},     {ListerKey::kDown, 1, 2, 1},   {ListerKey::kUp, 2, 1, 1},
+      {ListerKey::kPageDown, 1, 8, 1}, {ListerKey::kPageUp, 1, 1, 1}, {ListerKey::kUp, 1, 1, 0},
+  };
+  for (const auto& step : steps) {
+    l.Press(step.key, step.times);
+    EXPECT_EQ(l.viewer.top(), step.row) << static_cast<int>(step.key);
+    EXPECT_EQ(l.viewer.top_line(), step.line) << static_cast<int>(step.key);
+  }
+  // The end: the last row's last line at the bottom.
+  l.Press(ListerKey::kEnd);
+  l.FinishWork();
+  const std::string last_line = std::string((50 + 40 * 39) % 80, 'N');
+  EXPECT_EQ(l.Row(24), last_line);
+  l.Press(ListerKey::kDown);
+  EXPECT_EQ(l.Row(24), last_line);
+  // Narrower, the top line keeps its first byte: line 2 of row 3 (from
+  // byte 160 of it) is line 4 at 40 columns.
+  l.Press(ListerKey::kHome);
+  l.Press(ListerKey::kDown, 7);
+  EXPECT_EQ(l.viewer.top_line(), 2u);
+  const std::uint64_t row = l.viewer.top();
+  EXPECT_EQ(row, 3u);
+  l.Resize(40);
+  EXPECT_EQ(l.viewer.top(), row);
+  EXPECT_EQ(l.viewer.top_line(), 4u);
+  // Unwrapped again: the row's first line, and the cut mark.
+  l.Press(ListerKey::kToggleWrap);
+  EXPECT_EQ(l.viewer.top(), row);
+  EXPECT_EQ(l.viewer.top_line(), 0u);
+  EXPECT_TRUE(l.Row(2).ends_with(">"));
+}
+
+// 300 records of 80 bytes without line feeds between them; one holds a
+// line feed and a tab, which show as cells and keep it in line.
+TEST(ViewerTest, ARecordWidthLinesUpFixedRecordsOneARow) {
+  std::string source;
+  for (int r = 0; r < 300; ++r) {
+    std::string record = "record " + std::to_string(r);
+    if (r == 1) record += "\tand\n";
+    source += record + std::string(80 - record.size(), r % 2 == 0 ? '.' : '-');
+  }
+  ViewerOptions options;
+  options.record_width = 80;
+  Listed l(source, 80, options);
+  EXPECT_EQ(l.Row(2), source.substr(0, 80));
+  EXPECT_EQ(l.Row(3), "record 1\tand\n" + std::string(67, '-'));
+  EXPECT_EQ(l.Row(4).substr(0, 10), "record 2..");
+  l.FinishWork();
+  l.Press(ListerKey::kEnd);
+  EXPECT_EQ(l.viewer.top(), 300u - 23);
+  EXPECT_EQ(l.Row(24).substr(0, 12), "record 299--");
+  EXPECT_TRUE(l.Row(1).find("sor 278/300") != std::string::npos) << l.Row(1);
+  // Tab keeps the record: record 277 starts at 22 160, hex row 1 385.
+  l.Press(ListerKey::kNextView);
+  EXPECT_EQ(l.viewer.top(), 22160u / 16);
+  l.Press(ListerKey::kPreviousView);
+  EXPECT_EQ(l.viewer.top(), 277u);
+  // Wider than the window, a record is cut, or wraps into lines.
+  l.Resize(60);
+  EXPECT_EQ(l.Row(2), source.substr(277 * 80, 59) + ">");
+  l.Press(ListerKey::kToggleWrap);
+  EXPECT_EQ(l.Row(2), source.substr(277 * 80, 60));
+  EXPECT_EQ(l.Row(3), source.substr(277 * 80 + 60, 20));
+  EXPECT_EQ(l.Row(4), source.substr(278 * 80, 60));
 }
 
 TEST(ViewerTest, RecordsViewListsTheRecordsTheEncoderWrote) {

@@ -397,6 +397,65 @@ TEST_F(ListerScenario, WideHexRowsAndRepeatsSqueezedToAStar) {
   ExpectEnd(s, ExitedWith(0));
 }
 
+// A long row is cut at the right edge with `>`, and Right moves half a
+// screen, the column on the status line; F2 wraps it at the window's width
+// and w cuts it again.
+TEST_F(ListerScenario, LongRowsAreCutWithAMarkScrollHalfAScreenAndWrap) {
+  std::string row;
+  for (int i = 0; i < 20; ++i) row += "word" + std::to_string(10 + i) + " ";  // 7 cells each
+  ASSERT_EQ(row.size(), 140u);
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(row + "\nshort\n" + Lines(100)));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, row.substr(0, 79) + ">")) << s.screen().RowText(2);
+  EXPECT_EQ(s.screen().Cell(80, 2).bg, Colour::Indexed(15));
+  EXPECT_EQ(s.screen().RowText(3), "short");
+  s.Type(keys::kRight);
+  ASSERT_TRUE(RowIs(s, 2, row.substr(40, 79) + ">")) << s.screen().RowText(2);
+  EXPECT_TRUE(s.screen().RowText(1).find("oszlop 41") != std::string::npos)
+      << s.screen().RowText(1);
+  s.Type(keys::kRight);
+  ASSERT_TRUE(RowIs(s, 2, row.substr(80, 59))) << s.screen().RowText(2);
+  s.Type(keys::kLeft);
+  s.Type(keys::kLeft);
+  ASSERT_TRUE(RowIs(s, 2, row.substr(0, 79) + ">")) << s.screen().RowText(2);
+  s.Type(keys::kF2);
+  ASSERT_TRUE(RowIs(s, 3, row.substr(80, 59))) << s.screen().RowText(3);
+  EXPECT_EQ(s.screen().RowText(2), row.substr(0, 80));
+  EXPECT_EQ(s.screen().RowText(4), "short");
+  // Down moves by the wrapped row's lines: its second line at the top.
+  s.Type(keys::kDown);
+  ASSERT_TRUE(RowIs(s, 2, row.substr(80, 59))) << s.screen().RowText(2);
+  s.Type("w");
+  ASSERT_TRUE(RowIs(s, 2, row.substr(0, 79) + ">")) << s.screen().RowText(2);
+  EXPECT_EQ(s.screen().RowText(3), "short");
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+}
+
+// --width 80: a file of 80-byte records without line feeds shows one
+// record a row; a bad width is a usage error.
+TEST_F(ListerScenario, ARecordWidthLinesUpRecordsOneARow) {
+  std::string records;
+  for (int r = 0; r < 100; ++r) {
+    const std::string head = "RECORD " + std::to_string(1000 + r) + " ";
+    records += head + std::string(80 - head.size(), static_cast<char>('a' + r % 26));
+  }
+  WriteFile(work_ / "records.fhk", ModelEncoding(records));
+  TerminalSession& s = Start({kLister, "--width", "80", "records.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, records.substr(0, 80))) << s.screen().RowText(2);
+  for (int r = 1; r < 23; ++r) EXPECT_TRUE(RowIs(s, 2 + r, records.substr(r * 80, 80))) << r;
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(RowIs(s, 24, records.substr(99 * 80, 80))) << s.screen().RowText(24);
+  EXPECT_TRUE(s.screen().RowText(1).find("sor 78/100") != std::string::npos)
+      << s.screen().RowText(1);
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
+  auto end = Shell("'"s + kLister + "' --width=0 records.fhk");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, ExitedWith(2));
+  EXPECT_EQ(session_->screen().RowText(1), "Vendrako.exe: bad record width '0' (1 to 4096)");
+}
+
 // The mouse wheel scrolls three rows a notch; clicks do nothing and never
 // arrive as keys. The mouse's reports and the hidden cursor belong to the
 // viewer's screen: both are given back on every way out, and while it is
@@ -610,7 +669,7 @@ TEST_F(ListerScenario, TheStatusLineTellsThePlaceAtAnyWidth) {
     std::string status;
   } steps[] = {
       {"", "Szöveg  sor 24/1 000  4%"},
-      {std::string(keys::kRight) + std::string(keys::kRight), "sor 24/1 000  oszlop 17  4%"},
+      {std::string(keys::kRight) + std::string(keys::kRight), "sor 24/1 000  oszlop 41  4%"},
       {std::string(keys::kTab), "Hexa  bájt 160  5%  CP852"},
       {std::string(keys::kTab), "Rekordok  rekord 12/558  5%"},
   };
@@ -682,7 +741,8 @@ TEST_F(ListerScenario, TheRightLettersInEachCharacterSet) {
   EXPECT_EQ(session_->screen().RowText(1),
             "Vendrako.exe: unknown character set 'x' (known: CP852, Latin-2, UTF-8, CP437)");
   EXPECT_EQ(session_->screen().RowText(2),
-            "usage: Vendrako.exe [--help | --version] [--charset SET] [--] [FILE.fhk | -]");
+            "usage: Vendrako.exe [--help | --version] [--charset SET] [--width N] [--]");
+  EXPECT_EQ(session_->screen().RowText(3), "                    [FILE.fhk | -]");
 }
 
 // Whether cells [first, last] of `row` are white on black, as the search

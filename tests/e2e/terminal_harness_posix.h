@@ -284,6 +284,7 @@ constexpr std::string_view kPageUp = "\x1b[5~";
 constexpr std::string_view kPageDown = "\x1b[6~";
 constexpr std::string_view kF1 = "\x1bOP";
 constexpr std::string_view kF5 = "\x1b[15~";
+constexpr std::string_view kF2 = "\x1bOQ";
 constexpr std::string_view kF7 = "\x1b[18~";
 constexpr std::string_view kF10 = "\x1b[21~";
 }  // namespace keys
