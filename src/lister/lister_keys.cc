@@ -74,6 +74,7 @@ constexpr ListerKeyBinding kBindings[] = {
     {Key('*'), ListerKey::kToggleSqueeze},
     {Function(2), ListerKey::kToggleWrap},
     {Key('w'), ListerKey::kToggleWrap},
+    {Key('W'), ListerKey::kAskRecordWidth},
 };
 
 }  // namespace

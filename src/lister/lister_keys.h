@@ -38,8 +38,9 @@ enum class ListerKey : std::uint8_t {
   kNextMatch,
   kPreviousMatch,
   kNextCharset,
-  kToggleSqueeze,  // the hex view's `*` for repeated rows
-  kToggleWrap,     // the text view's long rows wrapped or cut
+  kToggleSqueeze,   // the hex view's `*` for repeated rows
+  kToggleWrap,      // the text view's long rows wrapped or cut
+  kAskRecordWidth,  // asks for the text view's record width
 };
 
 // One row of the key table.

@@ -81,6 +81,7 @@ TEST(ListerKeysTest, KeyPressesGiveTheirActions) {
       {"keypad *", NamedKeyPress(NamedKey::kPadStar), ListerKey::kToggleSqueeze},
       {"F2", NamedKeyPress(NamedKey::kF2), ListerKey::kToggleWrap},
       {"w", PrintableKey('w'), ListerKey::kToggleWrap},
+      {"W", PrintableKey('W'), ListerKey::kAskRecordWidth},
       // Keys the viewer has no use for.
       {"K, the letter of Left's code", PrintableKey('K'), ListerKey::kNone},
       {"Alt+F, the letter after E", TypedKey('f', kLeftAltPressed), ListerKey::kNone},

@@ -79,6 +79,9 @@ inline constexpr HelpRow kHelpRows[] = {
     {"\x1B  \x1A", "oldalra f\x82l k\x82perny\x8Bvel a sz\x94veg n\x82zetben"},
     // a hosszú sorok tördelése, ki és be (long rows wrapped, off and on)
     {"F2  w", "a hossz\xA3 sorok t\x94rdel\x82se, ki-be"},
+    // rekordhossz: a szöveg sorai ennyi bájtosak (0: sorvégek) (record
+    // length: the text view's rows this many bytes, 0: line ends)
+    {"W", "rekordhossz: ennyi b\xA0jtos sorok (0: sorv\x82gek)"},
     // a fájl eleje, vége (the file's start, end)
     {"Home  g  <,  End  G  >", "a f\xA0jl eleje, v\x82ge"},
     // a 12. sor (hexa nézetben bájt, rekordok nézetben rekord)
@@ -184,6 +187,10 @@ inline constexpr std::string_view kGoToBad =
     "Hib\xA0s hely: sorsz\xA0m, 50%, b\xA0jt (1234b) vagy 0x4D2.";
 // F5's question in each view: "Ugrás (sor | bájt | rekord, 50%, 1234b
 // vagy 0x4D2):" (go to: a row, a byte, a record, a percent, a byte offset).
+// "Rekordhossz bájtban (0: sorvégek):" (record length in bytes, 0: line
+// ends), and "Hibás rekordhossz: 1-4096, vagy 0." (a wrong record length).
+inline constexpr std::string_view kRecordWidthQuestion = "Rekordhossz b\xA0jtban (0: sorv\x82gek):";
+inline constexpr std::string_view kRecordWidthBad = "Hib\xA0s rekordhossz: 1-4096, vagy 0.";
 inline constexpr std::string_view kGoToAskRow = "Ugr\xA0s (sor, 50%, 1234b vagy 0x4D2):";
 inline constexpr std::string_view kGoToAskByte = "Ugr\xA0s (b\xA0jt, 50%, 1234b vagy 0x4D2):";
 inline constexpr std::string_view kGoToAskRecord = "Ugr\xA0s (rekord, 50%, 1234b vagy 0x4D2):";

@@ -114,6 +114,7 @@ const Viewer::Action Viewer::kActions[] = {
     {ListerKey::kPreviousMatch, &Viewer::PreviousMatch},
     {ListerKey::kToggleSqueeze, &Viewer::ToggleSqueeze},
     {ListerKey::kToggleWrap, &Viewer::ToggleWrap},
+    {ListerKey::kAskRecordWidth, &Viewer::AskRecordWidth},
 };
 
 Viewer::Viewer(FhkIndex& index, std::string name, const ViewerOptions& options)
@@ -414,17 +415,37 @@ void Viewer::ScrollRight() {
   if (View().scrolls_sideways()) left_ = std::min(left_ + step, kWidestRow);
 }
 
-void Viewer::ToggleWrap() {
+template <typename Change>
+void Viewer::ChangeTextRows(Change change) {
   // The text view keeps the byte at its top: the row's first, or the
   // wrapped line's.
   ListView::Place& top = top_[kTextView];
   const bool shown_here = current_ == kTextView && top == shown_top_;
   const std::uint64_t offset = shown_here ? shown_offset_ : text_->OffsetOfPlace(top);
-  text_->SetWrap(!text_->wrap());
+  change(*text_);
   text_->SetWidth(width_);
   top = text_->PlaceOfOffset(offset);
   if (shown_here) shown_top_ = top;
   left_ = 0;
+}
+
+void Viewer::ToggleWrap() {
+  ChangeTextRows([](TextView& text) { text.SetWrap(!text.wrap()); });
+}
+
+void Viewer::AskRecordWidth() {
+  Ask(std::string(kRecordWidthQuestion), &Viewer::RecordWidthAnswered);
+}
+
+void Viewer::RecordWidthAnswered(std::string_view answer) {
+  // 0 (or nothing) goes back to rows that end at line feeds.
+  const std::optional<std::uint32_t> width =
+      answer.empty() || answer == "0" ? 0 : ParseRecordWidth(answer);
+  if (!width) {
+    Say(kRecordWidthBad);
+    return;
+  }
+  ChangeTextRows([&](TextView& text) { text.SetRecordWidth(*width); });
 }
 
 void Viewer::FitToData() {

@@ -203,6 +203,13 @@ class Viewer {
   void FitToData();
   // F2, w: the text view's long rows wrap, or are cut and scroll sideways.
   void ToggleWrap();
+  // W: asks for the text view's record width.
+  void AskRecordWidth();
+  void RecordWidthAnswered(std::string_view answer);
+  // Changes how the text view makes rows (`change(text view)`), keeping the
+  // byte at its top.
+  template <typename Change>
+  void ChangeTextRows(Change change);
   void SetCharset(Charset charset);
 
   // Where the status line says the viewer is.

@@ -869,6 +869,30 @@ TEST(ViewerTest, ARecordWidthLinesUpFixedRecordsOneARow) {
   EXPECT_EQ(l.Row(4), source.substr(278 * 80, 60));
 }
 
+// W asks for the record width on the bottom line: rows of that many bytes
+// from the byte at the top; 0 back to line feeds; anything else says so.
+TEST(ViewerTest, TheRecordWidthKeyAsksForIt) {
+  std::string source;
+  for (int r = 0; r < 100; ++r) source += "rec" + std::to_string(100 + r) + std::string(14, '.');
+  Listed l(source);
+  EXPECT_EQ(l.Row(2), source.substr(0, 79) + ">");
+  l.Press(ListerKey::kAskRecordWidth);
+  EXPECT_TRUE(l.Row(25).starts_with("Rekordhossz b\xA0jtban (0: sorv\x82gek):")) << l.Row(25);
+  Type(l.viewer, "20\r");
+  EXPECT_EQ(l.Row(2), "rec100..............");
+  EXPECT_EQ(l.Row(24), "rec122..............");
+  l.Press(ListerKey::kDown, 5);
+  l.Press(ListerKey::kAskRecordWidth);
+  Type(l.viewer, "x\r");
+  EXPECT_TRUE(l.Row(25).find("Hib\xA0s rekordhossz") != std::string::npos) << l.Row(25);
+  EXPECT_EQ(l.Row(2), "rec105..............");
+  // Back to line feeds: the one long row, from its first byte.
+  l.Press(ListerKey::kAskRecordWidth);
+  Type(l.viewer, "0\r");
+  EXPECT_EQ(l.viewer.top(), 0u);
+  EXPECT_EQ(l.Row(2), source.substr(0, 79) + ">");
+}
+
 TEST(ViewerTest, RecordsViewListsTheRecordsTheEncoderWrote) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {

@@ -435,11 +435,7 @@ TEST_F(ListerScenario, LongRowsAreCutWithAMarkScrollHalfAScreenAndWrap) {
 // --width 80: a file of 80-byte records without line feeds shows one
 // record a row; a bad width is a usage error.
 TEST_F(ListerScenario, ARecordWidthLinesUpRecordsOneARow) {
-  std::string records;
-  for (int r = 0; r < 100; ++r) {
-    const std::string head = "RECORD " + std::to_string(1000 + r) + " ";
-    records += head + std::string(80 - head.size(), static_cast<char>('a' + r % 26));
-  }
+  const std::string records = FixedRecords(100);
   WriteFile(work_ / "records.fhk", ModelEncoding(records));
   TerminalSession& s = Start({kLister, "--width", "80", "records.fhk"});
   ASSERT_TRUE(RowIs(s, 2, records.substr(0, 80))) << s.screen().RowText(2);

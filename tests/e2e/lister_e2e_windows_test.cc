@@ -482,6 +482,29 @@ TEST_F(ListerScenario, SearchFindsMarksAndGoesOn) {
   EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
 }
 
+// --width 80 lines up 80-byte records one a row; W asks for another width
+// on the bottom row, and F2 wraps the rows that no longer fit.
+TEST_F(ListerScenario, ARecordWidthFromTheCommandLineOrAsked) {
+  const std::string records = FixedRecords(100);
+  WriteFile(work_ / "records.fhk", ModelEncoding(records));
+  ConsoleSession& s = StartLister("--width 80 records.fhk");
+  ASSERT_TRUE(RowIs(s, 2, records.substr(0, 80))) << s.last_screen().RowText(2);
+  ASSERT_TRUE(RowIs(s, 3, records.substr(80, 80))) << s.last_screen().RowText(3);
+  s.Type("W");
+  s.Type("120");
+  ASSERT_TRUE(RowIs(s, 0, "Rekordhossz bájtban (0: sorvégek): 120"))
+      << s.last_screen().RowText(LastRow(s.last_screen()));
+  s.Send(keys::Enter());
+  ASSERT_TRUE(RowIs(s, 3, records.substr(120, 79) + ">"))
+      << s.last_screen().RowText(Row(s.last_screen(), 3));
+  s.Send(keys::Stroke(NamedKey::kF2));
+  ASSERT_TRUE(RowIs(s, 4, records.substr(120, 80)))
+      << s.last_screen().RowText(Row(s.last_screen(), 4));
+  EXPECT_EQ(s.last_screen().RowText(Row(s.last_screen(), 5)), records.substr(200, 40));
+  s.Type("q");
+  EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+}
+
 TEST_F(ListerScenario, OutputRedirectedToAFileGetsTheDecodedBytes) {
   // Every byte value, line ends, runs long and short, zeros, and an end of
   // file mark that ends the data.

@@ -35,6 +35,17 @@ inline std::string NeedleLines(int count, std::string_view eol) {
   return s;
 }
 
+// `count` records of 80 bytes without line feeds: "RECORD 1000 " and a
+// letter of its own to the end, "RECORD 1001 ", ...
+inline std::string FixedRecords(int count) {
+  std::string records;
+  for (int r = 0; r < count; ++r) {
+    const std::string head = "RECORD " + std::to_string(1000 + r) + " ";
+    records += head + std::string(80 - head.size(), static_cast<char>('a' + r % 26));
+  }
+  return records;
+}
+
 }  // namespace fhk::e2e
 
 #endif  // FHK_TESTS_E2E_LISTER_SCENARIO_TEXT_H_
