@@ -504,12 +504,17 @@ void Viewer::StartSearch(bool forward, bool repeat) {
     message_ = SearchProblemText(request.problem);
     return;
   }
-  const std::uint64_t top = top_[current_].row;
   std::uint64_t place = View().OffsetOfPlace(top_[current_]);
-  // Again from a match on the screen: past it, or before it.
-  if (repeat && match_ && match_->begin >= place &&
-      match_->begin < View().OffsetOfRow(top + static_cast<std::uint64_t>(BodyRows()))) {
-    place = forward ? match_->begin + 1 : match_->begin;
+  // Again from a match on the screen: past it, or before it. The screen
+  // ends where the line after its last one starts (a row may take several
+  // lines, or a `*` line many rows), or with the data.
+  if (repeat && match_ && match_->begin >= place) {
+    ListView::Place after = top_[current_];
+    const auto body = static_cast<std::uint64_t>(BodyRows());
+    const bool more = View().Down(after, body) == body;
+    if (!more || match_->begin < View().OffsetOfPlace(after)) {
+      place = forward ? match_->begin + 1 : match_->begin;
+    }
   }
   search_.Start(request.pattern, forward, place);
   searching_ = true;

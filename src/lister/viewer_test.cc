@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -1050,6 +1051,33 @@ TEST(ViewerTest, AHexSearchFindsBytesAndTheHexViewMarksThem) {
   EXPECT_EQ(l.viewer.message(), "");
   EXPECT_EQ(l.viewer.top(), 123u);  // line 124 ("line 124\n" from 999)
   EXPECT_EQ(Attributes(l.Screen(), 2, 1, 5), ".MMM.");
+}
+
+// Squeezed, the hex view shows the whole file on one screen: n goes on to
+// each match in turn, below the `*` lines too, and round to the first.
+TEST(ViewerTest, NGoesOnThroughMatchesBelowSqueezedRows) {
+  const std::string zeros(4096, '\0');
+  Listed l("needle" + zeros + "needle" + zeros + "needle" + zeros);
+  l.Press(ListerKey::kNextView);
+  l.viewer.Search("needle", true);
+  EXPECT_EQ(l.viewer.top(), 0u);
+  const std::uint64_t offsets[] = {6 + 4096, 2 * (6 + 4096)};
+  for (std::uint64_t offset : offsets) {
+    l.Press(ListerKey::kNextMatch);
+    const Frame screen = l.Screen();
+    // The match's first byte marked in its row, wherever that row shows.
+    char row_offset[20];
+    std::snprintf(row_offset, sizeof row_offset, "%08llX",
+                  static_cast<unsigned long long>(offset / 16 * 16));
+    bool marked = false;
+    for (int row = 2; row < 25; ++row) {
+      if (screen.RowText(row).starts_with(row_offset)) {
+        marked = screen.At(11 + 3 * static_cast<int>(offset % 16) + (offset % 16 >= 8 ? 1 : 0), row)
+                     .attribute == kMatchAttribute;
+      }
+    }
+    EXPECT_TRUE(marked) << offset;
+  }
 }
 
 // Without capitals, a text matches in any case, accented letters too, in
