@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -333,6 +334,34 @@ TEST(ViewerTest, AVeryLongRunShowsARowAgainPastTheReach) {
     l.Press(ListerKey::kUp);
     EXPECT_EQ(l.viewer.top(), top);
   }
+}
+
+// A file of 60 MiB could hold runs for over 4 GiB of data: its offsets
+// take 9 digits until the index has read it all and found 60 MiB of
+// literals, then 8.
+TEST(ViewerTest, HexOffsetsTakeTheDigitsTheDataNeedsOnceItsSizeIsKnown) {
+  class Literals : public ByteSource {
+   public:
+    std::uint64_t size() const override { return std::uint64_t{60} << 20; }
+    ReadStatus ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
+      std::memset(buffer, 'a', count);
+      if (offset == 0 && count > 0) buffer[0] = 0;  // the header
+      return ReadStatus::kOk;
+    }
+  } file;
+  FhkIndex index(file);
+  Viewer viewer(index, "a.fhk");
+  viewer.SetSize(80, 25);
+  viewer.OnKey(ListerKey::kNextView);
+  const auto top_row = [&] {
+    Frame frame(80, 25, 0);
+    viewer.Draw(frame);
+    return frame.RowText(2).substr(0, 14);
+  };
+  EXPECT_EQ(top_row(), "000000000  61 ");
+  while (viewer.Work()) {
+  }
+  EXPECT_EQ(top_row(), "00000000  61 6");
 }
 
 TEST(ViewerTest, HexRowsAreAsWideAsTheWindowAndKeepTheirPlace) {
