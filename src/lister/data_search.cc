@@ -1,7 +1,9 @@
 #include "lister/data_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
+#include <utility>
 
 namespace fhk {
 
@@ -11,9 +13,11 @@ void DataSearch::Start(const SearchPattern& pattern, bool forward, std::uint64_t
   searcher_.emplace(pattern);
   piece_.resize(kSearchPiece);
   place_ = place;
+  found_ = false;
+  filled_ = 0;
+  reading_on_ = false;
   if (forward) {
     searcher_->StartForward(place);
-    data_.SeekOffset(place);
     return;
   }
   // A match that starts before the place may end after it, but not past
@@ -28,15 +32,29 @@ DataSearch::Outcome DataSearch::Step(std::uint64_t budget) {
 
 DataSearch::Outcome DataSearch::StepForward(std::uint64_t budget) {
   for (std::uint64_t done = 0; done < budget;) {
-    // The index reaches a piece past where the search is, so that the views
-    // can show a match there without reading the file up to it again.
-    const std::uint64_t ahead = searcher_->position() + piece_.size();
-    while (!index_.complete() && index_.status() == ReadStatus::kOk &&
-           index_.frontier().decoded < ahead) {
-      index_.Scan(kWindowSize);
+    const std::uint64_t at = searcher_->position();
+    // Up to the scan's frontier the data is read as the views read it;
+    // from there on, as the scan reads it.
+    if (!index_.complete() && index_.frontier().decoded <= at) {
+      if (index_.frontier().decoded < at) {
+        index_.Scan(kWindowSize);
+      } else {
+        done += RideAlong();
+        if (found_) return Outcome::kFound;
+      }
+      if (index_.status() != ReadStatus::kOk) return Outcome::kFailed;
+      continue;
     }
-    if (index_.status() != ReadStatus::kOk) return Outcome::kFailed;
-    const std::size_t got = data_.Read(piece_.data(), piece_.size());
+    if (!reading_on_) {
+      data_.SeekOffset(at);
+      reading_on_ = true;
+    }
+    std::size_t wanted = piece_.size();
+    if (!index_.complete()) {
+      wanted =
+          static_cast<std::size_t>(std::min<std::uint64_t>(wanted, index_.frontier().decoded - at));
+    }
+    const std::size_t got = data_.Read(piece_.data(), wanted);
     if (got == 0) return data_.status() == ReadStatus::kOk ? Outcome::kNotFound : Outcome::kFailed;
     if (std::optional<std::uint64_t> match = searcher_->Feed(std::span(piece_.data(), got))) {
       match_ = *match;
@@ -45,6 +63,42 @@ DataSearch::Outcome DataSearch::StepForward(std::uint64_t budget) {
     done += got;
   }
   return Outcome::kMore;
+}
+
+std::uint64_t DataSearch::RideAlong() {
+  reading_on_ = false;
+  filled_ = 0;
+  std::uint64_t fed = 0;
+  index_.Scan(kWindowSize, [&](const ListedItem& item) {
+    if (found_) return;
+    const auto size = static_cast<std::size_t>(item.decoded_size());
+    // A piece has room for any item (a window's literals at most).
+    static_assert(kSearchPiece >= kWindowSize);
+    if (piece_.size() - filled_ < size) {
+      fed += filled_;
+      if (FeedFilled()) return;
+    }
+    // (The final byte stands for itself, or for nothing.)
+    if (item.kind == FhkItem::Kind::kLiterals) {
+      std::memcpy(piece_.data() + filled_, item.bytes, size);
+    } else {
+      std::memset(piece_.data() + filled_, item.byte, size);
+    }
+    filled_ += size;
+  });
+  fed += filled_;
+  if (!found_) FeedFilled();
+  return fed;
+}
+
+bool DataSearch::FeedFilled() {
+  const std::size_t n = std::exchange(filled_, 0);
+  if (n == 0) return false;
+  if (std::optional<std::uint64_t> match = searcher_->Feed(std::span(piece_.data(), n))) {
+    match_ = *match;
+    found_ = true;
+  }
+  return found_;
 }
 
 DataSearch::Outcome DataSearch::StepBackward(std::uint64_t budget) {

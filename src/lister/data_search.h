@@ -1,8 +1,9 @@
 // DataSearch: a search through the listed file's decoded data, a piece at a
 // time, so that its caller can look at the keys between pieces.
 //
-// Forward it keeps the index's scan ahead of what it searches, so that the
-// rows of a match are known the moment it is found; backward it reads pieces
+// Forward it searches the data the index's scan reads as it reads it, once
+// it has caught up with the scan, so that the file is read once and the rows
+// of a match are known the moment it is found; backward it reads pieces
 // that each end where the one before began. It holds one piece of data,
 // whatever the file's size. A read that fails (or finds the file changed)
 // ends the search with kFailed; status() tells why.
@@ -45,6 +46,10 @@ class DataSearch {
  private:
   Outcome StepForward(std::uint64_t budget);
   Outcome StepBackward(std::uint64_t budget);
+  // Searches the data of one step of the index's scan; the bytes fed.
+  std::uint64_t RideAlong();
+  // Feeds piece_[0, filled_); true when that finds the match.
+  bool FeedFilled();
 
   FhkIndex& index_;
   DataReader data_;
@@ -52,6 +57,11 @@ class DataSearch {
   std::vector<std::uint8_t> piece_;
   std::uint64_t place_ = 0;  // where the search started
   std::uint64_t limit_ = 0;  // backward: where its first piece ended
+  std::size_t filled_ = 0;   // while riding along: the bytes of piece_ not fed yet
+  bool found_ = false;
+  // Whether data_ reads on from where the search is (not when it has ridden
+  // along with the scan since).
+  bool reading_on_ = false;
   std::uint64_t match_ = 0;
 };
 

@@ -16,7 +16,7 @@ FhkIndex::FhkIndex(ByteSource& source, IndexLimits limits)
   AddCheckpoint();
 }
 
-void FhkIndex::Scan(std::uint64_t budget) {
+void FhkIndex::Scan(std::uint64_t budget, const ItemVisitor& visit) {
   if (complete_ || status() != ReadStatus::kOk) return;
   const std::uint64_t stop = frontier().encoded + std::max<std::uint64_t>(budget, 1);
   ListedItem item;
@@ -30,6 +30,7 @@ void FhkIndex::Scan(std::uint64_t budget) {
           static_cast<std::size_t>(std::min<std::uint64_t>(next_checkpoint_ - here, max_literals));
     }
     if (!reader_.Next(item, max_literals)) return;  // a failed read
+    if (visit) visit(item);
     if (item.kind == FhkItem::Kind::kFinal) {
       complete_ = true;
       return;

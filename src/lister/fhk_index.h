@@ -46,8 +46,11 @@ class FhkIndex {
  public:
   explicit FhkIndex(ByteSource& source, IndexLimits limits = {});
 
-  // Reads on through about `budget` more bytes of the file (at least one item).
-  void Scan(std::uint64_t budget);
+  // Reads on through about `budget` more bytes of the file (at least one
+  // item), handing each item to `visit` as it is read (its bytes are valid
+  // only during the call).
+  using ItemVisitor = std::function<void(const ListedItem&)>;
+  void Scan(std::uint64_t budget, const ItemVisitor& visit = {});
   bool complete() const { return complete_; }
   // Not kOk once a read failed; the scan then stops for good.
   ReadStatus status() const { return reader_.status(); }
