@@ -534,11 +534,14 @@ TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
   }
 
   // F1 shows the help over the text; any key but the paging keys closes it.
+  // A frame may reach the terminal in several reads: wait for all of it.
   s.Type(keys::kF1);
-  ASSERT_TRUE(s.WaitForText("Súgó: a billentyűk"));
-  EXPECT_TRUE(s.screen().Contains("  F1  h                     ez a súgó"));
-  EXPECT_TRUE(s.screen().Contains("  /  F7,  ?                 keresés előre, hátra"));
-  EXPECT_EQ(s.screen().RowText(25).find("↑↓ Lapozás  Esc Vissza"), 0u);
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.Contains("Súgó: a billentyűk") &&
+           v.Contains("  F1  h                     ez a súgó") &&
+           v.Contains("  /  F7,  ?                 keresés előre, hátra") &&
+           v.RowText(25).find("↑↓ Lapozás  Esc Vissza") == 0;
+  })) << s.screen().RowText(25);
   s.Type("x");
   ASSERT_TRUE(RowIs(s, 2, "line 1"));
   // h shows it too, and Esc closes it without ending the viewer.
