@@ -33,7 +33,9 @@
 # 3. The viewer's first screen: the time from start-up until its first
 #    frame holds the file's first line, for both files. Target: within
 #    50 ms for the 1 GiB file. Also the time End takes to reach the last
-#    line of a file not read yet.
+#    line of a file not read yet, and how soon a key stops a search (back
+#    at the start, for a text the file does not hold, a tenth of a second
+#    in). Target: within 100 ms.
 # BUILD_DIR defaults to build/bench, configured (Release) when needed and
 # brought up to date.
 set -euo pipefail
@@ -163,3 +165,6 @@ printf '  first screen:  1 MiB %6s ms   1 GiB %6s ms (target <= 50 ms: %s)\n' \
   "${viewer[small.first_screen_ms]}" "${viewer[big.first_screen_ms]}" \
   "$(awk -v t="${viewer[big.first_screen_ms]}" 'BEGIN { print (t <= 50) ? "within" : "OVER" }')"
 printf '  End:           1 MiB %6s ms   1 GiB %6s ms\n' "${viewer[small.end_ms]}" "${viewer[big.end_ms]}"
+printf '  a key during a search: 1 MiB %6s ms   1 GiB %6s ms (target <= 100 ms: %s)\n' \
+  "${viewer[small.search_key_ms]}" "${viewer[big.search_key_ms]}" \
+  "$(awk -v t="${viewer[big.search_key_ms]}" 'BEGIN { print (t <= 100) ? "within" : "OVER" }')"

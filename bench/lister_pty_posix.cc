@@ -2,6 +2,10 @@
 // an 80x25 pseudo-terminal and prints, on standard output,
 //   first_screen_ms N   from the start until the output holds FIRST
 //   end_ms N            from pressing End until the output holds END
+//   search_key_ms N     back at the start, a search for a text the file
+//                       does not hold: from a key pressed a tenth of a
+//                       second into it (and Ctrl+L) until the screen comes
+//                       again
 //   peak_rss_kib N      the viewer's peak resident memory, after q
 // The markers are plain ASCII texts of the file's first and last rows. Exits
 // with status 1 when a marker does not come within a minute.
@@ -15,28 +19,51 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads the child's output until it holds `marker` (searched from `from`).
-bool ReadUntil(int master, std::string& output, std::size_t from, const char* marker) {
+// Reads the child's output until it holds one of `markers` (searched from
+// `from`): which one, or -1 when none came within a minute.
+int ReadUntil(int master, std::string& output, std::size_t from,
+              std::initializer_list<const char*> markers) {
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (output.find(marker, from) == std::string::npos) {
+  for (;;) {
+    int which = 0;
+    for (const char* marker : markers) {
+      if (output.find(marker, from) != std::string::npos) return which;
+      ++which;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return -1;
     pollfd fd{master, POLLIN, 0};
     if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[65536];
     ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) return false;
+    if (n <= 0) return -1;
     output.append(buffer, static_cast<std::size_t>(n));
   }
-  return true;
 }
+
+// Reads and keeps the child's output for `ms` milliseconds.
+void ReadFor(int master, std::string& output, int ms) {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  for (auto now = Clock::now(); now < until; now = Clock::now()) {
+    pollfd fd{master, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+    if (poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+    char buffer[65536];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void Send(int master, const char* keys) { (void)!write(master, keys, std::strlen(keys)); }
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -62,16 +89,31 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   std::string output;
-  if (!ReadUntil(master, output, 0, argv[3])) return 1;
+  if (ReadUntil(master, output, 0, {argv[3]}) < 0) return 1;
   const auto first = Clock::now();
   std::printf("first_screen_ms %.1f\n", Milliseconds(first - start));
 
   const std::size_t mark = output.size();
-  const char kEnd[] = "\x1b[F";
-  (void)!write(master, kEnd, sizeof kEnd - 1);
+  Send(master, "\x1b[F");
   const auto end_pressed = Clock::now();
-  if (!ReadUntil(master, output, mark, argv[4])) return 1;
+  if (ReadUntil(master, output, mark, {argv[4]}) < 0) return 1;
   std::printf("end_ms %.1f\n", Milliseconds(Clock::now() - end_pressed));
+
+  // Back at the start, a search for a text the file does not hold; a tenth
+  // of a second in, a key, which stops it and does nothing else, and Ctrl+L,
+  // which sends the whole screen again once the key has been taken. (A frame
+  // skips the cells that already show the right letter, so a message's text
+  // need not come whole: the first row of a whole screen does.)
+  std::size_t from = output.size();
+  Send(master, "g");
+  if (ReadUntil(master, output, from, {argv[3]}) < 0) return 1;
+  Send(master, "/NO-SUCH-TEXT\r");
+  ReadFor(master, output, 100);
+  from = output.size();
+  Send(master, "x\x0c");
+  const auto key_pressed = Clock::now();
+  if (ReadUntil(master, output, from, {argv[3]}) < 0) return 1;
+  std::printf("search_key_ms %.1f\n", Milliseconds(Clock::now() - key_pressed));
 
   (void)!write(master, "q", 1);
   // The terminal keeps being read until the child is gone.
