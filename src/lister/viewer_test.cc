@@ -1097,7 +1097,7 @@ TEST(ViewerTest, NGoesOnThroughMatchesBelowSqueezedRows) {
     // The match's first byte marked in its row, wherever that row shows.
     char row_offset[20];
     std::snprintf(row_offset, sizeof row_offset, "%08llX",
-                  static_cast<unsigned long long>(offset / 16 * 16));
+                  static_cast<unsigned long long>(offset - offset % 16));
     bool marked = false;
     for (int row = 2; row < 25; ++row) {
       if (screen.RowText(row).starts_with(row_offset)) {
