@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "lister/help_layout.h"
+
 namespace fhk {
 
 inline constexpr std::string_view kListerName = "Vendrako.exe";
@@ -57,10 +59,6 @@ inline constexpr std::string_view kAnyKeyExits = "Egy billenty\xFB: kil\x82p\x82
 // --- The help screen (code page 852): its title, "Súgó: a billentyűk"
 // (help: the keys), and a row for each key: the keys, and what they do.
 inline constexpr std::string_view kHelpTitle = "S\xA3g\xA2: a billenty\xFBk";
-struct HelpRow {
-  std::string_view keys;
-  std::string_view what;
-};
 inline constexpr HelpRow kHelpRows[] = {
     // ez a súgó
     {"F1  h", "ez a s\xA3g\xA2"},

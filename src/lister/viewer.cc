@@ -11,6 +11,7 @@
 #include "common/number_text.h"
 #include "console/pc_keyboard.h"
 #include "lister/data_reader.h"
+#include "lister/help_layout.h"
 #include "lister/hex_view.h"
 #include "lister/lister_texts.h"
 #include "lister/records_view.h"
@@ -25,8 +26,6 @@ constexpr std::uint64_t kWidestRow = std::uint64_t{kTextRowBytes} * 8;
 // The top bar keeps the file name's first cells, up to this many, before the
 // status line.
 constexpr int kNameReserve = 24;
-// The help's keys stand in a column this wide, its texts after it.
-constexpr int kHelpKeysWidth = 26;
 // A number typed before g or % keeps this many digits (more than 64 bits
 // hold; a larger one counts as the largest).
 constexpr std::size_t kMaxNumberDigits = 24;
@@ -258,7 +257,8 @@ void Viewer::Ask(std::string question, Answered answered) {
 }
 
 bool Viewer::OnHelpKey(ListerKey action) {
-  const std::uint64_t rows = std::size(kHelpRows) + 2;
+  // The title, an empty row, and the lines of the keys.
+  const std::uint64_t rows = HelpLines(kHelpRows, width_).size() + 2;
   const std::uint64_t body = static_cast<std::uint64_t>(BodyRows());
   const std::uint64_t last = rows > body ? rows - body : 0;
   switch (action) {
@@ -589,16 +589,17 @@ void Viewer::DrawHelp(Frame& frame) {
   const int first = BodyFirstRow();
   const int count = BodyRows();
   for (int i = 0; i < count; ++i) frame.Fill(first + i, 1, frame.width(), ' ', kBodyAttribute);
-  // The title, an empty row, and a row for each key.
+  // The title, an empty row, and the lines of the keys.
+  const std::vector<HelpLine> lines = HelpLines(kHelpRows, frame.width());
   for (int i = 0; i < count; ++i) {
     const std::uint64_t line = help_top_ + static_cast<std::uint64_t>(i);
     const int row = first + i;
     if (line == 0) {
       frame.Text(2, row, kHelpTitle, kAccentAttribute);
-    } else if (line >= 2 && line - 2 < std::size(kHelpRows)) {
-      const HelpRow& help = kHelpRows[line - 2];
-      frame.Text(3, row, help.keys, kBodyAttribute);
-      frame.Text(3 + kHelpKeysWidth, row, help.what, kBodyAttribute);
+    } else if (line >= 2 && line - 2 < lines.size()) {
+      const HelpLine& help = lines[line - 2];
+      frame.Text(help.keys_column, row, help.keys, kBodyAttribute);
+      frame.Text(help.text_column, row, help.what, kBodyAttribute);
     }
   }
 }
