@@ -57,6 +57,7 @@ TEST(HelpLayoutTest, WrapsAtSpacesAndCutsOnlyAWordLongerThanTheRoom) {
   // columns a room of 5.
   const std::vector<HelpLine> narrow = HelpLines(rows, 9);
   std::vector<std::string_view> texts;
+  texts.reserve(narrow.size());
   for (const HelpLine& line : narrow) texts.push_back(line.what);
   EXPECT_EQ(texts, (std::vector<std::string_view>{"", "aa bb", "cc", "abcde", "fghij"}));
   EXPECT_EQ(narrow[0].keys, "k");
