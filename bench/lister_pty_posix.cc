@@ -19,48 +19,35 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads the child's output until it holds one of `markers` (searched from
-// `from`): which one, or -1 when none came within a minute.
-int ReadUntil(int master, std::string& output, std::size_t from,
-              std::initializer_list<const char*> markers) {
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+// Reads what the child writes until `deadline`, or until it holds `marker`
+// (searched from `from`; none: only the deadline ends it). False once the
+// terminal is gone.
+bool ReadUntil(int master, std::string& output, Clock::time_point deadline,
+               const char* marker = nullptr, std::size_t from = 0) {
   for (;;) {
-    int which = 0;
-    for (const char* marker : markers) {
-      if (output.find(marker, from) != std::string::npos) return which;
-      ++which;
-    }
+    if (marker != nullptr && output.find(marker, from) != std::string::npos) return true;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return -1;
+    if (left.count() <= 0) return marker == nullptr;
     pollfd fd{master, POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+    if (poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
     char buffer[65536];
     ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) return -1;
+    if (n <= 0) return false;
     output.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
-// Reads and keeps the child's output for `ms` milliseconds.
-void ReadFor(int master, std::string& output, int ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  for (auto now = Clock::now(); now < until; now = Clock::now()) {
-    pollfd fd{master, POLLIN, 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-    if (poll(&fd, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
-    char buffer[65536];
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) return;
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
+// Reads until the output holds `marker` (from `from`); false when it does
+// not come within a minute.
+bool ReadUntilMarker(int master, std::string& output, std::size_t from, const char* marker) {
+  return ReadUntil(master, output, Clock::now() + std::chrono::seconds(60), marker, from);
 }
 
 void Send(int master, const char* keys) { (void)!write(master, keys, std::strlen(keys)); }
@@ -89,14 +76,14 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   std::string output;
-  if (ReadUntil(master, output, 0, {argv[3]}) < 0) return 1;
+  if (!ReadUntilMarker(master, output, 0, argv[3])) return 1;
   const auto first = Clock::now();
   std::printf("first_screen_ms %.1f\n", Milliseconds(first - start));
 
   const std::size_t mark = output.size();
   Send(master, "\x1b[F");
   const auto end_pressed = Clock::now();
-  if (ReadUntil(master, output, mark, {argv[4]}) < 0) return 1;
+  if (!ReadUntilMarker(master, output, mark, argv[4])) return 1;
   std::printf("end_ms %.1f\n", Milliseconds(Clock::now() - end_pressed));
 
   // Back at the start, a search for a text the file does not hold; a tenth
@@ -106,13 +93,13 @@ int main(int argc, char** argv) {
   // need not come whole: the first row of a whole screen does.)
   std::size_t from = output.size();
   Send(master, "g");
-  if (ReadUntil(master, output, from, {argv[3]}) < 0) return 1;
+  if (!ReadUntilMarker(master, output, from, argv[3])) return 1;
   Send(master, "/NO-SUCH-TEXT\r");
-  ReadFor(master, output, 100);
+  (void)ReadUntil(master, output, Clock::now() + std::chrono::milliseconds(100));
   from = output.size();
   Send(master, "x\x0c");
   const auto key_pressed = Clock::now();
-  if (ReadUntil(master, output, from, {argv[3]}) < 0) return 1;
+  if (!ReadUntilMarker(master, output, from, argv[3])) return 1;
   std::printf("search_key_ms %.1f\n", Milliseconds(Clock::now() - key_pressed));
 
   (void)!write(master, "q", 1);
