@@ -17,19 +17,18 @@ std::string_view FirstLine(std::string_view text, std::size_t room) {
 }  // namespace
 
 std::vector<HelpLine> HelpLines(std::span<const HelpRow> rows, int width) {
-  constexpr int kKeysColumn = 3;
-  const bool side_by_side = width >= kKeysColumn + kHelpKeysWidth + kHelpNarrowestText;
+  const bool side_by_side = width >= kHelpKeysColumn + kHelpKeysWidth + kHelpNarrowestText;
   // Beside the keys, or two cells in from them on lines of their own.
-  const int text_column = side_by_side ? kKeysColumn + kHelpKeysWidth : kKeysColumn + 2;
+  const int text_column = side_by_side ? kHelpKeysColumn + kHelpKeysWidth : kHelpKeysColumn + 2;
   const auto room = static_cast<std::size_t>(std::max(1, width - text_column + 1));
   std::vector<HelpLine> lines;
   for (const HelpRow& row : rows) {
-    if (!side_by_side && !row.keys.empty()) lines.push_back({row.keys, {}, kKeysColumn, 1});
+    if (!side_by_side && !row.keys.empty()) lines.push_back({row.keys, {}, 1});
     std::string_view keys = side_by_side ? row.keys : std::string_view();
     std::string_view rest = row.what;
     do {
       const std::string_view line = FirstLine(rest, room);
-      lines.push_back({keys, line, kKeysColumn, text_column});
+      lines.push_back({keys, line, text_column});
       keys = {};
       rest.remove_prefix(line.size());
       // The space a line ended at starts no line.

@@ -17,19 +17,18 @@ struct HelpRow {
   std::string_view what;
 };
 
-// One line of the help: the keys at `keys_column`, the text at
-// `text_column` (columns from 1).
+// The keys stand from column 3 (columns from 1), in a column this wide when
+// the window leaves the texts at least kHelpNarrowestText cells after it.
+inline constexpr int kHelpKeysColumn = 3;
+inline constexpr int kHelpKeysWidth = 26;
+inline constexpr int kHelpNarrowestText = 24;
+
+// One line of the help: keys at kHelpKeysColumn, a text at `text_column`.
 struct HelpLine {
   std::string_view keys;
   std::string_view what;
-  int keys_column = 1;
   int text_column = 1;
 };
-
-// The keys stand in a column this wide, from column 3, when the window
-// leaves the texts at least kHelpNarrowestText cells after it.
-inline constexpr int kHelpKeysWidth = 26;
-inline constexpr int kHelpNarrowestText = 24;
 
 std::vector<HelpLine> HelpLines(std::span<const HelpRow> rows, int width);
 

@@ -51,7 +51,7 @@ TEST(HelpLayoutTest, WrapsAtSpacesAndCutsOnlyAWordLongerThanTheRoom) {
   // Keys at 3, texts at 29: from 53 columns, each text beside its keys.
   const std::vector<HelpLine> wide = HelpLines(rows, 53);
   ASSERT_EQ(wide.size(), 2u);
-  EXPECT_EQ(wide[0].text_column, 3 + kHelpKeysWidth);
+  EXPECT_EQ(wide[0].text_column, kHelpKeysColumn + kHelpKeysWidth);
   EXPECT_EQ(wide[0].what, "aa bb cc");
   // Below 53 columns each text goes under its keys, from column 5: at 9
   // columns a room of 5.

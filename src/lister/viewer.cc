@@ -598,7 +598,7 @@ void Viewer::DrawHelp(Frame& frame) {
       frame.Text(2, row, kHelpTitle, kAccentAttribute);
     } else if (line >= 2 && line - 2 < lines.size()) {
       const HelpLine& help = lines[line - 2];
-      frame.Text(help.keys_column, row, help.keys, kBodyAttribute);
+      frame.Text(kHelpKeysColumn, row, help.keys, kBodyAttribute);
       frame.Text(help.text_column, row, help.what, kBodyAttribute);
     }
   }
