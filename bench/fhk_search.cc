@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "common/code_page.h"
-#include "lister/charset.h"
-#include "lister/data_search.h"
-#include "lister/fhk_index.h"
-#include "lister/listed_file.h"
-#include "lister/text_search.h"
-#include "lister/viewer.h"
+#include "lister/core/charset.h"
+#include "lister/file/data_search.h"
+#include "lister/file/fhk_index.h"
+#include "lister/file/listed_file.h"
+#include "lister/core/text_search.h"
+#include "lister/viewer/viewer.h"
 
 namespace {
 

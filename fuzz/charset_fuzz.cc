@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "lister/charset.h"
+#include "lister/core/charset.h"
 
 namespace {
 

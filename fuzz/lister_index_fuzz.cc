@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "lister/data_reader.h"
-#include "lister/fhk_index.h"
-#include "lister/record_reader.h"
+#include "lister/file/data_reader.h"
+#include "lister/file/fhk_index.h"
+#include "lister/file/record_reader.h"
 
 namespace {
 

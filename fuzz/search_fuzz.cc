@@ -11,7 +11,7 @@
 #include <optional>
 #include <span>
 
-#include "lister/text_search.h"
+#include "lister/core/text_search.h"
 
 namespace {
 

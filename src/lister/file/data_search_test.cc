@@ -1,0 +1,66 @@
+#include "lister/file/data_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "encoding/test_sources.h"
+#include "lister/file/test_files.h"
+
+namespace fhk {
+namespace {
+
+// Searches of random data from random places against std::string's find
+// and rfind: with the index scanned to a random point first (or not at
+// all), so that a forward search reads what the index has scanned, then
+// rides along with its scan; in steps of a random budget; with reads of a
+// few bytes now and then, so that items cross them everywhere.
+TEST(DataSearchTest, FindsWhatAPlainSearchOfTheDataFinds) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string source;
+    const std::size_t length = 1 + random() % (round % 10 == 0 ? 400000 : 3000);
+    while (source.size() < length) {
+      // Runs, and letters from a small alphabet so that patterns recur (no
+      // zero: a literal zero may read back as a run record).
+      source.append(random() % 5 == 0 ? 1 + random() % 300 : 1,
+                    static_cast<char>("abc\n"[random() % 4]));
+    }
+    const std::string data = DataOf(source);
+    if (data.empty()) continue;
+    const std::size_t pattern_at = random() % data.size();
+    const std::string pattern = data.substr(pattern_at, 1 + random() % 12);
+    MemorySource file(ModelEncoding(source));
+    // (At least 8 bytes: a checkpoint's first bytes are as many as the
+    // index's window holds, up to 8, and the search's reader holds 8.)
+    const std::size_t window = round % 3 == 0 ? 8 + random() % 60 : kWindowSize;
+    FhkIndex index(file, {8, 1 + random() % 512, window});
+    const std::uint64_t scanned = random() % 3 == 0 ? 0 : random() % (file.size() + 10);
+    while (!index.complete() && index.frontier().encoded < scanned) index.Scan(1 + random() % 100);
+    const bool forward = random() % 2 == 0;
+    const std::uint64_t place = random() % (index.frontier().decoded + 1);
+
+    DataSearch search(index);
+    search.Start(SearchPattern(std::span(reinterpret_cast<const std::uint8_t*>(pattern.data()),
+                                         pattern.size())),
+                 forward, place);
+    DataSearch::Outcome outcome;
+    while ((outcome = search.Step(1 + random() % 200000)) == DataSearch::Outcome::kMore) {
+    }
+    const std::size_t expected =
+        forward ? data.find(pattern, place)
+                : (place == 0 ? std::string::npos : data.rfind(pattern, place - 1));
+    const std::string what = "round " + std::to_string(round) + (forward ? ", forward" : ", back") +
+                             " from " + std::to_string(place);
+    if (expected == std::string::npos) {
+      EXPECT_EQ(outcome, DataSearch::Outcome::kNotFound) << what;
+    } else {
+      ASSERT_EQ(outcome, DataSearch::Outcome::kFound) << what;
+      EXPECT_EQ(search.match(), expected) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fhk

@@ -1,0 +1,111 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "common/code_page.h"
+#include "common/process.h"
+#include "common/run_time_error.h"
+#include "common/system_charset_posix.h"
+#include "common/write_fully_posix.h"
+#include "files/os_error.h"
+#include "lister/program/lister_system.h"
+#include "lister/program/screen_name.h"
+#include "terminal/terminal_device_posix.h"
+#include "terminal/terminal_modes_posix.h"
+
+namespace fhk {
+namespace {
+
+constexpr int kPipeSize = 1 << 20;
+
+ListerError WriteError(int error_number, std::uint64_t written) {
+  ListerError error{ListerProblem::kWriteFailed, error_number, OsErrorText(error_number)};
+  error.written = written;
+  return error;
+}
+
+// The reader of the output has gone away. For a filter that is no error
+// (`Vendrako.exe x.fhk | head`): it ends as the system ends a writer to a
+// pipe nobody reads, by SIGPIPE, which a shell reports as status 141 and
+// does not remark on. The signal is ignored until now so that every other
+// failed write comes back as an error to report.
+[[noreturn]] void EndByBrokenPipe() {
+  RunClosingSteps();
+  DieBySignal(SIGPIPE);
+}
+
+// The terminal the keys come from: the process's own (its controlling
+// terminal), or standard input where that is a terminal and the other
+// can't be opened. -1 when there is none.
+int OpenKeyboard() {
+  const int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) return fd;
+  return isatty(0) == 1 ? 0 : -1;
+}
+
+}  // namespace
+
+std::vector<std::string> ListerArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+std::unique_ptr<ConsoleDevice> OpenViewerConsole() {
+  if (isatty(1) != 1) return nullptr;
+  // The descriptor stays open until the process ends, as the device needs.
+  const int keys = OpenKeyboard();
+  if (keys < 0) return nullptr;
+  // The viewer fills the terminal at whatever size the user gives it.
+  return OpenTerminalConsole(keys, 1, BufferSizing::kFollowWindow);
+}
+
+bool StandardInputIsTerminal() { return isatty(0) == 1; }
+
+void SuspendProcess() {
+  // To the whole process group, as the terminal sends it: a job stops only
+  // when all of its processes do (fhk waiting for the lister among them).
+  // The terminal device's handler puts the terminal back before the stop,
+  // and raw again after it, waking the viewer to draw.
+  kill(0, SIGTSTP);
+}
+
+ListerError StandardOutputMissing() {
+  if (StandardOutputClosedAtStart()) return WriteError(EBADF, 0);
+  return {};
+}
+
+void PrepareStandardOutput() {
+  struct stat st;
+  if (fstat(1, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  // A 64 KiB pipe wakes its reader for every few writes: with a mebibyte,
+  // decoding to a pipe took a third to a half less time. Beyond the system's
+  // limit for unprivileged processes the pipe keeps the size it has.
+  (void)fcntl(1, F_SETPIPE_SZ, kPipeSize);
+}
+
+bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {
+  std::size_t written = 0;
+  if (WriteFully(1, reinterpret_cast<const char*>(bytes), size, kWaitForever, &written)) {
+    return true;
+  }
+  if (errno == EPIPE) EndByBrokenPipe();
+  error = WriteError(errno, written);
+  return false;
+}
+
+void WriteToStandardError(std::string_view text) {
+  // Nowhere is left to say that this failed; the status still tells.
+  (void)WriteFully(2, text.data(), text.size());
+}
+
+bool NamesAreUtf8() { return SystemCharsetIsUtf8(); }
+
+std::string NameForScreen(std::string_view name) {
+  return SystemNameToCp852(name, SystemCharsetIsUtf8(), SystemUpperHalf());
+}
+
+}  // namespace fhk
