@@ -8,8 +8,8 @@
 // reply; the rest becomes the reply's content. The typed bytes are decoded
 // and settled by a quiet gap, then the reply comes in pieces (with waits
 // shorter than the escape gap, as a terminal sends it), then the key x. The
-// keys must be those of the typed bytes alone, then x (and wheel turns, from
-// the replies that are mouse reports): anything else aborts.
+// keys must be those of the typed bytes alone, then x: anything else aborts.
+// Mouse reports give wheel turns, not keys, and are left out on both sides.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -100,8 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TakeKeys(decoder, got);
   // A control sequence with the marker < and the final M or m is a mouse
   // report (SGR 1006): a wheel turn comes out as a mouse event, never as a
-  // key, and is the one event a reply may give.
-  std::erase_if(got, [](const fhk::DecodedKey& key) { return key.mouse.has_value(); });
+  // key, and is the one event a reply may give. The typed bytes may hold
+  // mouse reports too (xterm's first form, ESC [ M and three bytes, has no
+  // marker), so the turns leave both sides: only keys are compared.
+  const auto is_mouse = [](const fhk::DecodedKey& key) { return key.mouse.has_value(); };
+  std::erase_if(got, is_mouse);
+  std::erase_if(expected, is_mouse);
   if (decoder.Waiting() || got != expected) std::abort();
   return 0;
 }
