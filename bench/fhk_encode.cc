@@ -28,7 +28,7 @@ class SilentProgress final : public fhk::EncodeObserver {
         std::chrono::steady_clock::now() - start_);
     if (meter_.Update(elapsed, source_bytes)) ++updates_;
   }
-  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override {
+  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes, fhk::RoundTrip) override {
     if (meter_.Finish(source_bytes, encoded_bytes)) ++updates_;
   }
 

@@ -1,7 +1,9 @@
 // libFuzzer target: EncodeFile and its streams over the fake handle layer,
 // against the format's model (the .fhk bytes, byte for byte) and against the
 // byte-at-a-time loop (the system calls, in their order); what its observer
-// hears only grows, never passes the data, and ends with the true totals.
+// hears only grows, never passes the data, and ends with the true totals and
+// the verdict that decoding the file bears out (exact exactly when the file
+// decodes to the source, cut exactly when a later byte 26 ended the data).
 //
 // Input: byte 0 picks how the rest becomes the source (as it is, or as
 // pairs of a byte and a count that make long runs cheaply), byte 1 the most
@@ -13,8 +15,10 @@
 #include <string>
 
 #include "common/io_status.h"
+#include "encoding/decoder.h"
 #include "encoding/encoder.h"
 #include "encoding/file_stream.h"
+#include "encoding/string_output.h"
 #include "encoding/test_byte_loop.h"
 #include "encoding/test_sources.h"
 #include "files/file_handle_fake.h"
@@ -29,14 +33,17 @@ struct Encoded {
 struct Observer final : fhk::EncodeObserver {
   std::uint64_t taken = 0, put = 0;
   bool finished = false;
+  fhk::RoundTrip round_trip = fhk::RoundTrip::kExact;
   void Progress(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override {
     if (finished || source_bytes < taken || encoded_bytes < put) std::abort();
     taken = source_bytes;
     put = encoded_bytes;
   }
-  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override {
+  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes,
+                fhk::RoundTrip verdict) override {
     Progress(source_bytes, encoded_bytes);
     finished = true;
+    round_trip = verdict;
   }
 };
 Observer g_observer;
@@ -61,6 +68,14 @@ Encoded Encode(const std::string& source, std::size_t read_chunk,
     std::abort();
   }
   return {fake.files["s.fhk"], fake.Log()};
+}
+
+std::string Decoded(const std::string& fhk) {
+  fhk::Decoder decoder;
+  fhk::StringOutput out(4096);
+  decoder.Feed(reinterpret_cast<const std::uint8_t*>(fhk.data()), fhk.size(), out);
+  if (decoder.Finish(out) != fhk::FhkError::kNone) std::abort();
+  return out.data();
 }
 
 // Sources past this size find nothing new and only slow the fuzzer down.
@@ -93,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes taken are the data's, but for an empty source's made-up 26.
   const std::uint64_t taken = source.empty() ? 0 : fhk::DataOf(source).size();
   if (!g_observer.finished || g_observer.taken != taken || g_observer.put != fast.bytes.size()) {
+    std::abort();
+  }
+  const bool cut = source.find('\x1A', 1) != std::string::npos;
+  if ((g_observer.round_trip == fhk::RoundTrip::kExact) != (Decoded(fast.bytes) == source) ||
+      (g_observer.round_trip == fhk::RoundTrip::kCut) != cut) {
     std::abort();
   }
   const Encoded plain = Encode(source, read_chunk, fhk::EncodeByteAtATime);

@@ -102,13 +102,15 @@ std::size_t LiteralStretch(const std::uint8_t* in, std::size_t pos, std::size_t 
 // straight on the two buffers writes the bytes, and makes the system calls,
 // of the byte-at-a-time loop in their order. The first run that would need a
 // refill is left untouched.
-bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead) {
+bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead,
+                        RoundTripWatch& watch) {
   if (target.state != StreamState::kWriting) return false;  // the guarded path reports it
   const std::uint8_t* in = source.buffer.data();
   const std::size_t end = source.end;
   std::size_t pos = source.position;
-  // A local, not the reference: a byte store may alias anything.
+  // Locals, not the references: a byte store may alias anything.
   std::uint8_t next = lookahead;
+  RoundTripWatch heard = watch;
   bool data_ended = false;
   {
     BufferedOutput out(target);
@@ -117,6 +119,8 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
       if (std::size_t k = LiteralStretch(in, pos, end, next); k > 0) {
         out.Put(next);
         out.Put(in + pos, k - 1);
+        heard.Run(next, 1);
+        heard.Literals(in + pos, k - 1);
         next = in[pos + k - 1];
         pos += k;
         if (in[pos] == EndOfDataByte) {
@@ -143,6 +147,7 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
       } else {
         for (std::int32_t i = 0; i < length; ++i) out.Put(byte);
       }
+      heard.Run(byte, length);
       // SourceAtEnd, still inside the buffer.
       if (in[pos] == EndOfDataByte) {
         data_ended = true;
@@ -152,6 +157,7 @@ bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lo
   }
   source.position = static_cast<std::uint16_t>(pos);
   lookahead = next;
+  watch = heard;
   return data_ended;
 }
 

@@ -14,6 +14,7 @@
 
 #include "encoding/fhk_format.h"
 #include "encoding/file_stream.h"
+#include "encoding/round_trip.h"
 
 namespace fhk {
 
@@ -21,7 +22,9 @@ namespace fhk {
 // `source`'s buffer, leaving `lookahead` as that loop would. Called right
 // after SourceAtEnd was false, so buffer[position] is data. Returns true
 // when the data ended inside the buffer (SourceAtEnd is true again).
-bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead);
+// `watch` hears every item written.
+bool EncodeBufferedRuns(FileStream& source, FileStream& target, std::uint8_t& lookahead,
+                        RoundTripWatch& watch);
 
 // ScanRun's loop for as long as it stays inside the buffer in[pos, end):
 // while the next byte is there and not EndOfDataByte, the look-ahead `next`

@@ -42,6 +42,22 @@ void EmitRun(FileStream& target, std::uint8_t run_byte, std::int32_t run_length)
 
 namespace {
 
+// How the data comes back, once the last run is written: `final_byte` is
+// the data's last byte and `source_bytes` the bytes taken.
+RoundTrip RoundTripOf(const FileStream& source, const RoundTripWatch& watch,
+                      std::uint64_t source_bytes, std::uint8_t final_byte) {
+  // The data ended at a byte 26 still waiting in the buffer: that byte and
+  // whatever follows it are not in the file. (At the true end the buffer
+  // is used up.)
+  if (source.position < source.end) return RoundTrip::kCut;
+  // A source of the single byte 26 gives the file 00 1A, which is read as
+  // the far likelier empty source.
+  if (watch.misread() || (source_bytes == 1 && final_byte == EndOfDataByte)) {
+    return RoundTrip::kDiffers;
+  }
+  return RoundTrip::kExact;
+}
+
 void Encode(FileStream& source, FileStream& target, EncodeObserver* observer) {
   // No end test before the first read: an empty source gives EndOfDataByte
   // here, and a first byte 26 is data. The byte read ahead: the first byte
@@ -51,24 +67,27 @@ void Encode(FileStream& source, FileStream& target, EncodeObserver* observer) {
   // The observer hears of the bytes read so far once per kProgressStep: one
   // comparison per buffer or run, nothing per byte.
   std::uint64_t next_report = observer != nullptr ? kProgressStep : UINT64_MAX;
+  RoundTripWatch watch;
   while (!SourceAtEnd(source)) {
     if (source.moved >= next_report) {
       observer->Progress(BytesTaken(source), BytesPut(target));
       next_report = source.moved + kProgressStep;
     }
-    if (EncodeBufferedRuns(source, target, lookahead)) continue;
+    if (EncodeBufferedRuns(source, target, lookahead, watch)) continue;
     std::uint8_t run_byte;
     std::int32_t run_length;
     ScanRun(source, lookahead, run_byte, run_length);
     EmitRun(target, run_byte, run_length);
+    watch.Run(run_byte, run_length);
   }
   WriteTargetByte(target, lookahead);
   // Counted before the closes, which empty the streams' buffers.
   const std::uint64_t source_bytes = BytesTaken(source);
   const std::uint64_t encoded_bytes = BytesPut(target);
+  const RoundTrip round_trip = RoundTripOf(source, watch, source_bytes, lookahead);
   CloseStream(source);
   CloseStream(target);
-  if (observer != nullptr) observer->Finished(source_bytes, encoded_bytes);
+  if (observer != nullptr) observer->Finished(source_bytes, encoded_bytes, round_trip);
 }
 
 }  // namespace

@@ -12,18 +12,21 @@
 #include <cstdint>
 
 #include "encoding/file_stream.h"
+#include "encoding/round_trip.h"
 
 namespace fhk {
 
 // Told how an encode goes, for a progress display: the encoder itself shows
 // nothing. Progress() comes from EncodeFile's loop about every
 // kProgressStep source bytes, never per byte; Finished() once both files are
-// closed. The counts are source bytes taken (the data's bytes) and bytes
-// written to the .fhk file.
+// closed, with how the data will come back from the .fhk file. The counts
+// are source bytes taken (the data's bytes) and bytes written to the .fhk
+// file.
 class EncodeObserver {
  public:
   virtual void Progress(std::uint64_t source_bytes, std::uint64_t encoded_bytes) = 0;
-  virtual void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) = 0;
+  virtual void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes,
+                        RoundTrip round_trip) = 0;
 
  protected:
   ~EncodeObserver() = default;

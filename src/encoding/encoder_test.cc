@@ -110,7 +110,7 @@ TEST(EncoderTest, ObserverHearsProgressAndTotals) {
       EXPECT_LE(encoded, source + 1);
       taken.push_back(source);
     }
-    void Finished(std::uint64_t source, std::uint64_t encoded) override {
+    void Finished(std::uint64_t source, std::uint64_t encoded, RoundTrip) override {
       source_bytes = source;
       encoded_bytes = encoded;
       ++finished;

@@ -23,7 +23,7 @@ std::optional<ByteString> ProgressMeter::Finish(std::uint64_t source_bytes,
 }
 
 ProgressScreen::ProgressScreen(std::optional<std::uint64_t> source_size)
-    : meter_(source_size), start_(std::chrono::steady_clock::now()) {}
+    : source_size_(source_size), meter_(source_size), start_(std::chrono::steady_clock::now()) {}
 
 void ProgressScreen::Progress(std::uint64_t source_bytes, std::uint64_t /*encoded_bytes*/) {
   // A read of the monotonic clock, without a system call on the platforms
@@ -37,8 +37,19 @@ void ProgressScreen::Progress(std::uint64_t source_bytes, std::uint64_t /*encode
   if (std::optional<ByteString> line = meter_.Update(elapsed, source_bytes)) Show(*line);
 }
 
-void ProgressScreen::Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) {
-  if (std::optional<ByteString> line = meter_.Finish(source_bytes, encoded_bytes)) Show(*line);
+void ProgressScreen::Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes,
+                              RoundTrip round_trip) {
+  const bool totals_shown = [&] {
+    std::optional<ByteString> line = meter_.Finish(source_bytes, encoded_bytes);
+    if (line) Show(*line);
+    return line.has_value();
+  }();
+  std::optional<ByteString> warning = RoundTripWarning(round_trip, source_bytes, source_size_);
+  if (!warning || !ConsoleShowsOutput()) return;
+  // Below the totals, or on the row below the text where none showed; the
+  // cursor goes on to the next line's start, as after any line.
+  if (totals_shown) WriteText("\n", 0);
+  WriteLine(warning->view(), 0);
 }
 
 void ProgressScreen::Show(const ByteString& line) {

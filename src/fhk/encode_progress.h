@@ -5,8 +5,10 @@
 // encode shows exactly the screens it always did), then a few updates a
 // second, and the totals in place of the progress once any was shown.
 // ProgressScreen hears the encoder (EncodeObserver) and writes what the
-// meter says through the console, one update per line shown; it also lets
-// an interrupt key typed during the encode end the program at once.
+// meter says through the console, one update per line shown, and at the end
+// a warning on the line below when the .fhk file will not give the source
+// back; it also lets an interrupt key typed during the encode end the
+// program at once.
 #ifndef FHK_FHK_ENCODE_PROGRESS_H_
 #define FHK_FHK_ENCODE_PROGRESS_H_
 
@@ -46,7 +48,8 @@ class ProgressScreen final : public EncodeObserver {
   explicit ProgressScreen(std::optional<std::uint64_t> source_size);
 
   void Progress(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override;
-  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes) override;
+  void Finished(std::uint64_t source_bytes, std::uint64_t encoded_bytes,
+                RoundTrip round_trip) override;
 
  private:
   void Show(const ByteString& line);
@@ -54,6 +57,7 @@ class ProgressScreen final : public EncodeObserver {
   // How often the console's input is looked at for Ctrl+C.
   static constexpr std::chrono::milliseconds kInterruptCheckInterval{50};
 
+  std::optional<std::uint64_t> source_size_;
   ProgressMeter meter_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::milliseconds last_interrupt_check_{0};

@@ -38,4 +38,22 @@ ByteString TotalsText(std::uint64_t source_bytes, std::uint64_t encoded_bytes) {
                kBytesUnit});
 }
 
+std::optional<ByteString> RoundTripWarning(RoundTrip round_trip, std::uint64_t source_bytes,
+                                           std::optional<std::uint64_t> size) {
+  switch (round_trip) {
+    case RoundTrip::kExact:
+      return std::nullopt;
+    case RoundTrip::kCut:
+      // The byte 26 that ended the data is among the bytes left out, so a
+      // file that still has its size has at least one more byte.
+      if (size && *size > source_bytes) {
+        return Join({kLeftOutOpen, GroupedNumber(*size - source_bytes), kLeftOutClose});
+      }
+      break;
+    case RoundTrip::kDiffers:
+      break;
+  }
+  return ByteString(kNotExactText);
+}
+
 }  // namespace fhk

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/byte_string.h"
+#include "encoding/round_trip.h"
 
 namespace fhk {
 
@@ -50,6 +51,17 @@ inline constexpr std::string_view kListerNotStartedText =
 inline constexpr std::string_view kBytesUnit = " b\xA0jt";
 inline constexpr std::string_view kTotalsArrow = " \x1A ";
 
+// Below the after screen's text (below the totals, where they show) when
+// the .fhk file will not give the source back byte for byte: "Figyelem: a
+// .fhk fájl nem adja vissza pontosan a forrást." (the file does not give
+// the source back exactly), and where a byte 26 cut the data short of a
+// file of known size "Figyelem: a forrás utolsó N bájtja kimaradt a .fhk
+// fájlból." (the source's last N bytes were left out of the .fhk file).
+inline constexpr std::string_view kNotExactText =
+    "Figyelem: a .fhk f\xA0jl nem adja vissza pontosan a forr\xA0st.";
+inline constexpr std::string_view kLeftOutOpen = "Figyelem: a forr\xA0s utols\xA2 ";
+inline constexpr std::string_view kLeftOutClose = " b\xA0jtja kimaradt a .fhk f\xA0jlb\xA2l.";
+
 // The source opened for an empty answer.
 inline constexpr std::string_view DefaultSourceName = "Proba";
 // The companion lister, named without a directory.
@@ -75,6 +87,11 @@ ByteString ListerText(const ByteString& file_name);
 ByteString ProgressText(std::uint64_t done, std::optional<std::uint64_t> size);
 // An encode's totals: "1 073 741 824 bájt → 12 632 261 bájt".
 ByteString TotalsText(std::uint64_t source_bytes, std::uint64_t encoded_bytes);
+// The warning for an encode whose data comes back as `round_trip` says,
+// after `source_bytes` bytes taken of a source of `size` (where known);
+// nothing when the file gives the source back exactly.
+std::optional<ByteString> RoundTripWarning(RoundTrip round_trip, std::uint64_t source_bytes,
+                                           std::optional<std::uint64_t> size);
 
 }  // namespace fhk
 

@@ -57,5 +57,32 @@ TEST(ProgramTextsTest, ListerTextIsCutAt255Bytes) {
   }
 }
 
+TEST(ProgramTextsTest, RoundTripWarningCountsWhatACutLeftOutOfAFileOfKnownSize) {
+  const std::string any = "Figyelem: a .fhk f\xA0jl nem adja vissza pontosan a forr\xA0st.";
+  const struct {
+    RoundTrip round_trip;
+    std::uint64_t taken;
+    std::optional<std::uint64_t> size;
+    std::optional<std::string> text;
+  } cases[] = {
+      {RoundTrip::kExact, 10, 10, std::nullopt},
+      {RoundTrip::kDiffers, 10, 10, any},
+      {RoundTrip::kCut, 2, 1003,
+       "Figyelem: a forr\xA0s utols\xA2 1 001 b\xA0jtja kimaradt a .fhk f\xA0jlb\xA2l."},
+      {RoundTrip::kCut, 1, 2,
+       "Figyelem: a forr\xA0s utols\xA2 1 b\xA0jtja kimaradt a .fhk f\xA0jlb\xA2l."},
+      // No size (a pipe), or one that no longer covers what was read.
+      {RoundTrip::kCut, 2, std::nullopt, any},
+      {RoundTrip::kCut, 2, 2, any},
+  };
+  for (const auto& c : cases) {
+    std::optional<ByteString> text = RoundTripWarning(c.round_trip, c.taken, c.size);
+    ASSERT_EQ(text.has_value(), c.text.has_value()) << c.taken;
+    if (text) {
+      EXPECT_EQ(text->view(), *c.text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fhk

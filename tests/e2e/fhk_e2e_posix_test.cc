@@ -483,6 +483,76 @@ TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
   EXPECT_EQ(s.SettingsDifference(), "");
 }
 
+// A .fhk file that will not give its source back says so on the after
+// screen, in the row below its text; one that will, says nothing.
+TEST_F(FhkScenario, AFileThatWillNotDecodeToItsSourceIsWarnedOf) {
+  const struct {
+    std::string source;
+    std::string row2;
+  } cases[] = {
+      {"ABC\r\n", ""},
+      {"A\0\5BC"s, "Figyelem: a .fhk fájl nem adja vissza pontosan a forrást."},
+      {"AB\x1A" + std::string(1000, 'x'),
+       "Figyelem: a forrás utolsó 1 001 bájtja kimaradt a .fhk fájlból."},
+      {"\x1A", "Figyelem: a .fhk fájl nem adja vissza pontosan a forrást."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Hex(c.source.substr(0, 8)));
+    WriteFile(work_ / "Proba", c.source);
+    TerminalSession& s = Start();
+    ASSERT_TRUE(ReachAfterScreen(s));
+    if (c.row2.empty()) {
+      // Nothing came before the key that leads on to the lister screen.
+      s.Type("x");
+      ASSERT_TRUE(s.WaitForText("program ind"));
+      EXPECT_EQ(s.output().find("Figyelem"), std::string::npos);
+    } else {
+      ASSERT_TRUE(s.WaitForText(c.row2)) << s.screen().RowText(2);
+      EXPECT_EQ(s.screen().RowText(2), c.row2);
+      EXPECT_EQ(s.screen().cursor_row(), 3);
+      EXPECT_TRUE(IsBlackOnLightGrey(s.screen().Cell(1, 2)));
+    }
+    s.Signal(SIGTERM);
+    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(s.SettingsDifference(), "");
+    session_.reset();
+  }
+}
+
+// Below the totals when a long encode showed them: a pipe, whose size is
+// not known, so the warning says no count.
+TEST_F(FhkScenario, TheWarningComesBelowTheTotals) {
+  ASSERT_EQ(mkfifo((work_ / "fifo").c_str(), 0600), 0);
+  // Read and write: the open never waits for a reader, and the pipe holds
+  // the first bytes until the program opens it.
+  const int fifo = open((work_ / "fifo").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  ASSERT_EQ(write(fifo, "AB", 2), 2);
+  TerminalSession& s = Start();
+  ASSERT_TRUE(s.WaitForText(kPrompt));
+  s.Type("fifo");
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(s.WaitForText("\"fifo\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(kAfter));
+  // The progress line comes after a second of encoding; the data ends once
+  // it shows.
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) { return v.RowText(2).ends_with(" bájt"); }))
+      << s.screen().RowText(2);
+  const std::string rest =
+      "C\x1A"
+      "left out";
+  ASSERT_EQ(write(fifo, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(fifo);
+  ASSERT_TRUE(s.WaitForText("nem adja vissza")) << s.screen().RowText(3);
+  EXPECT_EQ(s.screen().RowText(2), "3 bájt → 4 bájt");
+  EXPECT_EQ(s.screen().RowText(3), "Figyelem: a .fhk fájl nem adja vissza pontosan a forrást.");
+  EXPECT_EQ(ReadFile(work_ / "fifo.fhk"), "\0ABC"s);
+  s.Signal(SIGTERM);
+  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(s.SettingsDifference(), "");
+}
+
 // Names around the cuts of the texts built from them; the files are made
 // with the names the program will derive and the lister must receive.
 TEST_F(FhkScenario, NamesAroundTheTextCuts) {
