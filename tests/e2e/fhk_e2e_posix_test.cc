@@ -507,9 +507,11 @@ TEST_F(FhkScenario, AFileThatWillNotDecodeToItsSourceIsWarnedOf) {
       ASSERT_TRUE(s.WaitForText("program ind"));
       EXPECT_EQ(s.output().find("Figyelem"), std::string::npos);
     } else {
-      ASSERT_TRUE(s.WaitForText(c.row2)) << s.screen().RowText(2);
-      EXPECT_EQ(s.screen().RowText(2), c.row2);
-      EXPECT_EQ(s.screen().cursor_row(), 3);
+      // The line, and the cursor on the next line's start, as after any
+      // line (the two may come in separate writes).
+      ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+        return v.RowText(2) == c.row2 && v.cursor_row() == 3 && v.cursor_column() == 1;
+      })) << s.screen().RowText(2);
       EXPECT_TRUE(IsBlackOnLightGrey(s.screen().Cell(1, 2)));
     }
     s.Signal(SIGTERM);
