@@ -154,6 +154,39 @@ TEST_F(FhkScenario, TypicalRunWithAnEmptyAnswer) {
   EXPECT_EQ(ReadFile(work_ / "Proba"), source);
 }
 
+// A .fhk file that will not give its source back says so below the after
+// screen's text.
+TEST_F(FhkScenario, AFileThatWillNotDecodeToItsSourceIsWarnedOf) {
+  const struct {
+    std::string source;
+    std::string row2;
+  } cases[] = {
+      {"A\0\5BC"s, "Figyelem: a .fhk fájl nem adja vissza pontosan a forrást."},
+      {"AB\x1A" + std::string(1000, 'x'),
+       "Figyelem: a forrás utolsó 1 001 bájtja kimaradt a .fhk fájlból."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row2);
+    WriteFile(work_ / "Proba", c.source);
+    ConsoleSession& s = Start();
+    ASSERT_TRUE(s.WaitForText(kPrompt));
+    s.Send(keys::Enter());
+    ASSERT_TRUE(s.WaitForText("\"Proba\" fájl"));
+    s.Type("x");
+    ASSERT_TRUE(s.WaitUntil([&](const ConsoleScreen& screen) {
+      return screen.RowText(1) == std::string(28, ' ') + kAfter && screen.RowText(2) == c.row2;
+    })) << s.last_screen().RowText(2);
+    EXPECT_EQ(s.last_screen().Cell(1, 2).attribute, kMessageColours);
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText("fájlhoz"));
+    s.Type("x");
+    ASSERT_TRUE(WaitForRecord(s));
+    s.Type("x");
+    EXPECT_EQ(s.WaitForExit(), std::optional<std::uint32_t>(0));
+    fs::remove(record_);
+  }
+}
+
 TEST_F(FhkScenario, FailedOpenAsksAgainOnTheNextRow) {
   fs::create_directory(work_ / "adir");
   WriteFile(work_ / "Proba", "x");
