@@ -146,6 +146,11 @@ done
 if ! cmp -s <(sed 's/$/\r/' "$root/LICENSE") "$unpacked/LICENSE.txt"; then
   fail "LICENSE.txt is not LICENSE with Windows line ends"
 fi
+# A byte-order mark: Notepad reads UTF-8 without one in the ANSI code page
+# (1250 on a Hungarian Windows), and the letters come out garbled.
+if [ "$(head -c 3 "$unpacked/README.txt" | od -An -tx1 | tr -d ' ')" != efbbbf ]; then
+  fail "README.txt does not start with a UTF-8 byte-order mark"
+fi
 if [[ "$(head -n 1 "$unpacked/README.txt")" != *" $version "* ]]; then
   fail "README.txt does not name the version $version"
 fi
