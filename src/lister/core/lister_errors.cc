@@ -1,5 +1,7 @@
 #include "lister/core/lister_errors.h"
 
+#include <iterator>
+
 #include "common/hex_digit.h"
 #include "common/utf8.h"
 #include "lister/core/lister_texts.h"
@@ -20,48 +22,87 @@ ListerProblem ProblemOf(FhkError error) {
   return ListerProblem::kBadHeader;
 }
 
-std::vector<std::string> ScreenMessage(const ListerError& error) {
-  auto lines = [](std::string_view first, std::string_view second = {}) {
-    std::vector<std::string> out{std::string(first)};
-    if (!second.empty()) out.emplace_back(second);
-    return out;
-  };
-  switch (error.problem) {
-    case ListerProblem::kNone:
-      return {};
-    case ListerProblem::kNotFound:
-      return lines(kMessageCannotOpen, kMessageNotFound);
-    case ListerProblem::kNoPermission:
-      return lines(kMessageCannotOpen, kMessageNoPermission);
-    case ListerProblem::kDirectory:
-      return lines(kMessageCannotOpen, kMessageIsDirectory);
-    case ListerProblem::kNotDirectoryOnPath:
-      return lines(kMessageCannotOpen, kMessageNotDirectoryOnPath);
-    case ListerProblem::kNameTooLong:
-      return lines(kMessageCannotOpen, kMessageNameTooLong);
-    case ListerProblem::kNotRegular:
-      return lines(kMessageNotRegular);
-    case ListerProblem::kOpenFailed:
-      return lines(kMessageCannotOpen,
-                   std::string(kMessageSystemError) + " " + std::to_string(error.code));
-    case ListerProblem::kEmpty:
-      return lines(kMessageEmptyFile);
-    case ListerProblem::kHeaderOnly:
-      return lines(kMessageHeaderOnly);
-    case ListerProblem::kBadHeader:
-      return lines(kMessageBadHeader);
-    case ListerProblem::kReadFailed:
-    case ListerProblem::kWriteFailed:
-    case ListerProblem::kOutputIsInput:
-      return lines(kMessageReadFailed,
-                   std::string(kMessageSystemError) + " " + std::to_string(error.code));
-    case ListerProblem::kShrunk:
-      return lines(kMessageShrunk);
-    case ListerProblem::kChanged:
-      return lines(kMessageChanged);
+namespace {
+
+// What follows a problem's words on standard error.
+enum class LineDetail : std::uint8_t {
+  kNone,
+  kSystem,   // ": " and the system's own words
+  kWritten,  // the bytes written before it, then the system's words
+};
+
+// What each problem says on the screen (a line, and a second one: a text,
+// or with `code` the system's error number after kMessageSystemError), what
+// its line on standard error says, and the status the lister ends with.
+struct ProblemTexts {
+  ListerProblem problem;
+  std::string_view screen;
+  std::string_view screen_second;
+  bool code;
+  std::string_view line;
+  LineDetail detail;
+  int status;
+};
+
+constexpr ProblemTexts kProblems[] = {
+    {ListerProblem::kNone, {}, {}, false, kLineNoError, LineDetail::kNone, 0},
+    {ListerProblem::kNotFound, kMessageCannotOpen, kMessageNotFound, false, kLineCannotOpen,
+     LineDetail::kSystem, 1},
+    {ListerProblem::kNoPermission, kMessageCannotOpen, kMessageNoPermission, false,
+     kLineCannotOpen, LineDetail::kSystem, 1},
+    {ListerProblem::kDirectory, kMessageCannotOpen, kMessageIsDirectory, false, kLineCannotOpen,
+     LineDetail::kSystem, 1},
+    {ListerProblem::kNotDirectoryOnPath, kMessageCannotOpen, kMessageNotDirectoryOnPath, false,
+     kLineCannotOpen, LineDetail::kSystem, 1},
+    {ListerProblem::kNameTooLong, kMessageCannotOpen, kMessageNameTooLong, false, kLineCannotOpen,
+     LineDetail::kSystem, 1},
+    {ListerProblem::kNotRegular, kMessageNotRegular, {}, false, kLineNotRegular, LineDetail::kNone,
+     1},
+    {ListerProblem::kOpenFailed, kMessageCannotOpen, kMessageSystemError, true, kLineCannotOpen,
+     LineDetail::kSystem, 1},
+    {ListerProblem::kEmpty, kMessageEmptyFile, {}, false, kLineEmpty, LineDetail::kNone, 1},
+    {ListerProblem::kHeaderOnly, kMessageHeaderOnly, {}, false, kLineHeaderOnly,
+     LineDetail::kNone, 1},
+    {ListerProblem::kBadHeader, kMessageBadHeader, {}, false, kLineBadHeader, LineDetail::kNone, 1},
+    {ListerProblem::kReadFailed, kMessageReadFailed, kMessageSystemError, true, kLineReadFailed,
+     LineDetail::kSystem, 1},
+    {ListerProblem::kShrunk, kMessageShrunk, {}, false, kLineShrunk, LineDetail::kNone, 1},
+    {ListerProblem::kChanged, kMessageChanged, {}, false, kLineChanged, LineDetail::kNone, 1},
+    {ListerProblem::kWriteFailed, kMessageReadFailed, kMessageSystemError, true, kLineWriteFailed,
+     LineDetail::kWritten, 1},
+    {ListerProblem::kOutputIsInput, kMessageReadFailed, kMessageSystemError, true,
+     kLineOutputIsInput, LineDetail::kNone, 1},
+};
+
+// The table's rows stand in the order of the problems, each once.
+constexpr bool InProblemOrder() {
+  for (std::size_t i = 0; i < std::size(kProblems); ++i) {
+    if (static_cast<std::size_t>(kProblems[i].problem) != i) return false;
   }
-  return {};
+  return std::size(kProblems) == static_cast<std::size_t>(ListerProblem::kOutputIsInput) + 1;
 }
+static_assert(InProblemOrder());
+
+const ProblemTexts& TextsOf(ListerProblem problem) {
+  return kProblems[static_cast<std::size_t>(problem)];
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenMessage(const ListerError& error) {
+  const ProblemTexts& texts = TextsOf(error.problem);
+  std::vector<std::string> lines;
+  if (texts.screen.empty()) return lines;
+  lines.emplace_back(texts.screen);
+  if (texts.code) {
+    lines.push_back(std::string(texts.screen_second) + " " + std::to_string(error.code));
+  } else if (!texts.screen_second.empty()) {
+    lines.emplace_back(texts.screen_second);
+  }
+  return lines;
+}
+
+int ExitStatus(ListerProblem problem) { return TextsOf(problem).status; }
 
 namespace {
 
@@ -107,48 +148,13 @@ std::string Printable(std::string_view text, bool utf8) {
 std::string ErrorLine(std::string_view name, const ListerError& error, bool names_utf8) {
   std::string line(kListerName);
   line += ": " + Printable(name, names_utf8) + ": ";
-  switch (error.problem) {
-    case ListerProblem::kNone:
-      line += "no error";
-      break;
-    case ListerProblem::kNotFound:
-    case ListerProblem::kNoPermission:
-    case ListerProblem::kDirectory:
-    case ListerProblem::kNotDirectoryOnPath:
-    case ListerProblem::kNameTooLong:
-    case ListerProblem::kOpenFailed:
-      line += "cannot open: " + error.detail;
-      break;
-    case ListerProblem::kNotRegular:
-      line += "not a regular file";
-      break;
-    case ListerProblem::kEmpty:
-      line += "not a .fhk file: it is empty";
-      break;
-    case ListerProblem::kHeaderOnly:
-      line += "not a .fhk file: it holds only the header byte";
-      break;
-    case ListerProblem::kBadHeader:
-      line += "not a .fhk file: its first byte is not 0";
-      break;
-    case ListerProblem::kReadFailed:
-      line += "read error: " + error.detail;
-      break;
-    case ListerProblem::kShrunk:
-      line += "the file became shorter while it was read";
-      break;
-    case ListerProblem::kChanged:
-      line += "the file changed while it was read";
-      break;
-    case ListerProblem::kWriteFailed:
-      line += "cannot write the decoded data to standard output";
-      if (error.written > 0) line += " after " + std::to_string(error.written) + " bytes";
-      line += ": " + error.detail;
-      break;
-    case ListerProblem::kOutputIsInput:
-      line += "standard output is this file itself: nothing was written";
-      break;
+  const ProblemTexts& texts = TextsOf(error.problem);
+  line += texts.line;
+  if (texts.detail == LineDetail::kWritten && error.written > 0) {
+    line += " " + std::string(kLineAfter) + " " + std::to_string(error.written) + " " +
+            std::string(kLineBytes);
   }
+  if (texts.detail != LineDetail::kNone) line += ": " + error.detail;
   line += '\n';
   return line;
 }

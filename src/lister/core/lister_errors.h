@@ -2,7 +2,8 @@
 // screen in Hungarian (code page 852), or as one line on standard error.
 //
 // The system layer fills in the problem, the system's error number and its
-// own words for it; these functions only choose the texts.
+// own words for it; these functions only choose the texts, from one table
+// (lister_errors.cc) that gives each problem its texts and its exit status.
 #ifndef FHK_LISTER_CORE_LISTER_ERRORS_H_
 #define FHK_LISTER_CORE_LISTER_ERRORS_H_
 
@@ -49,6 +50,9 @@ ListerProblem ProblemOf(FhkError error);
 
 // The message for the viewer's screen, a line per entry (code page 852).
 std::vector<std::string> ScreenMessage(const ListerError& error);
+
+// The status the lister ends with after `problem` (0 for kNone).
+int ExitStatus(ListerProblem problem);
 
 // `text` safe on one line of a terminal: its control characters (C0, DEL
 // and C1) shown as \xNN, byte by byte. With `utf8` (the system's charset is

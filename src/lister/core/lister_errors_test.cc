@@ -44,5 +44,29 @@ TEST(PrintableTest, ControlCharactersAndBrokenUtf8AreShownAsHex) {
   }
 }
 
+// Every problem is told on the screen and on standard error, and ends the
+// lister with status 1; only kNone says nothing and ends it with 0.
+TEST(ListerErrorsTest, EveryProblemHasItsTextsAndItsStatus) {
+  for (int i = 0; i <= static_cast<int>(ListerProblem::kOutputIsInput); ++i) {
+    const ListerError error{static_cast<ListerProblem>(i), 5, "Input/output error", 7};
+    const bool none = error.problem == ListerProblem::kNone;
+    EXPECT_EQ(ScreenMessage(error).empty(), none) << i;
+    EXPECT_EQ(ExitStatus(error.problem), none ? 0 : 1) << i;
+    const std::string line = ErrorLine("x.fhk", error, true);
+    EXPECT_TRUE(line.starts_with("Vendrako.exe: x.fhk: ")) << line;
+    EXPECT_GT(line.size(), std::string("Vendrako.exe: x.fhk: \n").size()) << i;
+    EXPECT_TRUE(line.ends_with('\n')) << i;
+  }
+  const ListerError open{ListerProblem::kOpenFailed, 13, "Permission denied", 0};
+  EXPECT_EQ(ScreenMessage(open), (std::vector<std::string>{"A f\xA0jl nem nyithat\xA2 meg.",
+                                                          "Rendszerhiba, k\xA2"
+                                                          "dja: 13"}));
+  EXPECT_EQ(ErrorLine("x", open, true), "Vendrako.exe: x: cannot open: Permission denied\n");
+  const ListerError write{ListerProblem::kWriteFailed, 28, "No space left on device", 1234};
+  EXPECT_EQ(ErrorLine("x", write, true),
+            "Vendrako.exe: x: cannot write the decoded data to standard output after 1234 bytes: "
+            "No space left on device\n");
+}
+
 }  // namespace
 }  // namespace fhk

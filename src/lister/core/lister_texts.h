@@ -154,6 +154,26 @@ inline constexpr std::string_view kMessageShrunk =
 inline constexpr std::string_view kMessageChanged =
     "A f\xA0jl megv\xA0ltozott, mik\x94zben l\xA0tszott.";
 
+// --- The problems' words on standard error (ASCII), after "Vendrako.exe:
+// NAME: ".
+inline constexpr std::string_view kLineNoError = "no error";
+inline constexpr std::string_view kLineCannotOpen = "cannot open";
+inline constexpr std::string_view kLineNotRegular = "not a regular file";
+inline constexpr std::string_view kLineEmpty = "not a .fhk file: it is empty";
+inline constexpr std::string_view kLineHeaderOnly =
+    "not a .fhk file: it holds only the header byte";
+inline constexpr std::string_view kLineBadHeader = "not a .fhk file: its first byte is not 0";
+inline constexpr std::string_view kLineReadFailed = "read error";
+inline constexpr std::string_view kLineShrunk = "the file became shorter while it was read";
+inline constexpr std::string_view kLineChanged = "the file changed while it was read";
+// "... to standard output after 1234 bytes: No space left on device"
+inline constexpr std::string_view kLineWriteFailed =
+    "cannot write the decoded data to standard output";
+inline constexpr std::string_view kLineAfter = "after";
+inline constexpr std::string_view kLineBytes = "bytes";
+inline constexpr std::string_view kLineOutputIsInput =
+    "standard output is this file itself: nothing was written";
+
 // --- Search (code page 852).
 // "Nincs mit keresni." (nothing to search for)
 inline constexpr std::string_view kSearchEmpty = "Nincs mit keresni.";
@@ -207,6 +227,22 @@ inline constexpr std::string_view kStatusRecord = "rekord";
 inline constexpr std::string_view kStatusColumn = "oszlop";
 
 // --- The command line (ASCII).
+// What is wrong with it, each followed by the argument in quotes: "unknown
+// option '-x'", "unknown character set 'x' (known: ...)", "bad record width
+// '0' (1 to 4096)".
+inline constexpr std::string_view kCommandUnknownOption = "unknown option";
+inline constexpr std::string_view kCommandUnknownCharset = "unknown character set";
+inline constexpr std::string_view kCommandKnownCharsets = "known:";
+inline constexpr std::string_view kCommandBadWidth = "bad record width";
+inline constexpr std::string_view kCommandWidthRange = "1 to";
+inline constexpr std::string_view kCommandOneFile = "one file at a time";
+// Keys typed at a terminal are no .fhk file.
+inline constexpr std::string_view kCommandNoFile = "no file named";
+// Written whole when memory runs out, with nothing to allocate on the way.
+inline constexpr std::string_view kOutOfMemoryLine = "Vendrako.exe: out of memory\n";
+// What a directory's open error says on standard error: the system's own
+// words for the refusal (Windows's is "access denied") would not say why.
+inline constexpr std::string_view kDetailIsDirectory = "Is a directory";
 inline constexpr std::string_view kUsage =
     "usage: Vendrako.exe [--help | --version] [--charset SET] [--width N] [--]\n"
     "                    [FILE.fhk | -]\n";

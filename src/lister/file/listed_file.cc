@@ -1,15 +1,15 @@
 #include "lister/file/listed_file.h"
 
 #include "files/file_handle.h"
+#include "lister/core/lister_texts.h"
 
 namespace fhk {
 namespace {
 
 // `error` as the lister tells it: the system's number and its own words.
-// A directory is named as one: the system's words for its refusal
-// (Windows's is "access denied") would not say why.
+// A directory is named as one (kDetailIsDirectory).
 ListerError ListerErrorOf(ListerProblem problem, const FileError& error) {
-  if (error.failure == FileFailure::kDirectory) return {problem, error.system, "Is a directory"};
+  if (error.failure == FileFailure::kDirectory) return {problem, error.system, std::string(kDetailIsDirectory)};
   return {problem, error.system, OsErrorText(error.system)};
 }
 

@@ -1,5 +1,7 @@
 #include "lister/program/lister_command.h"
 
+#include "lister/core/lister_texts.h"
+
 namespace fhk {
 namespace {
 
@@ -7,6 +9,11 @@ ListerCommand Refused(std::string problem) {
   ListerCommand command;
   command.problem = std::move(problem);
   return command;
+}
+
+// "what 'argument'".
+std::string Quoted(std::string_view what, std::string_view argument) {
+  return std::string(what) + " '" + std::string(argument) + "'";
 }
 
 }  // namespace
@@ -36,28 +43,29 @@ ListerCommand ParseListerCommand(const std::vector<std::string_view>& arguments)
       return {ListerCommand::Kind::kVersion, {}, {}, {}, 0};
     } else if (options && argument.starts_with("--charset")) {
       const std::optional<std::string_view> name = value_of("--charset");
-      if (!name) return Refused("unknown option '" + std::string(argument) + "'");
+      if (!name) return Refused(Quoted(kCommandUnknownOption, argument));
       command.charset = ParseCharsetName(*name);
       if (!command.charset) {
-        return Refused("unknown character set '" + std::string(*name) +
-                       "' (known: " + std::string(KnownCharsetNames()) + ")");
+        return Refused(Quoted(kCommandUnknownCharset, *name) + " (" +
+                       std::string(kCommandKnownCharsets) + " " +
+                       std::string(KnownCharsetNames()) + ")");
       }
     } else if (options && argument.starts_with("--width")) {
       const std::optional<std::string_view> text = value_of("--width");
-      if (!text) return Refused("unknown option '" + std::string(argument) + "'");
+      if (!text) return Refused(Quoted(kCommandUnknownOption, argument));
       const std::optional<std::uint32_t> width = ParseRecordWidth(*text);
       if (!width) {
-        return Refused("bad record width '" + std::string(*text) + "' (1 to " +
+        return Refused(Quoted(kCommandBadWidth, *text) + " (" + std::string(kCommandWidthRange) + " " +
                        std::to_string(kMaxRecordWidth) + ")");
       }
       command.record_width = *width;
     } else if (options && argument.size() > 1 && argument[0] == '-') {
-      return Refused("unknown option '" + std::string(argument) + "'");
+      return Refused(Quoted(kCommandUnknownOption, argument));
     } else {
       files.push_back(argument);
     }
   }
-  if (files.size() > 1) return Refused("one file at a time");
+  if (files.size() > 1) return Refused(std::string(kCommandOneFile));
   command.kind = ListerCommand::Kind::kList;  // no name: standard input, unless it is a terminal
   if (!files.empty()) command.file = std::string(files[0]);
   return command;

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Written whole, with nothing to allocate on the way.
-constexpr std::string_view kOutOfMemoryLine = "Vendrako.exe: out of memory\n";
-
 [[noreturn]] void PrintAndEnd(std::string_view text) {
   fhk::ListerError error;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -34,7 +31,7 @@ constexpr std::string_view kOutOfMemoryLine = "Vendrako.exe: out of memory\n";
 // steps), then one line says so.
 [[noreturn]] void EndOutOfMemory() {
   fhk::RunClosingSteps();
-  fhk::WriteToStandardError(kOutOfMemoryLine);
+  fhk::WriteToStandardError(fhk::kOutOfMemoryLine);
   fhk::EndProcess(1);
 }
 
@@ -90,7 +87,7 @@ int Decode(std::string_view name) {
   }
   if (!error) return 0;
   fhk::WriteToStandardError(fhk::ErrorLine(name, error, fhk::NamesAreUtf8()));
-  return 1;
+  return fhk::ExitStatus(error.problem);
 }
 
 int RunLister(int argc, char** argv) {
@@ -110,7 +107,7 @@ int RunLister(int argc, char** argv) {
   if (command.file.empty()) {
     // Keys typed at the terminal are no .fhk file: with no name, the data
     // must come through standard input.
-    if (fhk::StandardInputIsTerminal()) return UsageError("no file named");
+    if (fhk::StandardInputIsTerminal()) return UsageError(fhk::kCommandNoFile);
     command.file = fhk::kStandardInputName;
   }
 

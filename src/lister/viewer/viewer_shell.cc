@@ -80,7 +80,7 @@ int ShowError(ConsoleDevice& device, const std::string& name, const ListerError&
   for (;;) {
     if (std::optional<KeyCode> key = TakeWaitingKeyCode()) {
       // Ctrl+Z stops the lister here too, as everywhere in the viewer.
-      if (ListerKeyFor(*key) != ListerKey::kSuspend) return 1;
+      if (ListerKeyFor(*key) != ListerKey::kSuspend) return ExitStatus(error.problem);
       if (suspend) suspend();
       shown = draw();
     } else if (WindowResized(device, shown)) {
