@@ -539,7 +539,7 @@ TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
   ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
     return v.Contains("Súgó: a billentyűk") &&
            v.Contains("  F1  h                     ez a súgó") &&
-           v.Contains("  /  F7,  ?                 keresés előre, hátra") &&
+           v.Contains("  F5                        ugrás: sor, 50%, bájt (1234b vagy 0x4D2)") &&
            v.RowText(25).find("↑↓ Lapozás  Esc Vissza") == 0;
   })) << s.screen().RowText(25);
   s.Type("x");

@@ -23,8 +23,12 @@ std::vector<HelpLine> HelpLines(std::span<const HelpRow> rows, int width) {
   const auto room = static_cast<std::size_t>(std::max(1, width - text_column + 1));
   std::vector<HelpLine> lines;
   for (const HelpRow& row : rows) {
-    if (!side_by_side && !row.keys.empty()) lines.push_back({row.keys, {}, 1});
-    std::string_view keys = side_by_side ? row.keys : std::string_view();
+    // Keys wider than their column (less the two cells before the text)
+    // stand on a line of their own, as every row's do when narrow.
+    const bool beside =
+        side_by_side && row.keys.size() + 2 <= static_cast<std::size_t>(kHelpKeysWidth);
+    if (!beside && !row.keys.empty()) lines.push_back({row.keys, {}, 1});
+    std::string_view keys = beside ? row.keys : std::string_view();
     std::string_view rest = row.what;
     do {
       const std::string_view line = FirstLine(rest, room);

@@ -1,8 +1,9 @@
 // The help screen's lines at a window's width: each key's row as a column
 // of keys and, after it, what they do, wrapped at spaces so that no text is
 // cut at the window's edge. A text's further lines leave the keys' column
-// empty; a window too narrow for both columns puts each text on lines of
-// its own below its keys. Texts are code page 852, one cell a byte. Pure.
+// empty; a window too narrow for both columns, or keys too wide for theirs,
+// put the text on lines of its own below its keys. Texts are code page 852,
+// one cell a byte. Pure.
 #ifndef FHK_LISTER_CORE_HELP_LAYOUT_H_
 #define FHK_LISTER_CORE_HELP_LAYOUT_H_
 

@@ -47,19 +47,26 @@ TEST(HelpLayoutTest, TextsFitTheWindowAndComeWhole) {
 }
 
 TEST(HelpLayoutTest, WrapsAtSpacesAndCutsOnlyAWordLongerThanTheRoom) {
-  const HelpRow rows[] = {{"k", "aa bb cc"}, {"", "abcdefghij"}};
-  // Keys at 3, texts at 29: from 53 columns, each text beside its keys.
+  const std::string long_keys(kHelpKeysWidth - 1, 'k');
+  const HelpRow rows[] = {{"k", "aa bb cc"}, {"", "abcdefghij"}, {long_keys, "dd"}};
+  // Keys at 3, texts at 29: from 53 columns, each text beside its keys,
+  // but for keys that would leave less than two cells before it.
   const std::vector<HelpLine> wide = HelpLines(rows, 53);
-  ASSERT_EQ(wide.size(), 2u);
+  ASSERT_EQ(wide.size(), 4u);
   EXPECT_EQ(wide[0].text_column, kHelpKeysColumn + kHelpKeysWidth);
   EXPECT_EQ(wide[0].what, "aa bb cc");
+  EXPECT_EQ(wide[2].keys, long_keys);
+  EXPECT_EQ(wide[2].what, "");
+  EXPECT_EQ(wide[3].keys, "");
+  EXPECT_EQ(wide[3].what, "dd");
+  EXPECT_EQ(wide[3].text_column, kHelpKeysColumn + kHelpKeysWidth);
   // Below 53 columns each text goes under its keys, from column 5: at 9
   // columns a room of 5.
   const std::vector<HelpLine> narrow = HelpLines(rows, 9);
   std::vector<std::string_view> texts;
   texts.reserve(narrow.size());
   for (const HelpLine& line : narrow) texts.push_back(line.what);
-  EXPECT_EQ(texts, (std::vector<std::string_view>{"", "aa bb", "cc", "abcde", "fghij"}));
+  EXPECT_EQ(texts, (std::vector<std::string_view>{"", "aa bb", "cc", "abcde", "fghij", "", "dd"}));
   EXPECT_EQ(narrow[0].keys, "k");
   EXPECT_EQ(narrow[1].text_column, 5);
 }

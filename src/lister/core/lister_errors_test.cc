@@ -59,8 +59,8 @@ TEST(ListerErrorsTest, EveryProblemHasItsTextsAndItsStatus) {
   }
   const ListerError open{ListerProblem::kOpenFailed, 13, "Permission denied", 0};
   EXPECT_EQ(ScreenMessage(open), (std::vector<std::string>{"A f\xA0jl nem nyithat\xA2 meg.",
-                                                          "Rendszerhiba, k\xA2"
-                                                          "dja: 13"}));
+                                                           "Rendszerhiba, k\xA2"
+                                                           "dja: 13"}));
   EXPECT_EQ(ErrorLine("x", open, true), "Vendrako.exe: x: cannot open: Permission denied\n");
   const ListerError write{ListerProblem::kWriteFailed, 28, "No space left on device", 1234};
   EXPECT_EQ(ErrorLine("x", write, true),

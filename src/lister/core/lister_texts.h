@@ -3,6 +3,9 @@
 #ifndef FHK_LISTER_CORE_LISTER_TEXTS_H_
 #define FHK_LISTER_CORE_LISTER_TEXTS_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "lister/core/help_layout.h"
@@ -58,14 +61,43 @@ inline constexpr std::string_view kAnyKeyExits = "Egy billenty\xFB: kil\x82p\x82
 
 // --- The help screen (code page 852): its title, "Súgó: a billentyűk"
 // (help: the keys), and a row for each key: the keys, and what they do.
+// The key table (viewer/lister_keys.cc) names the row of each action, and a
+// test holds each row's keys to the keys bound.
 inline constexpr std::string_view kHelpTitle = "S\xA3g\xA2: a billenty\xFBk";
+// The help's rows, in the order they show.
+enum class HelpTopic : std::uint8_t {
+  kHelp,
+  kViews,
+  kDown,
+  kUp,
+  kPageDown,
+  kPageUp,
+  kHalfPage,
+  kSideways,
+  kWrap,
+  kRecordWidth,
+  kStart,
+  kEnd,
+  kNumber,
+  kPercent,
+  kGoTo,
+  kPrompt,  // the keys of the bottom line's question (prompt.h), not the viewer's
+  kSearch,
+  kMatches,
+  kHexSearch,
+  kCharset,
+  kSqueeze,
+  kSuspend,
+  kRedraw,
+  kQuit,
+};
 inline constexpr HelpRow kHelpRows[] = {
     // ez a súgó
     {"F1  h", "ez a s\xA3g\xA2"},
     // a következő, az előző nézet: szöveg, hexa, rekordok
     {"Tab  Shift+Tab", "a k\x94vetkez\x8B, az el\x8Bz\x8B n\x82zet: sz\x94veg, hexa, rekordok"},
     // egy sorral lejjebb, feljebb (a row down, up)
-    {"\x19  j  e  Enter  Ctrl+N", "egy sorral lejjebb"},
+    {"\x19  j  e  Enter  Ctrl+N  Ctrl+E", "egy sorral lejjebb"},
     {"\x18  k  y  Ctrl+P  Ctrl+Y", "egy sorral feljebb"},
     // egy oldallal előre, vissza (a page on, back)
     {"PgDn  Sz\xA2k\x94z  f  Ctrl+F", "egy oldallal el\x8Bre"},
@@ -80,8 +112,9 @@ inline constexpr HelpRow kHelpRows[] = {
     // rekordhossz: a szöveg sorai ennyi bájtosak (0: sorvégek) (record
     // length: the text view's rows this many bytes, 0: line ends)
     {"W", "rekordhossz: ennyi b\xA0jtos sorok (0: sorv\x82gek)"},
-    // a fájl eleje, vége (the file's start, end)
-    {"Home  g  <,  End  G  >", "a f\xA0jl eleje, v\x82ge"},
+    // a fájl eleje, a fájl vége (the file's start, its end)
+    {"Home  g  <  Ctrl+Home  Ctrl+PgUp", "a f\xA0jl eleje"},
+    {"End  G  >  Ctrl+End  Ctrl+PgDn", "a f\xA0jl v\x82ge"},
     // a 12. sor (hexa nézetben bájt, rekordok nézetben rekord)
     {"12g  12G  12Home  12End",
      "a 12. sor (hexa n\x82zetben b\xA0jt, rekordok n\x82zetben rekord)"},
@@ -109,11 +142,19 @@ inline constexpr HelpRow kHelpRows[] = {
     {"*",
      "ism\x82tl\x8B"
      "d\x8B sorok egy * sorban (hexa n\x82zet), ki-be"},
+    // felfüggesztés (Unix-héjban), fg: folytatás (suspended, in a Unix
+    // shell; fg goes on)
+    {"Ctrl+Z", "felf\x81ggeszt\x82s (Unix-h\x82jban), fg: folytat\xA0s"},
     // a képernyő újrarajzolása (the screen drawn again)
     {"r  Ctrl+L", "a k\x82perny\x8B \xA3jrarajzol\xA0sa"},
     // kilépés (exit)
     {"Esc  q  Q  F10", "kil\x82p\x82s"},
 };
+static_assert(std::size(kHelpRows) == static_cast<std::size_t>(HelpTopic::kQuit) + 1);
+
+constexpr const HelpRow& HelpRowOf(HelpTopic topic) {
+  return kHelpRows[static_cast<std::size_t>(topic)];
+}
 
 // --- Error messages on the screen (code page 852).
 // "A fájl nem nyitható meg." (the file cannot be opened), then the reason.

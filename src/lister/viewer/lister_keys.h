@@ -1,15 +1,25 @@
-// The lister's keys: the console layer's key codes mapped to what they do in
-// the viewer, by one table of bindings (lister_keys.cc) that each feature
-// adds its rows to. A digit is kDigit: the viewer gathers digits into the
-// number that the next key (g, G, %) takes.
+// The lister's keys: one table (lister_keys.cc) that says, for each action,
+// the console layer's key codes that give it (with each key's name as the
+// help writes it), the viewer's handler that does it, and the help row that
+// tells it. The viewer dispatches through it and the help is checked
+// against it, so a key cannot do something the help does not say. A digit
+// is kDigit: the viewer gathers digits into the number that the next key
+// (g, G, %) takes.
 #ifndef FHK_LISTER_VIEWER_LISTER_KEYS_H_
 #define FHK_LISTER_VIEWER_LISTER_KEYS_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "console/key_reader.h"
+#include "lister/core/lister_texts.h"
 
 namespace fhk {
+
+class Viewer;
 
 enum class ListerKey : std::uint8_t {
   kNone,
@@ -43,11 +53,26 @@ enum class ListerKey : std::uint8_t {
   kAskRecordWidth,  // asks for the text view's record width
 };
 
-// One row of the key table.
-struct ListerKeyBinding {
-  KeyCode key;
-  ListerKey action;
+// A key, and its name as the help's keys column writes it (code page 852).
+struct BoundKey {
+  KeyCode code;
+  std::string_view name;
 };
+
+// The most keys one action has.
+inline constexpr std::size_t kMostKeysPerAction = 6;
+
+// One row of the key table. `keys` go up to the first without a name. A
+// null `run` is done by the viewer's shell (Ctrl+Z), not by the viewer.
+struct KeyAction {
+  ListerKey action;
+  std::array<BoundKey, kMostKeysPerAction> keys;
+  void (Viewer::*run)();
+  HelpTopic help;
+};
+
+// The table, one row per action but kNone and kDigit.
+std::span<const KeyAction> KeyActions();
 
 ListerKey ListerKeyFor(KeyCode key);
 

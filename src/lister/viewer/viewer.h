@@ -1,17 +1,17 @@
 // Viewer: the lister's full screen as a state machine, with no I/O of its
 // own beyond reading the file through the index.
 //
-// A top bar (the file's name, its size and its decoded size, and the status
-// line: the view, the row, the offset, the percent, the character set), the
-// body (one of the three views, or the help) and a bottom bar
-// (the keys). Keys move within the current view; each view keeps its own
-// place. A key code goes through the key table (lister_keys.h) to an
-// action, and each action to its handler through the table in viewer.cc.
-// Moves read only as far as the rows they show; a jump to a place the scan
-// has not reached yet (the end, a far row, a percent of a file whose
-// decoded size is not known yet), and a search, are work done a piece at a
-// time in Work(), so that its shell can show progress and let a key
-// interrupt it. Idle Work() scans on until the decoded size is known.
+// A top bar (the file's name, its sizes and the status line), the body (one
+// of the three views, or the help) and a bottom bar (the keys); bars.h draws
+// the bars, help_pager.h the help. The viewer keeps the place (each view
+// its own top row), the mode (a jump, a search, the help, a prompt, a typed
+// number) and the dispatch: a key code goes through the key table
+// (lister_keys.h) to an action and its handler here. Moves read only as far
+// as the rows they show; a jump to a place the scan has not reached yet (the
+// end, a far row, a percent of a file whose decoded size is not known yet),
+// and a search (search_session.h), are work done a piece at a time in
+// Work(), so that its shell can show progress and let a key interrupt it.
+// Idle Work() scans on until the decoded size is known.
 //
 // The bottom bar can hold a prompt (prompt.h): Ask() opens it with a
 // question and the handler its answer goes to on Enter; while it shows it
@@ -23,28 +23,30 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/key_reader.h"
-#include "lister/file/data_search.h"
-#include "lister/file/fhk_index.h"
 #include "lister/core/frame.h"
 #include "lister/core/go_to.h"
-#include "lister/views/hex_view.h"
-#include "lister/views/list_view.h"
+#include "lister/core/status_line.h"
+#include "lister/file/fhk_index.h"
+#include "lister/viewer/help_pager.h"
 #include "lister/viewer/lister_keys.h"
 #include "lister/viewer/prompt.h"
-#include "lister/core/status_line.h"
+#include "lister/viewer/search_session.h"
+#include "lister/viewer/typed_number.h"
+#include "lister/views/hex_view.h"
+#include "lister/views/list_view.h"
 #include "lister/views/text_view.h"
 
 namespace fhk {
 
 // The views, in the order Tab goes through them.
-inline constexpr int kTextView = 0;
-inline constexpr int kHexView = 1;
-inline constexpr int kRecordsView = 2;
+enum class ViewKind : std::uint8_t { kText, kHex, kRecords };
+inline constexpr int kViewCount = 3;
 
 // What the command line chose for the viewer.
 struct ViewerOptions {
@@ -91,9 +93,9 @@ class Viewer {
   // a text refused, or no match, is said on the bottom line and nothing
   // moves. n and N search again for the same from the match.
   void Search(std::string_view typed, bool forward, bool hex = false);
-  bool searching() const { return searching_; }
+  bool searching() const { return search_.searching(); }
   // A jump or a search under way: the shell shows its progress.
-  bool busy() const { return target_.has_value() || searching_; }
+  bool busy() const { return target_.has_value() || search_.searching(); }
   // What the bottom line says until the next key (code page 852).
   std::string_view message() const { return message_; }
   // Whether the file has grown since it was opened (the views show it as
@@ -106,20 +108,16 @@ class Viewer {
   // kOk unless a read failed (the index's or a view's).
   ReadStatus status() const;
 
-  int view() const { return current_; }
+  ViewKind view() const { return current_; }
   Charset charset() const { return charset_; }
-  std::uint64_t top() const { return top_[current_].row; }
+  std::uint64_t top() const { return Top().row; }
   std::uint64_t left() const { return left_; }
-  bool help_shown() const { return help_shown_; }
-  std::uint64_t top_line() const { return top_[current_].line; }
+  bool help_shown() const { return help_.shown(); }
+  std::uint64_t top_line() const { return Top().line; }
 
  private:
-  // The handler of each action: the table in viewer.cc.
-  struct Action {
-    ListerKey key;
-    void (Viewer::*run)();
-  };
-  static const Action kActions[];
+  // The key table names the handlers.
+  friend std::span<const KeyAction> KeyActions();
   // What a jump goes to: the end, a row of the current view, a data
   // offset, or a percent of the data.
   struct Target {
@@ -128,20 +126,22 @@ class Viewer {
   };
   using Answered = void (Viewer::*)(std::string_view answer);
 
-  ListView& View() { return *views_[current_]; }
+  ListView& View() { return *views_[Index(current_)]; }
+  ListView::Place& Top() { return top_[Index(current_)]; }
+  const ListView::Place& Top() const { return top_[Index(current_)]; }
+  static std::size_t Index(ViewKind view) { return static_cast<std::size_t>(view); }
   int BodyRows() const;
   int BodyFirstRow() const;
   // Scans on until the current view knows `rows` rows, or the file ends.
   void EnsureRows(std::uint64_t rows);
   // Shows `view` at the place the current one shows: the row that holds
   // the data byte at the top of the current view.
-  void ShowView(int view);
+  void ShowView(ViewKind view);
   // The top place that shows the last lines (the file's end must be known).
   ListView::Place LastTop();
   // Moves the top down by `lines`, but never past the last screenful, or up.
   void MoveDown(std::uint64_t lines);
   void MoveUp(std::uint64_t lines);
-  bool OnHelpKey(ListerKey action);
   // Stops a jump or a search under way; false when there was none.
   bool Interrupt();
   // The search for the last text, forward or backward: from the match when
@@ -149,8 +149,12 @@ class Viewer {
   void StartSearch(bool forward, bool repeat);
   void SearchOn();
   void ShowMatch(DataRange match);
-  void NextMatch() { StartSearch(search_forward_, true); }
-  void PreviousMatch() { StartSearch(!search_forward_, true); }
+  // Where the screen ends in the data: where the line after its last one
+  // starts (a row may take several lines, or a `*` line many rows); nothing
+  // when the data ends on it.
+  std::optional<std::uint64_t> ScreenEnd();
+  void NextMatch() { StartSearch(search_.forward(), true); }
+  void PreviousMatch() { StartSearch(!search_.forward(), true); }
   // / and ? ask for a text; F7 too, for hex bytes in the hex view.
   void AskSearchForward();
   void AskSearchBackward();
@@ -159,8 +163,6 @@ class Viewer {
   void SearchBackwardAnswered(std::string_view answer) { Search(answer, false); }
   void SearchHexAnswered(std::string_view answer) { Search(answer, true, true); }
   void OnPromptKey(KeyCode key);
-  // Gathers a digit, or edits the number gathered; false for other keys.
-  bool OnNumberKey(KeyCode key, ListerKey action);
 
   // Opens the prompt; `answered` gets the typed answer on Enter.
   void Ask(std::string question, Answered answered);
@@ -175,8 +177,6 @@ class Viewer {
   // known yet.
   bool ReachPlace(ListView::Place place);
   void GoToRequest(const fhk::GoToRequest& request);
-  // The number typed before the key, taken.
-  std::optional<std::uint64_t> TakeNumber();
 
   void NextView();
   void PreviousView();
@@ -195,7 +195,7 @@ class Viewer {
   void ScrollRight();
   void Quit() { running_ = false; }
   void Redraw() { repaint_ = true; }
-  void ShowHelp();
+  void ShowHelp() { help_.Open(); }
   void NextCharset();
   void ToggleSqueeze();
   // Once the index is complete, lays the views out again for the data's
@@ -214,19 +214,17 @@ class Viewer {
 
   // Where the status line says the viewer is.
   StatusPlace Place();
-  void DrawTopBar(Frame& frame);
   void DrawBottomBar(Frame& frame);
-  void DrawHelp(Frame& frame);
 
   FhkIndex& index_;
   std::string name_;
-  std::array<std::unique_ptr<ListView>, 3> views_;
-  TextView* text_;  // views_[kTextView]
-  HexView* hex_;    // views_[kHexView]
-  std::array<ListView::Place, 3> top_{};
+  std::array<std::unique_ptr<ListView>, kViewCount> views_;
+  TextView* text_;  // views_[kText]
+  HexView* hex_;    // views_[kHex]
+  std::array<ListView::Place, kViewCount> top_{};
   std::uint64_t left_ = 0;  // the text view's sideways scroll, in columns
   Charset charset_ = Charset::kCp852;
-  int current_ = 0;
+  ViewKind current_ = ViewKind::kText;
   int width_ = 80;
   int height_ = 25;
   std::optional<Target> target_;  // the jump under way
@@ -240,17 +238,10 @@ class Viewer {
   bool grown_ = false;
   bool running_ = true;
   bool repaint_ = false;
-  bool help_shown_ = false;
-  std::uint64_t help_top_ = 0;
-  DataSearch search_;
-  bool searching_ = false;
-  // The last text searched for, as ParseSearchText takes it (read again in
-  // the character set of each search), and its direction.
-  std::string search_text_;
-  bool search_forward_ = true;
-  std::optional<DataRange> match_;  // the last match found
-  std::string message_;             // on the bottom bar until the next key
-  std::string number_;              // the digits typed before a key that takes them
+  HelpPager help_;
+  SearchSession search_;
+  std::string message_;  // on the bottom bar until the next key
+  TypedNumber number_;   // the digits typed before a key that takes them
   std::optional<Prompt> prompt_;
   Answered answered_ = nullptr;
 };

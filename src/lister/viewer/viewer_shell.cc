@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "encoding/fhk_format.h"
-#include "lister/file/fhk_index.h"
 #include "lister/core/frame.h"
 #include "lister/core/lister_texts.h"
+#include "lister/file/fhk_index.h"
 #include "lister/viewer/viewer.h"
 
 namespace fhk {

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "console/console_device.h"
-#include "lister/file/listed_file.h"
 #include "lister/core/lister_errors.h"
+#include "lister/file/listed_file.h"
 #include "lister/viewer/viewer.h"
 
 namespace fhk {

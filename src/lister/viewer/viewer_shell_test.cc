@@ -9,9 +9,9 @@
 #include "console/memory_device.h"
 #include "console/pc_keyboard.h"
 #include "encoding/test_sources.h"
-#include "lister/views/list_view.h"
 #include "lister/core/lister_texts.h"
 #include "lister/file/test_files.h"
+#include "lister/views/list_view.h"
 
 namespace fhk {
 namespace {

@@ -13,8 +13,8 @@
 #include "console/pc_keyboard.h"
 #include "encoding/test_sources.h"
 #include "lister/core/lister_texts.h"
-#include "lister/views/records_view.h"
 #include "lister/file/test_files.h"
+#include "lister/views/records_view.h"
 
 namespace fhk {
 namespace {
@@ -248,7 +248,7 @@ TEST(ViewerTest, TabGoesThroughTheThreeViewsAndBack) {
   l.Press(ListerKey::kNextView);
   EXPECT_EQ(l.Row(2), "ABCCCCCD");
   l.Press(ListerKey::kPreviousView);
-  EXPECT_EQ(l.viewer.view(), 2);
+  EXPECT_EQ(l.viewer.view(), ViewKind::kRecords);
 }
 
 TEST(ViewerTest, TabKeepsThePlaceInEveryView) {
@@ -636,42 +636,42 @@ TEST(ViewerTest, ANumberBeforeAKeyGoesToThatPlaceInEachView) {
   const std::uint64_t records = RecordRows(source).size();
   struct Case {
     const char* name;
-    int view;
+    ViewKind view;
     std::string_view keys;
     std::uint64_t top;
   } cases[] = {
-      {"row 50", kTextView, "50g", 49},
-      {"G with a number", kTextView, "50G", 49},
-      {"row 0 is the first", kTextView, "0g", 0},
-      {"past the end: the last screen", kTextView, "99999999999999999999999g", 1000 - 23},
-      {"50 percent", kTextView, "50%", TextRowOf(source, size / 2)},
-      {"100 percent", kTextView, "100%", 1000 - 23},
-      {"a byte in the hex view", kHexView, "100g", 100 / 16},
-      {"its percent", kHexView, "50%", size / 2 / 16},
-      {"past its end", kHexView, "99999999g", last_hex_top},
-      {"a record", kRecordsView, "7g", 6},
-      {"past the last record", kRecordsView, "99999999g", records - 23},
-      {"F5: a row", kTextView,
+      {"row 50", ViewKind::kText, "50g", 49},
+      {"G with a number", ViewKind::kText, "50G", 49},
+      {"row 0 is the first", ViewKind::kText, "0g", 0},
+      {"past the end: the last screen", ViewKind::kText, "99999999999999999999999g", 1000 - 23},
+      {"50 percent", ViewKind::kText, "50%", TextRowOf(source, size / 2)},
+      {"100 percent", ViewKind::kText, "100%", 1000 - 23},
+      {"a byte in the hex view", ViewKind::kHex, "100g", 100 / 16},
+      {"its percent", ViewKind::kHex, "50%", size / 2 / 16},
+      {"past its end", ViewKind::kHex, "99999999g", last_hex_top},
+      {"a record", ViewKind::kRecords, "7g", 6},
+      {"past the last record", ViewKind::kRecords, "99999999g", records - 23},
+      {"F5: a row", ViewKind::kText,
        "\x85"
        "120\r",
        119},
-      {"F5: a hex offset in the text view", kTextView,
+      {"F5: a hex offset in the text view", ViewKind::kText,
        "\x85"
        "0x20\r",
        4},  // "line 5\n"
-      {"F5: a hex offset in the hex view", kHexView,
+      {"F5: a hex offset in the hex view", ViewKind::kHex,
        "\x85"
        "0x4D2\r",
        0x4D2 / 16},
-      {"F5: a decimal offset", kHexView,
+      {"F5: a decimal offset", ViewKind::kHex,
        "\x85"
        "1234b\r",
        1234 / 16},
-      {"F5: a percent", kTextView,
+      {"F5: a percent", ViewKind::kText,
        "\x85"
        "25%\r",
        TextRowOf(source, size / 4)},
-      {"F5: edited", kTextView,
+      {"F5: edited", ViewKind::kText,
        "\x85"
        "19\x08"
        "2\r",
@@ -681,7 +681,7 @@ TEST(ViewerTest, ANumberBeforeAKeyGoesToThatPlaceInEachView) {
     SCOPED_TRACE(c.name);
     Listed l(source);
     l.FinishWork();
-    for (int i = 0; i < c.view; ++i) l.Press(ListerKey::kNextView);
+    while (l.viewer.view() != c.view) l.Press(ListerKey::kNextView);
     Type(l.viewer, c.keys);
     l.FinishWork();
     EXPECT_FALSE(l.viewer.jumping());
