@@ -101,6 +101,28 @@ ListerError ReadFailure(ListedFile& file, ReadStatus status) {
   return error;
 }
 
+enum class InputOutcome : std::uint8_t {
+  kActed,    // the viewer acted on it: its work may go on
+  kResumed,  // the process was stopped and goes on
+  kEnd,      // the viewer ends
+};
+
+// A key or a turn of the wheel, to the viewer; Ctrl+Z to `suspend`.
+InputOutcome OnInput(const UserInput& input, ConsoleDevice& device, Viewer& viewer,
+                     const std::function<void()>& suspend) {
+  if (!input.key) {
+    viewer.OnWheel(input.wheel);
+    return InputOutcome::kActed;
+  }
+  if (ListerKeyFor(*input.key) == ListerKey::kSuspend) {
+    if (suspend) suspend();
+    return InputOutcome::kResumed;
+  }
+  if (!viewer.OnKey(*input.key)) return InputOutcome::kEnd;
+  if (viewer.TakeRepaint()) device.Repaint();
+  return InputOutcome::kActed;
+}
+
 }  // namespace
 
 ListerError CheckFhkStart(ListedFile& file) {
@@ -147,20 +169,9 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
       return ShowError(device, name, ReadFailure(*file, viewer.status()), suspend);
     }
     if (std::optional<UserInput> input = TakeWaitingInput()) {
-      if (!input->key) {
-        viewer.OnWheel(input->wheel);
-        working = true;
-        draw();
-        continue;
-      }
-      if (ListerKeyFor(*input->key) == ListerKey::kSuspend) {
-        if (suspend) suspend();
-        draw();
-        continue;
-      }
-      if (!viewer.OnKey(*input->key)) return 0;
-      if (viewer.TakeRepaint()) device.Repaint();
-      working = true;
+      const InputOutcome outcome = OnInput(*input, device, viewer, suspend);
+      if (outcome == InputOutcome::kEnd) return 0;
+      if (outcome == InputOutcome::kActed) working = true;
       draw();
       continue;
     }

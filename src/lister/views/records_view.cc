@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/hex_digit.h"
+#include "lister/core/lister_texts.h"
 #include "lister/file/data_place.h"
 #include "lister/views/hex_view.h"
-#include "lister/core/lister_texts.h"
 
 namespace fhk {
 namespace {
@@ -63,62 +63,68 @@ void RecordsView::Draw(const Place& top, std::uint64_t, Frame& frame, int first_
     rows_.push_back(record);
   }
   shown_ = {};
-  const int label = layout_.CellColumn(0) + 1;
   for (int i = 0; i < count && static_cast<std::size_t>(i) < rows_.size(); ++i) {
     const RecordRow& record = rows_[static_cast<std::size_t>(i)];
-    const int row = first_row + i;
     if (i == 0) shown_.begin = record.offset;
     shown_.end = record.offset + record.size;
     if (record.kind == RecordRow::Kind::kLiterals) {
-      std::uint8_t bytes[kRecordRowLiterals + 3];
-      std::memcpy(bytes, record.bytes, record.size);
-      std::size_t size = record.size;
-      if (static_cast<std::size_t>(i) + 1 < rows_.size() &&
-          rows_[static_cast<std::size_t>(i) + 1].kind == RecordRow::Kind::kLiterals) {
-        const RecordRow& next = rows_[static_cast<std::size_t>(i) + 1];
-        const std::size_t more = std::min<std::size_t>(next.size, 3);
-        std::memcpy(bytes + size, next.bytes, more);
-        size += more;
-      }
-      std::uint8_t cells[kRecordRowLiterals];
-      HexCharCells(charset_, std::span(bytes, size), record.size, cells);
-      DrawHexBytes(frame, row, layout_, record.offset, record.bytes, static_cast<int>(record.size),
-                   cells);
-      MarkHexBytes(frame, row, layout_, record.data_offset, static_cast<int>(record.size), mark_,
-                   true);
-      continue;
+      DrawLiterals(frame, first_row + i, static_cast<std::size_t>(i));
+    } else {
+      DrawRecord(frame, first_row + i, record);
     }
-    // A record's bytes in hex, without their cells, and what it stands for.
-    DrawHexBytes(frame, row, layout_, record.offset, record.bytes, 0, nullptr);
-    for (std::size_t b = 0; b < record.size; ++b) {
-      frame.Text(layout_.ByteColumn(static_cast<int>(b)) + 1, row, HexByte(record.bytes[b]),
-                 kBodyAttribute);
-    }
-    const std::uint8_t byte = record.bytes[record.size - 1];
-    const std::uint8_t cell = NextCell(charset_, std::span(&byte, 1), false).cell;
-    // A record that stands for bytes of the match shows what it stands for
-    // as the match.
-    const std::uint64_t stands_for = record.kind == RecordRow::Kind::kRun ? record.bytes[1] : 1;
-    const std::uint8_t note =
-        record.kind != RecordRow::Kind::kHeader && mark_.Meets(record.data_offset, stands_for)
-            ? kMatchAttribute
-            : kAccentAttribute;
-    switch (record.kind) {
-      case RecordRow::Kind::kHeader:
-        frame.Text(label, row, kHeaderLabel, kAccentAttribute);
-        break;
-      case RecordRow::Kind::kRun:
-        frame.Text(label, row,
-                   std::to_string(record.bytes[1]) + " " + std::string(kTimes) + " " +
-                       HexByte(byte) + " " + Quoted(cell),
-                   note);
-        break;
-      case RecordRow::Kind::kFinal:
-        frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(cell), note);
-        break;
-      case RecordRow::Kind::kLiterals:
-        break;
-    }
+  }
+}
+
+void RecordsView::DrawLiterals(Frame& frame, int row, std::size_t i) const {
+  const RecordRow& record = rows_[i];
+  std::uint8_t bytes[kRecordRowLiterals + 3];
+  std::memcpy(bytes, record.bytes, record.size);
+  std::size_t size = record.size;
+  if (i + 1 < rows_.size() && rows_[i + 1].kind == RecordRow::Kind::kLiterals) {
+    const RecordRow& next = rows_[i + 1];
+    const std::size_t more = std::min<std::size_t>(next.size, 3);
+    std::memcpy(bytes + size, next.bytes, more);
+    size += more;
+  }
+  std::uint8_t cells[kRecordRowLiterals];
+  HexCharCells(charset_, std::span(bytes, size), record.size, cells);
+  DrawHexBytes(frame, row, layout_, record.offset, record.bytes, static_cast<int>(record.size),
+               cells);
+  MarkHexBytes(frame, row, layout_, record.data_offset, static_cast<int>(record.size), mark_, true);
+}
+
+void RecordsView::DrawRecord(Frame& frame, int row, const RecordRow& record) const {
+  const int label = layout_.CellColumn(0) + 1;
+  // A record's bytes in hex, without their cells, and what it stands for.
+  DrawHexBytes(frame, row, layout_, record.offset, record.bytes, 0, nullptr);
+  for (std::size_t b = 0; b < record.size; ++b) {
+    frame.Text(layout_.ByteColumn(static_cast<int>(b)) + 1, row, HexByte(record.bytes[b]),
+               kBodyAttribute);
+  }
+  const std::uint8_t byte = record.bytes[record.size - 1];
+  const std::uint8_t cell = NextCell(charset_, std::span(&byte, 1), false).cell;
+  // A record that stands for bytes of the match shows what it stands for
+  // as the match.
+  const std::uint64_t stands_for = record.kind == RecordRow::Kind::kRun ? record.bytes[1] : 1;
+  const std::uint8_t note =
+      record.kind != RecordRow::Kind::kHeader && mark_.Meets(record.data_offset, stands_for)
+          ? kMatchAttribute
+          : kAccentAttribute;
+  switch (record.kind) {
+    case RecordRow::Kind::kHeader:
+      frame.Text(label, row, kHeaderLabel, kAccentAttribute);
+      break;
+    case RecordRow::Kind::kRun:
+      frame.Text(label, row,
+                 std::to_string(record.bytes[1]) + " " + std::string(kTimes) + " " + HexByte(byte) +
+                     " " + Quoted(cell),
+                 note);
+      break;
+    case RecordRow::Kind::kFinal:
+      frame.Text(label, row, std::string(kFinalLabel) + " " + Quoted(cell), note);
+      break;
+    case RecordRow::Kind::kLiterals:
+      break;
   }
 }
 

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "lister/file/fhk_index.h"
 #include "lister/core/hex_layout.h"
+#include "lister/file/fhk_index.h"
 #include "lister/file/item_reader.h"
-#include "lister/views/list_view.h"
 #include "lister/file/record_reader.h"
+#include "lister/views/list_view.h"
 
 namespace fhk {
 
@@ -28,6 +28,11 @@ class RecordsView : public ListView {
   std::string_view row_label() const override;
 
  private:
+  // Row `i` of rows_, literal bytes, on the frame's `row`.
+  void DrawLiterals(Frame& frame, int row, std::size_t i) const;
+  // A header, run or final record on the frame's `row`.
+  void DrawRecord(Frame& frame, int row, const RecordRow& record) const;
+
   FhkIndex& index_;
   RecordReader records_;
   ItemReader places_;            // finds the row of an offset
