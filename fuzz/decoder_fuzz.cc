@@ -1,63 +1,47 @@
 // libFuzzer target: the streaming .fhk decoder against a plain reading of the
-// format's rule, with the file fed in pieces of varying size.
+// format's rule (decoding_rule.h), with the file fed in pieces of varying
+// size, in each of the decoder's ways of stepping over literals.
 //
-// The first input byte picks the piece sizes; the rest is the file. Any
-// difference in the decoded bytes or in the verdict aborts.
+// The first input byte picks the steps and the output buffer's size, the
+// second the piece sizes; the rest is the file. Any difference in the decoded bytes
+// or in the verdict aborts. The seed corpus has literal zeros followed by
+// 0-3 and by counts, and 26s as the body, a count, a run's byte and the
+// final byte, at the ends of the 16- and 32-byte steps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "encoding/decoder.h"
+#include "encoding/decoding_rule.h"
 #include "encoding/string_output.h"
 
-namespace {
-
-// The rule, one byte at a time over the whole file: header 0; the last byte
-// is the final literal; before it, 0 COUNT BYTE with COUNT of 4 or more is a
-// run when BYTE comes before the last byte; any other byte is itself. The
-// file `00 1A` holds no data.
-fhk::FhkError Reference(const std::uint8_t* f, std::size_t n, std::string& out) {
-  if (n == 0) return fhk::FhkError::kEmpty;
-  if (f[0] != 0) return fhk::FhkError::kBadHeader;
-  if (n == 1) return fhk::FhkError::kHeaderOnly;
-  const std::size_t last = n - 1;
-  std::size_t i = 1;
-  while (i < last) {
-    if (f[i] == 0 && i + 2 < last && f[i + 1] >= 4) {
-      out.append(f[i + 1], static_cast<char>(f[i + 2]));
-      i += 3;
-    } else {
-      out += static_cast<char>(f[i++]);
-    }
-  }
-  // `00 1A`: an empty source's file, no data.
-  if (n > 2 || f[last] != 26) out += static_cast<char>(f[last]);
-  return fhk::FhkError::kNone;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   const unsigned seed = data[0];
-  ++data;
-  --size;
+  const unsigned pieces = data[1];
+  data += 2;
+  size -= 2;
 
   std::string expected;
-  const fhk::FhkError expected_error = Reference(data, size, expected);
+  const fhk::FhkError expected_error = fhk::DecodeByTheRule(data, size, expected);
 
-  // Every other seed takes the sixteen-byte steps on a processor with wider.
-  fhk::Decoder decoder((seed & 2) != 0 ? fhk::DecoderSteps::kSixteenBytes
-                                       : fhk::DecoderSteps::kWidest);
-  // An output buffer of 1 to 64 bytes, so that the decoded data keeps
-  // crossing its end, with and without room for sixteen-byte steps.
-  fhk::StringOutput out(1 + (seed >> 2));
-  // Pieces of 1 to 16 bytes in a pattern taken from the seed, or all at once.
+  // Half the seeds take the widest steps this processor has, a quarter the
+  // sixteen-byte ones, a quarter the plain words.
+  const fhk::DecoderSteps steps = (seed & 2) == 0   ? fhk::DecoderSteps::kWidest
+                                  : (seed & 1) == 0 ? fhk::DecoderSteps::kSixteenBytes
+                                                    : fhk::DecoderSteps::kPlainWords;
+  fhk::Decoder decoder(steps);
+  // An output buffer of 1 to 48 bytes, so that the decoded data keeps
+  // crossing its end, with and without room for a step, or of 64 to 1024.
+  const unsigned buffer = seed >> 2;
+  fhk::StringOutput out(buffer < 48 ? 1 + buffer : 64 * (buffer - 47));
+  // Pieces of 1 to `pieces` bytes in a pattern taken from the seed, or all
+  // at once: pieces longer than a step and a byte let the steps run.
   std::size_t at = 0;
   unsigned step = seed;
   while (at < size) {
-    std::size_t piece = seed == 0 ? size : 1 + (step & 15);
+    std::size_t piece = pieces == 0 ? size : 1 + step % pieces;
     step = step * 5 + 1;
     if (piece > size - at) piece = size - at;
     decoder.Feed(data + at, piece, out);

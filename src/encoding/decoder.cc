@@ -32,67 +32,101 @@ std::uint64_t Load8(const std::uint8_t* p) {
 }
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 // The bits that are set in a byte of MinEncodedRun or more.
 constexpr std::uint64_t kCountBits = kOnes * static_cast<std::uint8_t>(~3u);
 
-// The index of the first 0 among the word's eight bytes, or 8. (The lowest
-// flagged byte is the first zero; flags above it may be false.)
-int FirstZeroIn(std::uint64_t word) {
-  const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-  return zeros == 0 ? 8 : std::countr_zero(zeros) / 8;
+// The high bit of each byte of the word that is not 0, and no other bit.
+// (Exact for every byte, unlike the usual test for the first zero: the
+// sum cannot carry into the next byte.)
+std::uint64_t NonZeroBytes(std::uint64_t word) {
+  return (((word & kLows) + kLows) | word) & kHighs;
 }
 
-// The first place after `zero`, a 0 with no count after it (a literal), where
-// a run record may begin. A byte is only a marker when a count follows it:
-// eight bytes at a time go by when none of the eight after them is one (a
-// file of zeros is all literal zeros).
-const std::uint8_t* PastLiteralZero(const std::uint8_t* zero, const std::uint8_t* end) {
-  const std::uint8_t* q = zero;
-  while (end - q >= 9 && (Load8(q + 1) & kCountBits) == 0) q += 8;
-  return q == zero ? zero + 1 : q;
+// The places among word's eight bytes where a run record may begin: a 0
+// whose next byte (in `next`, the word one byte further on) is a count.
+// One bit per byte, its high bit.
+std::uint64_t MarkersIn(std::uint64_t word, std::uint64_t next) {
+  return ~NonZeroBytes(word) & NonZeroBytes(next & kCountBits) & kHighs;
 }
 
-// The first 0 in [p, end), or end. Stretches of data between run records are
-// mostly short: a few words are looked at here before memchr is called.
-const std::uint8_t* FindZero(const std::uint8_t* p, const std::uint8_t* end) {
-  for (int words = 0; words < 4 && end - p >= 8; ++words, p += 8) {
-    if (const int at = FirstZeroIn(Load8(p)); at < 8) return p + at;
-  }
-  const void* zero = std::memchr(p, RunMarker, static_cast<std::size_t>(end - p));
-  return zero == nullptr ? end : static_cast<const std::uint8_t*>(zero);
-}
+// A 0 is the first byte of a run record when the byte after it is a count,
+// of MinEncodedRun or more; a 0 followed by a smaller byte is a literal, and
+// so is a 0 followed by 0 (the second may begin a record). So the steps below
+// stop only at a 0 whose next byte is a count: data with literal zeros goes
+// as fast as data without. Each step looks at kWidth bytes and the one after
+// them, so it needs kWidth + 1 bytes of data; it returns a mask of the
+// places among the kWidth where a record may begin, the first lowest.
 
-// A step of the hot loop: copies kWidth bytes from `from` to `to` and
-// returns the index of the first 0 among them, or kWidth.
-struct SixteenByteStep {
+// Sixteen bytes a step in plain words, for a processor without vectors.
+struct WordStep {
   static constexpr int kWidth = 16;
-  static int Copy(const std::uint8_t* from, std::uint8_t* to) {
-#if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-    const unsigned zeros =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    return zeros == 0 ? 16 : std::countr_zero(zeros);
-#else
+  // One bit a byte, the first lowest, as a vector's byte mask gives it.
+  static unsigned WordMarkers(const std::uint8_t* from) {
+    const std::uint64_t high_bits = MarkersIn(Load8(from), Load8(from + 1));
+    // Gathers bit 7 of each byte into the top byte (every partial product
+    // lands on a bit of its own, so nothing carries), then moves it down.
+    return static_cast<unsigned>(((high_bits >> 7) * 0x0102040810204080ull) >> 56);
+  }
+  static unsigned Markers(const std::uint8_t* from) {
+    return WordMarkers(from) | WordMarkers(from + 8) << 8;
+  }
+  // Copies the sixteen bytes to `to` as well.
+  static unsigned CopyMarkers(const std::uint8_t* from, std::uint8_t* to) {
     std::memcpy(to, from, 16);
-    const int first = FirstZeroIn(Load8(from));
-    return first < 8 ? first : 8 + FirstZeroIn(Load8(from + 8));
-#endif
+    return Markers(from);
   }
 };
+
+#if defined(__SSE2__)
+// Sixteen bytes a step with SSE2, which every x86-64 processor has.
+struct SseStep {
+  static constexpr int kWidth = 16;
+  static unsigned MarkersAt(__m128i bytes, const std::uint8_t* from) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+    const __m128i counts = _mm_and_si128(next, _mm_set1_epi8(static_cast<char>(kCountBits)));
+    const __m128i zero = _mm_setzero_si128();
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+    const auto small = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(counts, zero)));
+    return zeros & ~small;
+  }
+  static unsigned Markers(const std::uint8_t* from) {
+    return MarkersAt(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), from);
+  }
+  static unsigned CopyMarkers(const std::uint8_t* from, std::uint8_t* to) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    return MarkersAt(bytes, from);
+  }
+};
+using SixteenByteStep = SseStep;
+#else
+using SixteenByteStep = WordStep;
+#endif
 
 #if FHK_DECODER_AVX2
 // Text-like data (short stretches of literals between run records) spends
 // most of its time in the step: twice as wide, it took a fifth less time.
 struct AvxStep {
   static constexpr int kWidth = 32;
-  __attribute__((target("avx2"))) static int Copy(const std::uint8_t* from, std::uint8_t* to) {
+  __attribute__((target("avx2"))) static unsigned MarkersAt(__m256i bytes,
+                                                            const std::uint8_t* from) {
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 1));
+    const __m256i counts = _mm256_and_si256(next, _mm256_set1_epi8(static_cast<char>(kCountBits)));
+    const __m256i zero = _mm256_setzero_si256();
+    const auto zeros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, zero)));
+    const auto small = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(counts, zero)));
+    return zeros & ~small;
+  }
+  __attribute__((target("avx2"))) static unsigned Markers(const std::uint8_t* from) {
+    return MarkersAt(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), from);
+  }
+  __attribute__((target("avx2"))) static unsigned CopyMarkers(const std::uint8_t* from,
+                                                              std::uint8_t* to) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes);
-    const unsigned zeros = static_cast<unsigned>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
-    return zeros == 0 ? 32 : std::countr_zero(zeros);
+    return MarkersAt(bytes, from);
   }
 };
 #endif
@@ -100,12 +134,21 @@ struct AvxStep {
 // The first place in [p, end) where a run record may begin: a 0 followed by
 // a count, or a 0 that is the last byte given (what follows it decides).
 // Every byte before it is a literal. `end` if there is none.
-const std::uint8_t* NextMarker(const std::uint8_t* p, const std::uint8_t* end) {
-  for (;;) {
-    const std::uint8_t* zero = FindZero(p, end);
-    if (zero == end || end - zero == 1 || zero[1] >= MinEncodedRun) return zero;
-    p = PastLiteralZero(zero, end);
+template <typename Step>
+const std::uint8_t* FindMarker(const std::uint8_t* p, const std::uint8_t* end) {
+  for (; end - p > Step::kWidth; p += Step::kWidth) {
+    if (const unsigned markers = Step::Markers(p); markers != 0) {
+      return p + std::countr_zero(markers);
+    }
   }
+  for (; p < end; ++p) {
+    if (*p == RunMarker && (end - p == 1 || p[1] >= MinEncodedRun)) return p;
+  }
+  return end;
+}
+
+const std::uint8_t* NextMarker(const std::uint8_t* p, const std::uint8_t* end) {
+  return FindMarker<SixteenByteStep>(p, end);
 }
 
 // Puts the data in[0, size) decodes to, a middle part of the body; returns
@@ -116,17 +159,10 @@ std::size_t DecodeBody(const std::uint8_t* in, std::size_t size, DecodedOutput& 
   const std::uint8_t* const end = in + size;
   const std::uint8_t* p = in;
   for (;;) {
-    p = out.PutUntilZero<Step>(p, end);
-    // All taken, or a last 0 that the next byte settles.
-    if (end - p <= 1) return static_cast<std::size_t>(p - in);
-    if (p[1] < MinEncodedRun) {
-      const std::uint8_t* q = PastLiteralZero(p, end);
-      out.Put(p, static_cast<std::size_t>(q - p));
-      p = q;
-      continue;
-    }
-    // A run record, when a byte follows it (the record's byte is not the
-    // file's final byte).
+    p = out.PutUntilMarker<Step>(p, end);
+    // All taken, or a 0 that the bytes after it settle: a run record needs
+    // its count, its byte, and one more byte (its byte is not the file's
+    // final byte).
     if (end - p <= 3) return static_cast<std::size_t>(p - in);
     out.PutRun(p[2], p[1]);
     p += 3;
@@ -153,7 +189,7 @@ std::size_t (*BodyDecoderFor(DecoderSteps steps))(const std::uint8_t*, std::size
   }();
   if (steps == DecoderSteps::kWidest && has_avx2) return DecodeBodyWithAvx;
 #endif
-  (void)steps;
+  if (steps == DecoderSteps::kPlainWords) return DecodeBody<WordStep>;
   return DecodeBody<SixteenByteStep>;
 }
 
@@ -204,33 +240,33 @@ FhkItem NextItem(const std::uint8_t* in, std::size_t size, bool at_end) {
 
 // Most stretches of data between run records are short, and one pass that
 // copies as it looks is fastest for them; a stretch that goes on past this
-// many steps is long, and the library's search and copy, each far wider
-// than a step, win.
+// many steps is long, and a search without stores followed by the library's
+// copy, far wider than a step, wins.
 constexpr int kFusedSteps = 8;
 
 template <typename Step>
-const std::uint8_t* DecodedOutput::PutUntilZero(const std::uint8_t* p, const std::uint8_t* end) {
-  // A step at a time, the 0 and what follows it stored too (the next bytes
-  // put overwrite them): the data and the buffer both need room for a whole
-  // step. One pass over the data, where finding the 0 first and copying
-  // after would be two.
+const std::uint8_t* DecodedOutput::PutUntilMarker(const std::uint8_t* p, const std::uint8_t* end) {
+  // A step at a time, the marker and what follows it stored too (the next
+  // bytes put overwrite them): the buffer needs room for a whole step, and
+  // the data a byte more (the step looks at the byte after it). One pass
+  // over the data, where finding the marker first and copying after would
+  // be two.
   constexpr int kWidth = Step::kWidth;
   std::uint8_t* to = at_;
   std::uint8_t* const room_end = end_;  // a local: the stores below may alias members
-  for (int steps = 0; steps < kFusedSteps && end - p >= kWidth && room_end - to >= kWidth;
-       ++steps) {
-    const int taken = Step::Copy(p, to);
-    p += taken;
-    to += taken;
-    if (taken < kWidth) {
-      at_ = to;
-      return p;
+  for (int steps = 0; steps < kFusedSteps && end - p > kWidth && room_end - to >= kWidth; ++steps) {
+    if (const unsigned markers = Step::CopyMarkers(p, to); markers != 0) {
+      const int taken = std::countr_zero(markers);
+      at_ = to + taken;
+      return p + taken;
     }
+    p += kWidth;
+    to += kWidth;
   }
   at_ = to;
-  const std::uint8_t* zero = FindZero(p, end);
-  Put(p, static_cast<std::size_t>(zero - p));
-  return zero;
+  const std::uint8_t* marker = FindMarker<Step>(p, end);
+  Put(p, static_cast<std::size_t>(marker - p));
+  return marker;
 }
 
 void DecodedOutput::PutInPieces(const std::uint8_t* bytes, std::size_t count) {

@@ -84,11 +84,12 @@ class DecodedOutput {
       PutRunInPieces(byte, count);
     }
   }
-  // Puts the bytes from `p` on up to the first 0 before `end`, and returns
-  // where that 0 is (`end` if there is none), Step::kWidth bytes a step.
-  // The decoder's hot loop (decoder.cc has the steps).
+  // Puts the bytes from `p` on up to the first place before `end` where a
+  // run record may begin (a 0 followed by a count, or a 0 that is the last
+  // byte given), and returns it (`end` if there is none), Step::kWidth
+  // bytes a step. The decoder's hot loop (decoder.cc has the steps).
   template <typename Step>
-  const std::uint8_t* PutUntilZero(const std::uint8_t* p, const std::uint8_t* end);
+  const std::uint8_t* PutUntilMarker(const std::uint8_t* p, const std::uint8_t* end);
   // Hands on what has been put and not yet drained.
   void Flush() {
     if (at_ != begin_) Drain();
@@ -118,10 +119,11 @@ class DecodedOutput {
   std::uint8_t* end_ = nullptr;
 };
 
-// How wide the decoder's steps over literal bytes are: the widest this
-// processor has (32 bytes with AVX2), or 16 bytes on any (for tests, so
-// that both ways are checked on a machine with the wider one).
-enum class DecoderSteps : std::uint8_t { kWidest, kSixteenBytes };
+// How the decoder steps over literal bytes: the widest way this processor
+// has (32 bytes with AVX2), 16 bytes (SSE2 where the build has it), or 16
+// bytes in plain words as where it has no vectors (the last two for tests,
+// so that every way is checked on a machine with the widest).
+enum class DecoderSteps : std::uint8_t { kWidest, kSixteenBytes, kPlainWords };
 
 class Decoder {
  public:

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <random>
 #include <string>
 #include <vector>
 
+#include "encoding/decoding_rule.h"
 #include "encoding/encoder.h"
 #include "encoding/file_stream.h"
 #include "encoding/string_output.h"
@@ -35,12 +38,14 @@ Decoded DecodeWith(DecoderSteps steps, const std::string& fhk, std::size_t piece
 
 // Feeds `fhk` in pieces of `piece` bytes (0: all at once), into an output
 // buffer of `buffer` bytes, with the widest steps this processor has; the
-// sixteen-byte steps must give the same.
+// sixteen-byte steps and the plain words must give the same.
 Decoded Decode(const std::string& fhk, std::size_t piece = 0, std::size_t buffer = 7) {
   Decoded widest = DecodeWith(DecoderSteps::kWidest, fhk, piece, buffer);
-  const Decoded sixteen = DecodeWith(DecoderSteps::kSixteenBytes, fhk, piece, buffer);
-  EXPECT_EQ(widest.data, sixteen.data);
-  EXPECT_EQ(widest.error, sixteen.error);
+  for (DecoderSteps steps : {DecoderSteps::kSixteenBytes, DecoderSteps::kPlainWords}) {
+    const Decoded other = DecodeWith(steps, fhk, piece, buffer);
+    EXPECT_EQ(Hex(widest.data), Hex(other.data)) << "steps " << static_cast<int>(steps);
+    EXPECT_EQ(widest.error, other.error);
+  }
   return widest;
 }
 
@@ -203,6 +208,88 @@ TEST(DecoderTest, StretchesOfEveryLengthAroundTheSteps) {
       EXPECT_EQ(Decode(fhk, 0, buffer).data, data) << length << ", buffer " << buffer;
       EXPECT_EQ(Decode(fhk_zero, 0, buffer).data, data_zero) << length << ", buffer " << buffer;
     }
+  }
+}
+
+// The steps stop only at a 0 followed by a count: a 0 (alone, after another
+// 0, or two apart) followed by every kind of byte, at every place around the
+// ends of the 16- and 32-byte steps, fed whole and in pieces that cut
+// between the 0 and the byte after it, against the rule.
+TEST(DecoderTest, ZerosAtEveryPlaceOfTheSteps) {
+  std::string letters;
+  for (int i = 0; i < 100; ++i) letters += static_cast<char>('a' + i % 26);
+  const std::string befores[] = {Bytes({0}), Bytes({0, 0}), Bytes({0, 2, 0})};
+  for (std::size_t at = 0; at <= 70; ++at) {
+    for (const std::string& before : befores) {
+      for (int next : {0, 1, 3, 4, 5, 26, 255}) {
+        std::string body = letters;
+        body.replace(at, before.size() + 1, before + Bytes({next}));
+        const std::string fhk = Bytes({0}) + body + "Z";
+        const std::string expected = DecodeByTheRule(fhk);
+        // Pieces ending on the 0 and on the byte after it, and of a step's
+        // width with and without the byte past it.
+        const std::size_t zero_end = 1 + at + before.size();
+        for (std::size_t piece : {std::size_t{0}, zero_end, zero_end + 1, std::size_t{16},
+                                  std::size_t{17}, std::size_t{32}, std::size_t{33}}) {
+          for (std::size_t buffer : {std::size_t{7}, std::size_t{4096}}) {
+            ASSERT_EQ(Hex(Decode(fhk, piece, buffer).data), Hex(expected))
+                << "at " << at << ", " << Hex(before) << " " << next << ", pieces of " << piece;
+          }
+        }
+      }
+    }
+  }
+}
+
+// 26 ends the source data, so it stands in odd places of a file: the whole
+// body, a count, a run's byte, the byte after a literal 0, the final byte,
+// and the last byte of a step.
+TEST(DecoderTest, TwentySixesEverywhere) {
+  std::string step_long(31, 'x');
+  const struct {
+    std::string fhk;
+    std::string data;
+  } cases[] = {
+      {Bytes({0, 26}), ""},
+      {Bytes({0, 26, 26}), Bytes({26, 26})},
+      {Bytes({0, 0, 26, 0x41, 0x42}), std::string(26, 'A') + "B"},
+      {Bytes({0, 0, 5, 26, 0x42}), std::string(5, '\x1A') + "B"},
+      {Bytes({0, 0, 3, 26, 0, 26}), Bytes({0, 3, 26, 0, 26})},
+      {Bytes({0, 0x41, 0, 26, 0x42}), Bytes({0x41, 0, 26, 0x42})},
+      {Bytes({0}) + step_long + Bytes({0, 26, 0x41, 0x42}), step_long + std::string(26, 'A') + "B"},
+      {Bytes({0}) + step_long + Bytes({26, 0, 26}), step_long + Bytes({26, 0, 26})},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(DecodeByTheRule(c.fhk), c.data) << Hex(c.fhk);
+    for (std::size_t piece : {0u, 1u, 2u, 3u, 32u, 33u}) {
+      EXPECT_EQ(Hex(Decode(c.fhk, piece).data), Hex(c.data))
+          << Hex(c.fhk) << ", pieces of " << piece;
+    }
+  }
+}
+
+// Files of text with literal zeros (about one byte in five a 0 followed by
+// 1-3), with now and then a 0 followed by a count, against the rule, in
+// pieces of any size (refills that cut between a 0 and its next byte).
+TEST(DecoderTest, DataWithLiteralZeros) {
+  std::mt19937 random(2626);
+  for (int round = 0; round < 400; ++round) {
+    std::string fhk = Bytes({0});
+    const std::size_t length = 1 + random() % 3000;
+    while (fhk.size() < length) {
+      const auto kind = random() % 100;
+      if (kind < 20) {
+        fhk += Bytes({0, static_cast<int>(1 + random() % 3)});
+      } else if (kind < 22) {
+        fhk += Bytes({0, static_cast<int>(4 + random() % 252), static_cast<int>(random() % 256)});
+      } else {
+        fhk += static_cast<char>(kind < 23 ? 26 : 'a' + random() % 26);
+      }
+    }
+    const std::size_t piece = round % 4 == 0 ? 0 : 1 + random() % 100;
+    const std::size_t buffer = 1 + random() % 300;
+    ASSERT_EQ(Decode(fhk, piece, buffer).data, DecodeByTheRule(fhk))
+        << "round " << round << ", pieces of " << piece << ", buffer " << buffer;
   }
 }
 
