@@ -265,7 +265,13 @@ const std::uint8_t* DecodedOutput::PutUntilMarker(const std::uint8_t* p, const s
   }
   at_ = to;
   const std::uint8_t* marker = FindMarker<Step>(p, end);
-  Put(p, static_cast<std::size_t>(marker - p));
+  const auto count = static_cast<std::size_t>(marker - p);
+  if (count >= stretch_from_) {
+    Flush();
+    PutStretch(p, count);
+  } else {
+    Put(p, count);
+  }
   return marker;
 }
 

@@ -107,6 +107,15 @@ class DecodedOutput {
   // Takes filled()[0, filled_size()) and calls SetBuffer with room to fill
   // (the same buffer or another one).
   virtual void Drain() = 0;
+  // From now on a stretch of literals of at least `size` bytes that the
+  // decoder finds whole in its input goes to PutStretch instead of the
+  // buffer, after what the buffer holds has been drained. (Never, unless a
+  // derived class asks for it.)
+  void PutStretchesFrom(std::size_t size) { stretch_from_ = size; }
+  // Takes bytes[0, count), valid only during the call.
+  virtual void PutStretch(const std::uint8_t* bytes, std::size_t count) {
+    PutInPieces(bytes, count);
+  }
 
  private:
   static constexpr std::size_t kRunSlack = 15;
@@ -117,6 +126,7 @@ class DecodedOutput {
   std::uint8_t* begin_ = nullptr;
   std::uint8_t* at_ = nullptr;
   std::uint8_t* end_ = nullptr;
+  std::size_t stretch_from_ = static_cast<std::size_t>(-1);
 };
 
 // How the decoder steps over literal bytes: the widest way this processor

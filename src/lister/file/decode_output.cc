@@ -17,9 +17,10 @@ std::unique_ptr<std::uint8_t[]> NewBuffer(std::size_t size) {
 // room again; the caller stops at its next look at error().
 class WritingOutput final : public DecodedOutput {
  public:
-  explicit WritingOutput(const WriteFunction& write)
+  WritingOutput(const WriteFunction& write, OutputKind kind)
       : write_(write), buffer_(NewBuffer(kDecodeOutputBuffer)) {
     SetBuffer(buffer_.get(), kDecodeOutputBuffer);
+    if (kind == OutputKind::kPipe) PutStretchesFrom(kDirectStretch);
   }
 
   // Writes what is left; the first failure.
@@ -32,14 +33,18 @@ class WritingOutput final : public DecodedOutput {
 
  private:
   void Drain() override {
-    if (!error_) {
-      if (write_(filled(), filled_size(), error_)) {
-        written_ += filled_size();
-      } else {
-        error_.written += written_;  // what went out before, with the write's own part
-      }
-    }
+    Write(filled(), filled_size());
     SetBuffer(buffer_.get(), kDecodeOutputBuffer);
+  }
+  void PutStretch(const std::uint8_t* bytes, std::size_t count) override { Write(bytes, count); }
+
+  void Write(const std::uint8_t* bytes, std::size_t count) {
+    if (error_) return;
+    if (write_(bytes, count, error_)) {
+      written_ += count;
+    } else {
+      error_.written += written_;  // what went out before, with the write's own part
+    }
   }
 
   const WriteFunction& write_;
@@ -50,10 +55,10 @@ class WritingOutput final : public DecodedOutput {
 
 }  // namespace
 
-ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write) {
+ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write, OutputKind kind) {
   std::unique_ptr<std::uint8_t[]> input = NewBuffer(kDecodeInputBuffer);
   Decoder decoder;
-  WritingOutput output(write);
+  WritingOutput output(write, kind);
   for (;;) {
     ListerError error;
     const long n = read(input.get(), kDecodeInputBuffer, error);

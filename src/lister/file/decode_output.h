@@ -2,7 +2,8 @@
 // standard output is not a terminal.
 //
 // Reads the file in order through the Decoder into an output buffer, and
-// writes the buffer whole each time it is full. Memory is the two buffers,
+// writes the buffer whole each time it is full (to a pipe, long stretches
+// of literals go out from the input buffer in between). Memory is the two buffers,
 // whatever the file's size. Nothing is written for a file that is not a .fhk
 // file; the first failure (a read, a write, the format) ends it and is
 // returned, after what was decoded before a failed read has been written.
@@ -30,7 +31,15 @@ using ReadFunction = std::function<long(std::uint8_t* buffer, std::size_t size, 
 using WriteFunction =
     std::function<bool(const std::uint8_t* bytes, std::size_t size, ListerError&)>;
 
-ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write);
+// Where the data goes. A pipe takes long stretches of literals straight
+// from the input buffer, a copy fewer; a file takes whole buffers only (more
+// and smaller writes cost a file more than the copy saves).
+enum class OutputKind : std::uint8_t { kFile, kPipe };
+// Stretches of literals from this long go to a pipe from the input buffer.
+inline constexpr std::size_t kDirectStretch = 16 * 1024;
+
+ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write,
+                      OutputKind kind = OutputKind::kFile);
 
 }  // namespace fhk
 

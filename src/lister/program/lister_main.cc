@@ -79,11 +79,11 @@ int Decode(std::string_view name) {
   // `> x.fhk` has already emptied it, and is told the same way.
   if (!error && opened.file->IsStandardOutput()) error.problem = fhk::ListerProblem::kOutputIsInput;
   if (!error) {
-    fhk::PrepareStandardOutput();
+    const fhk::OutputKind output = fhk::PrepareStandardOutput();
     fhk::ListedFile& file = *opened.file;
     error = fhk::DecodeAll([&file](std::uint8_t* buffer, std::size_t size,
                                    fhk::ListerError& e) { return file.ReadNext(buffer, size, e); },
-                           fhk::WriteToStandardOutput);
+                           fhk::WriteToStandardOutput, output);
   }
   if (!error) return 0;
   fhk::WriteToStandardError(fhk::ErrorLine(name, error, fhk::NamesAreUtf8()));

@@ -16,6 +16,7 @@
 
 #include "console/console_device.h"
 #include "lister/core/lister_errors.h"
+#include "lister/file/decode_output.h"
 
 namespace fhk {
 
@@ -40,9 +41,10 @@ void SuspendProcess();
 // process started); nothing when it can.
 ListerError StandardOutputMissing();
 // Readies standard output for a stream of decoded data: a pipe is given
-// room for a mebibyte where the system allows it (best effort), so that the
-// lister and its reader take turns far less often.
-void PrepareStandardOutput();
+// room for a mebibyte where the system allows it (best effort, nothing said
+// when it does not), so that the lister and its reader take turns far less
+// often. Says whether it is a pipe (on Windows it is taken as a file).
+OutputKind PrepareStandardOutput();
 // Writes all of bytes[0, size) to standard output; false with `error`
 // filled in (and error.written: how many of the bytes went out) when it
 // refuses them. A reader that has gone away (a pipe that nobody reads any

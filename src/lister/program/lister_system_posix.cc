@@ -78,13 +78,14 @@ ListerError StandardOutputMissing() {
   return {};
 }
 
-void PrepareStandardOutput() {
+OutputKind PrepareStandardOutput() {
   struct stat st;
-  if (fstat(1, &st) != 0 || !S_ISFIFO(st.st_mode)) return;
+  if (fstat(1, &st) != 0 || !S_ISFIFO(st.st_mode)) return OutputKind::kFile;
   // A 64 KiB pipe wakes its reader for every few writes: with a mebibyte,
   // decoding to a pipe took a third to a half less time. Beyond the system's
   // limit for unprivileged processes the pipe keeps the size it has.
   (void)fcntl(1, F_SETPIPE_SZ, kPipeSize);
+  return OutputKind::kPipe;
 }
 
 bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {

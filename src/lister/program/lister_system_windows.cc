@@ -68,7 +68,9 @@ ListerError StandardOutputMissing() {
 }
 
 // A pipe's buffer is set by its maker here.
-void PrepareStandardOutput() {}
+// Decoded data goes out in whole buffers to a pipe too: the lister's reader
+// on Windows was never measured for the shorter writes.
+OutputKind PrepareStandardOutput() { return OutputKind::kFile; }
 
 bool WriteToStandardOutput(const std::uint8_t* bytes, std::size_t size, ListerError& error) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
