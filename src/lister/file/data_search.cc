@@ -1,33 +1,40 @@
 #include "lister/file/data_search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <span>
 #include <utility>
 
 namespace fhk {
 
-DataSearch::DataSearch(FhkIndex& index) : index_(index), data_(index) {}
+DataSearch::DataSearch(FhkIndex& index, std::size_t piece)
+    : index_(index), data_(index), piece_size_(piece) {}
 
 void DataSearch::Start(const SearchPattern& pattern, bool forward, std::uint64_t place) {
   searcher_.emplace(pattern);
-  piece_.resize(kSearchPiece);
   place_ = place;
+  forward_ = forward;
   found_ = false;
   filled_ = 0;
   reading_on_ = false;
   if (forward) {
+    piece_.resize(piece_size_);
     searcher_->StartForward(place);
     return;
   }
+  finder_.emplace(pattern);
+  piece_.resize(piece_size_ + pattern.size());
+  kept_ = 0;
+  in_stretch_ = false;
   // A match that starts before the place may end after it, but not past
   // the data known to be there.
-  searcher_->StartBackward(std::min(place + pattern.size() - 1, index_.frontier().decoded));
-  limit_ = searcher_->position();
+  limit_ = std::min(place + pattern.size() - 1, index_.frontier().decoded);
+  back_end_ = limit_;
 }
 
 DataSearch::Outcome DataSearch::Step(std::uint64_t budget) {
-  return searcher_->forward() ? StepForward(budget) : StepBackward(budget);
+  return forward_ ? StepForward(budget) : StepBackward(budget);
 }
 
 DataSearch::Outcome DataSearch::StepForward(std::uint64_t budget) {
@@ -74,6 +81,7 @@ std::uint64_t DataSearch::RideAlong() {
     const auto size = static_cast<std::size_t>(item.decoded_size());
     // A piece has room for any item (a window's literals at most).
     static_assert(kSearchPiece >= kWindowSize);
+    assert(size <= piece_.size());
     if (piece_.size() - filled_ < size) {
       fed += filled_;
       if (FeedFilled()) return;
@@ -101,20 +109,39 @@ bool DataSearch::FeedFilled() {
   return found_;
 }
 
+void DataSearch::StartStretch() {
+  stretch_start_ = index_.CheckpointBefore(back_end_);
+  stretch_end_ = std::min(back_end_ + size() - 1, limit_);
+  data_.SeekOffset(stretch_start_);
+  kept_ = 0;
+  in_stretch_ = true;
+}
+
 DataSearch::Outcome DataSearch::StepBackward(std::uint64_t budget) {
   for (std::uint64_t done = 0; done < budget;) {
-    const std::uint64_t end = searcher_->position();
-    if (end == 0) return Outcome::kNotFound;
-    const std::uint64_t start = end > piece_.size() ? end - piece_.size() : 0;
-    const auto wanted = static_cast<std::size_t>(end - start);
-    data_.SeekOffset(start);
+    if (!in_stretch_) {
+      if (back_end_ == 0) return Outcome::kNotFound;
+      StartStretch();
+    }
+    const std::uint64_t at = data_.offset();
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(piece_size_, stretch_end_ - at));
+    if (wanted == 0) {
+      in_stretch_ = false;
+      back_end_ = stretch_start_;
+      if (found_) return Outcome::kFound;
+      continue;
+    }
     // The data was there when the search started: a piece that comes short
     // is a file that changed, or a read that failed.
-    if (data_.Read(piece_.data(), wanted) != wanted) return Outcome::kFailed;
-    if (std::optional<std::uint64_t> match = searcher_->Feed(std::span(piece_.data(), wanted))) {
-      match_ = *match;
-      return Outcome::kFound;
+    if (data_.Read(piece_.data() + kept_, wanted) != wanted) return Outcome::kFailed;
+    const std::size_t n = kept_ + wanted;
+    if (std::optional<std::size_t> match = finder_->Last(std::span(piece_.data(), n))) {
+      match_ = at - kept_ + *match;
+      found_ = true;
     }
+    kept_ = std::min(n, size() - 1);
+    std::memmove(piece_.data(), piece_.data() + n - kept_, kept_);
     done += wanted;
   }
   return Outcome::kMore;
@@ -123,7 +150,7 @@ DataSearch::Outcome DataSearch::StepBackward(std::uint64_t budget) {
 int DataSearch::Percent() const {
   const std::uint64_t at = searcher_->position();
   std::uint64_t done = 0, total = 0;
-  if (searcher_->forward()) {
+  if (forward_) {
     // Until the scan is complete, the data's size is reckoned from how
     // much data the file has held so far.
     const FhkPosition& f = index_.frontier();
@@ -136,7 +163,7 @@ int DataSearch::Percent() const {
     done = at - place_;
     total = end > place_ ? end - place_ : 0;
   } else {
-    done = limit_ - at;
+    done = limit_ - back_end_;
     total = limit_;
   }
   if (total == 0) return 0;

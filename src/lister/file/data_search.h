@@ -3,8 +3,10 @@
 //
 // Forward it searches the data the index's scan reads as it reads it, once
 // it has caught up with the scan, so that the file is read once and the rows
-// of a match are known the moment it is found; backward it reads pieces
-// that each end where the one before began. It holds one piece of data,
+// of a match are known the moment it is found. Backward it goes from one
+// index checkpoint to the one before, and reads the data between them
+// forward from the checkpoint, keeping the last match: each byte is read,
+// and its rows counted, once, as forward. It holds one piece of data,
 // whatever the file's size. A read that fails (or finds the file changed)
 // ends the search with kFailed; status() tells why.
 #ifndef FHK_LISTER_FILE_DATA_SEARCH_H_
@@ -14,9 +16,9 @@
 #include <optional>
 #include <vector>
 
+#include "lister/core/text_search.h"
 #include "lister/file/data_reader.h"
 #include "lister/file/fhk_index.h"
-#include "lister/core/text_search.h"
 
 namespace fhk {
 
@@ -25,8 +27,10 @@ inline constexpr std::size_t kSearchPiece = 128 * 1024;
 
 class DataSearch {
  public:
-  // `index` must outlive the search.
-  explicit DataSearch(FhkIndex& index);
+  // `index` must outlive the search; `piece` (at least the index's window
+  // and a run's 255 bytes) is how much data one piece holds: smaller in
+  // tests.
+  explicit DataSearch(FhkIndex& index, std::size_t piece = kSearchPiece);
 
   // Forward: the first match that starts at data offset `place` or later.
   // Backward: the last match that starts before `place`.
@@ -35,7 +39,7 @@ class DataSearch {
   // Searches on through about `budget` more data bytes.
   Outcome Step(std::uint64_t budget);
 
-  bool forward() const { return searcher_->forward(); }
+  bool forward() const { return forward_; }
   // The data offset of the match found, and its length.
   std::uint64_t match() const { return match_; }
   std::size_t size() const { return searcher_->size(); }
@@ -50,14 +54,32 @@ class DataSearch {
   std::uint64_t RideAlong();
   // Feeds piece_[0, filled_); true when that finds the match.
   bool FeedFilled();
+  // Backward: reads from the checkpoint before back_end_ on.
+  void StartStretch();
 
   FhkIndex& index_;
   DataReader data_;
   std::optional<StreamSearcher> searcher_;
+  std::optional<PatternFinder> finder_;  // backward
+  // Backward: piece_[0, kept_) are the last bytes read, fewer than a match:
+  // the next piece is read after them, so that a match across the two is
+  // whole there.
   std::vector<std::uint8_t> piece_;
+  const std::size_t piece_size_;
+  std::size_t kept_ = 0;
+  bool forward_ = true;
   std::uint64_t place_ = 0;  // where the search started
-  std::uint64_t limit_ = 0;  // backward: where its first piece ended
-  std::size_t filled_ = 0;   // while riding along: the bytes of piece_ not fed yet
+  std::uint64_t limit_ = 0;  // backward: where the data searched ends
+  // Backward: the data from back_end_ on has been searched. The stretch
+  // under way goes from stretch_start_ (a checkpoint) to stretch_end_, a
+  // match's length less a byte past back_end_ (or limit_), so that it
+  // holds the matches that start before back_end_; the last one found so
+  // far is match_.
+  std::uint64_t back_end_ = 0;
+  std::uint64_t stretch_start_ = 0;
+  std::uint64_t stretch_end_ = 0;
+  bool in_stretch_ = false;
+  std::size_t filled_ = 0;  // while riding along: the bytes of piece_ not fed yet
   bool found_ = false;
   // Whether data_ reads on from where the search is (not when it has ridden
   // along with the scan since).

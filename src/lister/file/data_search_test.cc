@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -14,8 +15,9 @@ namespace {
 // Searches of random data from random places against std::string's find
 // and rfind: with the index scanned to a random point first (or not at
 // all), so that a forward search reads what the index has scanned, then
-// rides along with its scan; in steps of a random budget; with reads of a
-// few bytes now and then, so that items cross them everywhere.
+// rides along with its scan, and a backward one goes from checkpoint to
+// checkpoint; in steps of a random budget; with reads and pieces of a few
+// bytes now and then, so that items and matches cross them everywhere.
 TEST(DataSearchTest, FindsWhatAPlainSearchOfTheDataFinds) {
   std::mt19937 random(11);
   for (int round = 0; round < 300; ++round) {
@@ -41,7 +43,10 @@ TEST(DataSearchTest, FindsWhatAPlainSearchOfTheDataFinds) {
     const bool forward = random() % 2 == 0;
     const std::uint64_t place = random() % (index.frontier().decoded + 1);
 
-    DataSearch search(index);
+    // Pieces as small as the reads, now and then, so that matches and
+    // checkpoints' stretches cross them everywhere.
+    DataSearch search(
+        index, round % 3 == 0 ? std::max<std::size_t>(window, 255) + random() % 64 : kSearchPiece);
     search.Start(SearchPattern(std::span(reinterpret_cast<const std::uint8_t*>(pattern.data()),
                                          pattern.size())),
                  forward, place);
@@ -58,6 +63,40 @@ TEST(DataSearchTest, FindsWhatAPlainSearchOfTheDataFinds) {
     } else {
       ASSERT_EQ(outcome, DataSearch::Outcome::kFound) << what;
       EXPECT_EQ(search.match(), expected) << what;
+    }
+  }
+}
+
+// A match at every place around the checkpoints, which a backward search
+// goes between: found from the end, from the byte after its start, and not
+// from its start.
+TEST(DataSearchTest, BackwardFindsMatchesAcrossCheckpoints) {
+  const std::string needle = "NEEDLE";
+  const auto pattern =
+      SearchPattern(std::span(reinterpret_cast<const std::uint8_t*>(needle.data()), needle.size()));
+  for (std::size_t at = 0; at <= 80; ++at) {
+    std::string source;
+    for (std::size_t i = 0; i < 120; ++i) source += "ab"[i % 2];
+    source.replace(at, needle.size(), needle);
+    MemorySource file(ModelEncoding(source));
+    FhkIndex index(file, {64, 16, kWindowSize});
+    while (!index.complete()) index.Scan(1000);
+    ASSERT_GT(index.checkpoint_count(), 5u);
+    const struct {
+      std::uint64_t place;
+      bool found;
+    } cases[] = {{source.size(), true}, {at + 1, true}, {at, false}};
+    for (const auto& c : cases) {
+      DataSearch search(index, 300);
+      search.Start(pattern, false, c.place);
+      DataSearch::Outcome outcome;
+      while ((outcome = search.Step(7)) == DataSearch::Outcome::kMore) {
+      }
+      EXPECT_EQ(outcome, c.found ? DataSearch::Outcome::kFound : DataSearch::Outcome::kNotFound)
+          << "at " << at << ", from " << c.place;
+      if (c.found) {
+        EXPECT_EQ(search.match(), at) << "at " << at << ", from " << c.place;
+      }
     }
   }
 }

@@ -52,6 +52,13 @@ void FhkIndex::AddCheckpoint() {
   next_checkpoint_ = frontier().encoded + spacing_;
 }
 
+std::uint64_t FhkIndex::CheckpointBefore(std::uint64_t offset) const {
+  auto after =
+      std::partition_point(checkpoints_.begin(), checkpoints_.end(),
+                           [offset](const Checkpoint& c) { return c.at.decoded < offset; });
+  return after == checkpoints_.begin() ? 0 : (after - 1)->at.decoded;
+}
+
 Found FhkIndex::Find(ItemReader& reader, const std::function<int(const FhkPosition&)>& compare,
                      ListedItem& item) const {
   auto not_past = [&compare](const FhkPosition& q) { return compare(q) <= 0; };

@@ -69,6 +69,11 @@ class FhkIndex {
   Found Find(ItemReader& reader, const std::function<int(const FhkPosition&)>& compare,
              ListedItem& item) const;
 
+  // The data offset of the last checkpoint before data byte `offset` (0
+  // when there is none): a reader sent there starts reading at once, with
+  // nothing before it to read again.
+  std::uint64_t CheckpointBefore(std::uint64_t offset) const;
+
   std::size_t checkpoint_count() const { return checkpoints_.size(); }
   std::uint64_t checkpoint_spacing() const { return spacing_; }
 
