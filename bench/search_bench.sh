@@ -13,6 +13,13 @@
 # text as a .fhk file (the header byte, then the text as literals), decoded
 # and searched from its start with an index that has read nothing yet, the
 # index's scan kept ahead of the search, against `grep -c` over the text.
+# The rows marked "back" time a backward search from the data's end
+# against the same forward search from its start (`fhk_search --fhk-back`
+# and `--fhk-scanned`), alternating: each has the index read the whole file
+# first and times the search alone; FIRST-LINE-MARK backward against
+# LAST-LINE-MARK forward (each the whole file away) and a text the file does
+# not hold both ways. Prints the median ratios of wall and processor time.
+# Target: at most 1.2x.
 # The texts:
 #   - LAST-LINE-MARK: capitals, so matched as typed;
 #   - Árvíztűrő tükörfúrógép: a capital, as typed; its words stand all over
@@ -56,7 +63,10 @@ perl -e '
     $size += length $line;
   }
 ' >"$work/block"
-for ((i = 0; i < size_mib / 16; i++)); do cat "$work/block"; done >"$text"
+{
+  printf 'FIRST-LINE-MARK\n'
+  for ((i = 0; i < size_mib / 16; i++)); do cat "$work/block"; done
+} >"$text"
 rm "$work/block"
 printf 'LAST-LINE-MARK\nÁrvíztűrő tükörfúrógép\nÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP\nzebra\n' >>"$text"
 { printf '\0'; cat "$text"; } >"$fhk"
@@ -95,3 +105,27 @@ compare "short, any case" zebra zebra C -c
 compare "short, any case" zebra zebra C -ci
 compare ".fhk, capitals" LAST-LINE-MARK LAST-LINE-MARK C -c --fhk
 compare ".fhk, accented any case" "árvíztűrő tükörfúrógép" "ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP" C -c --fhk
+
+# compare_directions NAME FORWARD_TEXT BACKWARD_TEXT
+compare_directions() {
+  local name=$1 ahead=$2 back=$3 walls=() cpus=() fw=() bw=() fc=() bc=() f b
+  for ((r = 1; r <= rounds; r++)); do
+    read -r -a f < <("$search" --fhk-scanned "$fhk" "$ahead")
+    read -r -a b < <("$search" --fhk-back "$fhk" "$back")
+    [ "${f[0]}" -ne -2 ] && [ "${b[0]}" -ne -2 ] || { echo "$name: the search failed" >&2; exit 1; }
+    fw+=("${f[1]}") bw+=("${b[1]}") fc+=("${f[2]}") bc+=("${b[2]}")
+    walls+=("$(awk -v a="${b[1]}" -v b="${f[1]}" 'BEGIN { printf "%.4f", a / b }')")
+    cpus+=("$(awk -v a="${b[2]}" -v b="${f[2]}" 'BEGIN { printf "%.4f", a / b }')")
+  done
+  local wall cpu
+  wall=$(printf '%s\n' "${walls[@]}" | median)
+  cpu=$(printf '%s\n' "${cpus[@]}" | median)
+  printf '%-22s forward %.3f s (cpu %.3f s)  back %.3f s (cpu %.3f s)  median ratio %.3f, cpu %.3f (target <= 1.2: %s)\n' \
+    "$name" "$(printf '%s\n' "${fw[@]}" | median)" "$(printf '%s\n' "${fc[@]}" | median)" \
+    "$(printf '%s\n' "${bw[@]}" | median)" "$(printf '%s\n' "${bc[@]}" | median)" "$wall" "$cpu" \
+    "$(awk -v r="$cpu" 'BEGIN { print (r <= 1.2) ? "within" : "OVER" }')"
+}
+
+echo "backward against forward over the whole .fhk file, $rounds rounds, alternating"
+compare_directions ".fhk back, a mark" LAST-LINE-MARK FIRST-LINE-MARK
+compare_directions ".fhk back, not there" QQQ-NOT-THERE QQQ-NOT-THERE

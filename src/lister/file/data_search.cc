@@ -8,8 +8,8 @@
 
 namespace fhk {
 
-DataSearch::DataSearch(FhkIndex& index, std::size_t piece)
-    : index_(index), data_(index), piece_size_(piece) {}
+DataSearch::DataSearch(FhkIndex& index, SearchSizes sizes)
+    : index_(index), data_(index), sizes_(sizes) {}
 
 void DataSearch::Start(const SearchPattern& pattern, bool forward, std::uint64_t place) {
   searcher_.emplace(pattern);
@@ -19,12 +19,12 @@ void DataSearch::Start(const SearchPattern& pattern, bool forward, std::uint64_t
   filled_ = 0;
   reading_on_ = false;
   if (forward) {
-    piece_.resize(piece_size_);
+    piece_.resize(sizes_.piece);
     searcher_->StartForward(place);
     return;
   }
   finder_.emplace(pattern);
-  piece_.resize(piece_size_ + pattern.size());
+  piece_.resize(sizes_.piece + pattern.size());
   kept_ = 0;
   in_stretch_ = false;
   // A match that starts before the place may end after it, but not past
@@ -110,7 +110,10 @@ bool DataSearch::FeedFilled() {
 }
 
 void DataSearch::StartStretch() {
-  stretch_start_ = index_.CheckpointBefore(back_end_);
+  // The last checkpoint at least a stretch before where the data searched
+  // begins.
+  const std::uint64_t stretch = std::max<std::uint64_t>(sizes_.stretch, 1);
+  stretch_start_ = back_end_ < stretch ? 0 : index_.CheckpointBefore(back_end_ - stretch + 1);
   stretch_end_ = std::min(back_end_ + size() - 1, limit_);
   data_.SeekOffset(stretch_start_);
   kept_ = 0;
@@ -125,7 +128,7 @@ DataSearch::Outcome DataSearch::StepBackward(std::uint64_t budget) {
     }
     const std::uint64_t at = data_.offset();
     const auto wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(piece_size_, stretch_end_ - at));
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizes_.piece, stretch_end_ - at));
     if (wanted == 0) {
       in_stretch_ = false;
       back_end_ = stretch_start_;

@@ -4,9 +4,9 @@
 // Forward it searches the data the index's scan reads as it reads it, once
 // it has caught up with the scan, so that the file is read once and the rows
 // of a match are known the moment it is found. Backward it goes from one
-// index checkpoint to the one before, and reads the data between them
-// forward from the checkpoint, keeping the last match: each byte is read,
-// and its rows counted, once, as forward. It holds one piece of data,
+// index checkpoint to one before, and reads the data between them forward
+// from the checkpoint, keeping the last match: each byte is read, and its
+// rows counted, once, as forward. It holds one piece of data,
 // whatever the file's size. A read that fails (or finds the file changed)
 // ends the search with kFailed; status() tells why.
 #ifndef FHK_LISTER_FILE_DATA_SEARCH_H_
@@ -24,13 +24,23 @@ namespace fhk {
 
 // How much data one piece of the search holds.
 inline constexpr std::size_t kSearchPiece = 128 * 1024;
+// Backward, the data from a checkpoint is read in stretches at least this
+// long: a read of the file brings in a window that reaches past the end of
+// the stretch, and a long stretch makes that waste small (at 1 GiB the
+// checkpoints are 512 KiB apart; from 16 KiB apart on small files).
+inline constexpr std::uint64_t kBackwardStretch = 1024 * 1024;
+
+// How much data a piece holds (at least the index's window and a run's 255
+// bytes), and the backward stretches' least length: smaller in tests.
+struct SearchSizes {
+  std::size_t piece = kSearchPiece;
+  std::uint64_t stretch = kBackwardStretch;
+};
 
 class DataSearch {
  public:
-  // `index` must outlive the search; `piece` (at least the index's window
-  // and a run's 255 bytes) is how much data one piece holds: smaller in
-  // tests.
-  explicit DataSearch(FhkIndex& index, std::size_t piece = kSearchPiece);
+  // `index` must outlive the search.
+  explicit DataSearch(FhkIndex& index, SearchSizes sizes = {});
 
   // Forward: the first match that starts at data offset `place` or later.
   // Backward: the last match that starts before `place`.
@@ -65,7 +75,7 @@ class DataSearch {
   // the next piece is read after them, so that a match across the two is
   // whole there.
   std::vector<std::uint8_t> piece_;
-  const std::size_t piece_size_;
+  const SearchSizes sizes_;
   std::size_t kept_ = 0;
   bool forward_ = true;
   std::uint64_t place_ = 0;  // where the search started

@@ -43,10 +43,12 @@ TEST(DataSearchTest, FindsWhatAPlainSearchOfTheDataFinds) {
     const bool forward = random() % 2 == 0;
     const std::uint64_t place = random() % (index.frontier().decoded + 1);
 
-    // Pieces as small as the reads, now and then, so that matches and
-    // checkpoints' stretches cross them everywhere.
-    DataSearch search(
-        index, round % 3 == 0 ? std::max<std::size_t>(window, 255) + random() % 64 : kSearchPiece);
+    // Pieces as small as the reads and backward stretches from a byte
+    // long, now and then, so that matches cross them everywhere.
+    SearchSizes sizes;
+    if (round % 3 == 0)
+      sizes = {std::max<std::size_t>(window, 255) + random() % 64, 1 + random() % 2000};
+    DataSearch search(index, sizes);
     search.Start(SearchPattern(std::span(reinterpret_cast<const std::uint8_t*>(pattern.data()),
                                          pattern.size())),
                  forward, place);
@@ -87,7 +89,7 @@ TEST(DataSearchTest, BackwardFindsMatchesAcrossCheckpoints) {
       bool found;
     } cases[] = {{source.size(), true}, {at + 1, true}, {at, false}};
     for (const auto& c : cases) {
-      DataSearch search(index, 300);
+      DataSearch search(index, {300, 1});
       search.Start(pattern, false, c.place);
       DataSearch::Outcome outcome;
       while ((outcome = search.Step(7)) == DataSearch::Outcome::kMore) {
