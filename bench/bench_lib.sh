@@ -23,6 +23,19 @@ build_targets() {
 
 # Microseconds since the epoch (EPOCHREALTIME's decimal point follows the locale).
 now() { local t=${EPOCHREALTIME//[.,]/}; echo "$t"; }
+# Sets VAR to the processor time (user and system) of the shell's children
+# that have ended so far, in microseconds, to the millisecond: what `times`
+# says, through the scratch file SCRATCH. (Called as $(...), or with
+# `times` in a pipe, it would run in a new process without those children.)
+#   children_cpu VAR SCRATCH
+children_cpu() {
+  times >"$2"
+  printf -v "$1" '%s' "$(awk 'NR == 2 {
+    t = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+    printf "%d\n", t * 1e6
+  }' "$2")"
+}
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # Microseconds as seconds, to the millisecond.
@@ -48,4 +61,21 @@ make_compressible() {
     }
     print substr(join("", @parts), 0, $size);
   ' "$2" "$lowest" >"$1"
+}
+
+# SIZE bytes into FILE: lowercase letters and spaces with literal zeros, a
+# fifth of the bytes a 0 followed by 1 to 3 (never a count: the data comes
+# back whole). A 4 MiB block, seeded, repeated.
+#   make_literal_zeros FILE SIZE
+make_literal_zeros() {
+  perl -e '
+    srand(20261226);
+    my ($size, $block) = ($ARGV[0], "");
+    while (length($block) < 4 * 1024 * 1024) {
+      $block .= rand() < 0.25 ? "\0" . chr(1 + int(rand(3)))
+                              : substr("abcdefghijklmnopqrstuvwxyz    ", int(rand(30)), 1);
+    }
+    my $out = $block x (1 + int($size / length($block)));
+    print substr($out, 0, $size);
+  ' "$2" >"$1"
 }

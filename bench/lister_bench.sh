@@ -4,14 +4,15 @@
 #
 #   bash bench/lister_bench.sh [BUILD_DIR]
 #
-# 1. Decoding to a file and to a pipe: five 64 MiB sources, each encoded,
+# 1. Decoding to a file and to a pipe: six 64 MiB sources, each encoded,
 #    decoded by `Vendrako.exe F.fhk > out` alternating with `dd bs=1M`
 #    copying the same decoded bytes (the user-space floor: one read and one
 #    write per buffer; GNU cat copies file to file inside the kernel, with
 #    copy_file_range, and is no fair floor), and by `Vendrako.exe F.fhk |
 #    cat` alternating with `cat DECODED | cat`, over ROUNDS rounds (default
-#    7); prints the median ratio of each. Targets: at most 1.3x dd to a file,
-#    at most 1x cat | cat to a pipe.
+#    7); prints the median ratio of each, in wall time and in processor
+#    time (of the whole pipeline). Targets: at most 1.3x dd to a file in
+#    wall time, at most 1x cat | cat to a pipe in processor time.
 #      - incompressible: what fhk_encode writes for 64 MiB of random bytes
 #        (no 0 and no 26, so that the data comes back whole);
 #      - compressible: runs of 1 to 400 equal bytes mixed with literal
@@ -19,6 +20,9 @@
 #      - zeros: the same with 0 among the bytes, so runs of zeros and
 #        literal zeros (which the decoder may read as run records: the data
 #        then differs from the source, but decodes the same each time);
+#      - literal zeros: lowercase words with a fifth of the bytes a 0
+#        followed by 1 to 3 (make_literal_zeros), all literals: the
+#        decoder's steps must not stop at such a 0;
 #      - text: this tree's own sources, again and again: short literal
 #        stretches between the run records of indentation;
 #      - random .fhk: 64 MiB of random bytes after the header byte, read as
@@ -69,49 +73,64 @@ make_text_fhk() {
 
 # Prints the median of `rounds` ratios of the command A to the command B
 # (each a string for bash -c, run alternately, REPEAT times a sample), then
-# the median times of each sample.
+# the median times of each sample; then the same for their processor time
+# (the whole pipeline's, user and system: the steadier figure on a busy
+# machine).
 median_ratio() {
-  local repeat=$1 a_times=() b_times=() ratios=() t0 t1 t2 t3
+  local repeat=$1 a_times=() b_times=() ratios=() a_cpus=() b_cpus=() cpu_ratios=()
+  local t0 t1 t2 t3 c0 c1 c2 c3
   shift
   for ((r = 1; r <= rounds; r++)); do
     rm -f "$work/out"
+    children_cpu c0 "$work/times"
     t0=$(now)
     bash -c "for _ in {1..$repeat}; do $2; done"
     t1=$(now)
+    children_cpu c1 "$work/times"
     rm -f "$work/out"
+    children_cpu c2 "$work/times"
     t2=$(now)
     bash -c "for _ in {1..$repeat}; do $1; done"
     t3=$(now)
+    children_cpu c3 "$work/times"
     b_times+=($((t1 - t0)))
     a_times+=($((t3 - t2)))
     ratios+=("$(awk -v a=$((t3 - t2)) -v b=$((t1 - t0)) 'BEGIN { printf "%.4f", a / b }')")
+    b_cpus+=($((c1 - c0)))
+    a_cpus+=($((c3 - c2)))
+    cpu_ratios+=("$(awk -v a=$((c3 - c2)) -v b=$((c1 - c0)) 'BEGIN { printf "%.4f", a / b }')")
   done
   echo "$(printf '%s\n' "${ratios[@]}" | median)" \
-    "$(printf '%s\n' "${a_times[@]}" | median)" "$(printf '%s\n' "${b_times[@]}" | median)"
+    "$(printf '%s\n' "${a_times[@]}" | median)" "$(printf '%s\n' "${b_times[@]}" | median)" \
+    "$(printf '%s\n' "${cpu_ratios[@]}" | median)" \
+    "$(printf '%s\n' "${a_cpus[@]}" | median)" "$(printf '%s\n' "${b_cpus[@]}" | median)"
 }
 
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "within" : "OVER" }'; }
 
 compare() {
   local name=$1 fhk=$2 file_ratio lister_time dd_time pipe_ratio lister_pipe cat_pipe
+  local file_cpu lister_cpu dd_cpu pipe_cpu lister_pipe_cpu cat_pipe_cpu
   "$lister" "$fhk" >"$work/decoded"
   # Laid out as the decoded file is: written in large pieces.
   dd if="$fhk" of="$work/relaid.fhk" bs=1M status=none
-  read -r file_ratio lister_time dd_time < <(median_ratio 1 \
+  read -r file_ratio lister_time dd_time file_cpu lister_cpu dd_cpu < <(median_ratio 1 \
     "'$lister' '$work/relaid.fhk' > '$work/out'" \
     "dd if='$work/decoded' of='$work/out' bs=1M status=none")
   cmp -s "$work/out" "$work/decoded" || { echo "$name: the decoded data differs between runs" >&2; exit 1; }
   # A decode of 64 MiB to a pipe takes 20-40 ms, which the start of the
   # shell and the scheduling of two processes on a busy machine blur: each
   # sample decodes it four times.
-  read -r pipe_ratio lister_pipe cat_pipe < <(median_ratio 4 \
+  read -r pipe_ratio lister_pipe cat_pipe pipe_cpu lister_pipe_cpu cat_pipe_cpu < <(median_ratio 4 \
     "'$lister' '$work/relaid.fhk' | cat > /dev/null" \
     "cat '$work/decoded' | cat > /dev/null")
-  printf '%-13s .fhk %9d bytes, data %9d bytes\n' "$name" "$(stat -c %s "$fhk")" "$(stat -c %s "$work/decoded")"
-  printf '%-13s   to a file: dd bs=1M %s s, Vendrako.exe %s s: ratio %.3f (target <= 1.3: %s)\n' \
-    "" "$(seconds "$dd_time")" "$(seconds "$lister_time")" "$file_ratio" "$(verdict "$file_ratio" 1.3)"
-  printf '%-13s   to a pipe, 4 times: cat | cat %s s, Vendrako.exe | cat %s s: ratio %.3f (target <= 1: %s)\n' \
-    "" "$(seconds "$cat_pipe")" "$(seconds "$lister_pipe")" "$pipe_ratio" "$(verdict "$pipe_ratio" 1.0)"
+  printf '%-14s .fhk %9d bytes, data %9d bytes\n' "$name" "$(stat -c %s "$fhk")" "$(stat -c %s "$work/decoded")"
+  printf '%-14s   to a file: dd bs=1M %s s, Vendrako.exe %s s: ratio %.3f (target <= 1.3: %s); cpu %s s, %s s: ratio %.3f\n' \
+    "" "$(seconds "$dd_time")" "$(seconds "$lister_time")" "$file_ratio" "$(verdict "$file_ratio" 1.3)" \
+    "$(seconds "$dd_cpu")" "$(seconds "$lister_cpu")" "$file_cpu"
+  printf '%-14s   to a pipe, 4 times: cat | cat %s s, Vendrako.exe | cat %s s: ratio %.3f; cpu %s s, %s s: ratio %.3f (target <= 1: %s)\n' \
+    "" "$(seconds "$cat_pipe")" "$(seconds "$lister_pipe")" "$pipe_ratio" \
+    "$(seconds "$cat_pipe_cpu")" "$(seconds "$lister_pipe_cpu")" "$pipe_cpu" "$(verdict "$pipe_cpu" 1.0)"
   rm -f "$work/relaid.fhk"
 }
 
@@ -132,6 +151,8 @@ make_compressible "$work/compressible" $((64 * mib)) no-zero
 encode_64mib compressible
 make_compressible "$work/zeros" $((64 * mib))
 encode_64mib zeros
+make_literal_zeros "$work/literal-zeros" $((64 * mib))
+encode_64mib literal-zeros
 # The tree's sources (no 26 among them) until 64 MiB.
 find "$root/src" -name '*.cc' -o -name '*.h' | sort | xargs cat >"$work/sources"
 : >"$work/text"
@@ -144,7 +165,7 @@ encode_64mib text
 { printf '\0'; head -c $((64 * mib - 1)) /dev/urandom; } | dd of="$work/random.fhk" bs=256 status=none
 
 echo "1. decoding, $rounds rounds, the baseline and Vendrako.exe alternating"
-for name in incompressible compressible zeros text; do compare "$name" "$work/$name.fhk"; done
+for name in incompressible compressible zeros literal-zeros text; do compare "$name" "$work/$name.fhk"; done
 compare "random .fhk" "$work/random.fhk"
 rm -f "$work"/*.fhk "$work/decoded" "$work/out"
 

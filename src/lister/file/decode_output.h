@@ -35,8 +35,11 @@ using WriteFunction =
 // from the input buffer, a copy fewer; a file takes whole buffers only (more
 // and smaller writes cost a file more than the copy saves).
 enum class OutputKind : std::uint8_t { kFile, kPipe };
-// Stretches of literals from this long go to a pipe from the input buffer.
-inline constexpr std::size_t kDirectStretch = 16 * 1024;
+// Stretches of literals from this long go to a pipe from the input buffer:
+// half a buffer, so that the writes stay large (at 16 KiB, data with runs
+// every few dozen KiB went out in many mid-sized writes, and the reader
+// took more time than the copy saved).
+inline constexpr std::size_t kDirectStretch = 128 * 1024;
 
 ListerError DecodeAll(const ReadFunction& read, const WriteFunction& write,
                       OutputKind kind = OutputKind::kFile);
