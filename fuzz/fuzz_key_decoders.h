@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "terminal_protocol/key_decoder.h"
 
 namespace fhk::fuzz {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_key_decoders.h"
-#include "terminal/key_decoder.h"
+#include "terminal_protocol/key_decoder.h"
 
 using fhk::fuzz::MakeDecoder;
 using fhk::fuzz::TakeKeys;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_key_decoders.h"
-#include "terminal/key_decoder.h"
+#include "terminal_protocol/key_decoder.h"
 
 namespace {
 

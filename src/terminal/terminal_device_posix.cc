@@ -21,10 +21,10 @@
 #include "common/system_charset_posix.h"
 #include "common/wait_tick.h"
 #include "common/write_fully_posix.h"
-#include "terminal/key_decoder.h"
 #include "terminal/terminal_modes_posix.h"
-#include "terminal/terminal_screen.h"
-#include "terminal/terminal_sequences.h"
+#include "terminal_protocol/key_decoder.h"
+#include "terminal_protocol/terminal_screen.h"
+#include "terminal_protocol/terminal_sequences.h"
 
 namespace fhk {
 namespace {

@@ -16,7 +16,7 @@
 #include "common/ending_signals_posix.h"
 #include "common/run_time_error.h"
 #include "common/write_fully_posix.h"
-#include "terminal/terminal_sequences.h"
+#include "terminal_protocol/terminal_sequences.h"
 
 namespace fhk {
 namespace {

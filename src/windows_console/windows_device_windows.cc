@@ -8,7 +8,7 @@
 
 #include "common/code_page.h"
 #include "common/run_time_error.h"
-#include "terminal/key_decoder.h"
+#include "terminal_protocol/key_decoder.h"
 #include "windows_console/windows_device_windows.h"
 
 namespace fhk {

@@ -11,8 +11,8 @@
 
 #include "common/code_page.h"
 #include "common/utf8.h"
-#include "terminal/terminal_screen.h"
 #include "terminal_harness_posix.h"
+#include "terminal_protocol/terminal_screen.h"
 
 namespace fhk {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/terminal_screen.h"
+#include "terminal_protocol/terminal_screen.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,7 +8,7 @@
 #include "common/code_page.h"
 #include "common/system_charset.h"
 #include "common/utf8.h"
-#include "terminal/terminal_sequences.h"
+#include "terminal_protocol/terminal_sequences.h"
 
 namespace fhk {
 namespace {

@@ -6,8 +6,8 @@
 // (a mouse report, an unknown key, a reply to a query of someone else's).
 // Where terminal families give one sequence different meanings, the family
 // chooses. Pure: no state, no I/O.
-#ifndef FHK_TERMINAL_TERMINAL_KEYS_H_
-#define FHK_TERMINAL_TERMINAL_KEYS_H_
+#ifndef FHK_TERMINAL_PROTOCOL_TERMINAL_KEYS_H_
+#define FHK_TERMINAL_PROTOCOL_TERMINAL_KEYS_H_
 
 #include <optional>
 #include <string_view>
@@ -68,4 +68,4 @@ std::optional<TerminalReply> ReplyOfSequence(const ControlSequence& sequence);
 
 }  // namespace fhk
 
-#endif  // FHK_TERMINAL_TERMINAL_KEYS_H_
+#endif  // FHK_TERMINAL_PROTOCOL_TERMINAL_KEYS_H_

@@ -6,8 +6,8 @@
 // protocols are sent only where the terminal type allows, and their replies
 // are parsed by the key decoder. Cursor placement (CUP, ESC [ row ; column H)
 // and colours (SGR, ESC [ fg ; bg m) are built where they are used.
-#ifndef FHK_TERMINAL_TERMINAL_SEQUENCES_H_
-#define FHK_TERMINAL_TERMINAL_SEQUENCES_H_
+#ifndef FHK_TERMINAL_PROTOCOL_TERMINAL_SEQUENCES_H_
+#define FHK_TERMINAL_PROTOCOL_TERMINAL_SEQUENCES_H_
 
 #include <string_view>
 
@@ -99,4 +99,4 @@ constexpr std::string_view kModifyOtherKeysOff = "\x1b[>4m";
 
 }  // namespace fhk::sequences
 
-#endif  // FHK_TERMINAL_TERMINAL_SEQUENCES_H_
+#endif  // FHK_TERMINAL_PROTOCOL_TERMINAL_SEQUENCES_H_

@@ -13,8 +13,8 @@
 // auto-wrap off (the bottom-right cell is safe), sets colours only where they
 // change and ends in the terminal's own colours (SGR 0), with the cursor
 // shown unless the program hid it.
-#ifndef FHK_TERMINAL_TERMINAL_SCREEN_H_
-#define FHK_TERMINAL_TERMINAL_SCREEN_H_
+#ifndef FHK_TERMINAL_PROTOCOL_TERMINAL_SCREEN_H_
+#define FHK_TERMINAL_PROTOCOL_TERMINAL_SCREEN_H_
 
 #include <array>
 #include <cstdint>
@@ -145,4 +145,4 @@ class TerminalScreen {
 
 }  // namespace fhk
 
-#endif  // FHK_TERMINAL_TERMINAL_SCREEN_H_
+#endif  // FHK_TERMINAL_PROTOCOL_TERMINAL_SCREEN_H_

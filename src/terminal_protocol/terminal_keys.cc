@@ -1,4 +1,4 @@
-#include "terminal/terminal_keys.h"
+#include "terminal_protocol/terminal_keys.h"
 
 #include <cstdint>
 

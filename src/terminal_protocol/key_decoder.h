@@ -12,8 +12,8 @@
 // carries Alt is followed by a release of Alt unless the terminal reported
 // the Alt key's own press (so no Alt+keypad composition is left open).
 // Memory stays bounded whatever the input.
-#ifndef FHK_TERMINAL_KEY_DECODER_H_
-#define FHK_TERMINAL_KEY_DECODER_H_
+#ifndef FHK_TERMINAL_PROTOCOL_KEY_DECODER_H_
+#define FHK_TERMINAL_PROTOCOL_KEY_DECODER_H_
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "console/console_device.h"
-#include "terminal/terminal_keys.h"
+#include "terminal_protocol/terminal_keys.h"
 
 namespace fhk {
 
@@ -130,4 +130,4 @@ class KeyDecoder {
 
 }  // namespace fhk
 
-#endif  // FHK_TERMINAL_KEY_DECODER_H_
+#endif  // FHK_TERMINAL_PROTOCOL_KEY_DECODER_H_

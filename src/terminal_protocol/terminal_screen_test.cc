@@ -1,6 +1,6 @@
 // Frame bytes of TerminalScreen. What a terminal makes of them (cells and
 // colours) is checked through a terminal emulator in tests/e2e.
-#include "terminal/terminal_screen.h"
+#include "terminal_protocol/terminal_screen.h"
 
 #include <gtest/gtest.h>
 
