@@ -3,6 +3,7 @@
 // read keys from; otherwise writes the data it decodes to standard output.
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "common/process.h"
 #include "common/run_time_error.h"
+#include "console/standard_console.h"
 #include "lister/file/decode_output.h"
 #include "lister/file/listed_file.h"
 #include "lister/program/lister_command.h"
@@ -111,7 +113,13 @@ int RunLister(int argc, char** argv) {
     command.file = fhk::kStandardInputName;
   }
 
-  if (std::unique_ptr<fhk::ConsoleDevice> console = fhk::OpenViewerConsole()) {
+  // The viewer fills the terminal at whatever size the user gives it, and
+  // reads its keys from the user's terminal, whatever standard input is.
+  // Without a terminal the data is decoded to standard output.
+  const fhk::ConsoleOptions viewer{.keys = fhk::KeySource::kOwnTerminal,
+                                   .sizing = fhk::BufferSizing::kFollowWindow,
+                                   .needs_terminal = true};
+  if (std::unique_ptr<fhk::ConsoleDevice> console = fhk::OpenStandardConsole(viewer)) {
     fhk::OpenedFile opened = Open(command.file, fhk::ListedUse::kView);
     const int status =
         fhk::RunViewer(*console, fhk::NameForScreen(command.file), opened.file.get(), opened.error,

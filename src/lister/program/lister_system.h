@@ -1,5 +1,6 @@
-// The lister's side of the system beyond its file (listed_file.h): the
-// command line, the viewer's console, and the standard streams.
+// The lister's side of the system beyond its file (listed_file.h) and its
+// console (console/standard_console.h): the command line, the standard
+// streams and the names.
 //
 // A write that fails says why in a ListerError, with the system's own
 // words. One implementation per platform (lister_system_posix.cc,
@@ -9,12 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/console_device.h"
 #include "lister/core/lister_errors.h"
 #include "lister/file/decode_output.h"
 
@@ -25,12 +24,6 @@ namespace fhk {
 // wide command line, so that no letter of a name is lost).
 std::vector<std::string> ListerArguments(int argc, char** argv);
 
-// The console for the viewer: standard output when it is a terminal (on
-// Windows a console), with the keys from the terminal the process belongs
-// to (/dev/tty; CONIN$), whatever standard input is: it may be the data,
-// the null device (as xargs leaves it) or a file. Nothing when there is no
-// such terminal: the data is then decoded to standard output.
-std::unique_ptr<ConsoleDevice> OpenViewerConsole();
 bool StandardInputIsTerminal();
 // Stops the process and the rest of its job, as Ctrl+Z does in a terminal's
 // own mode, until the shell continues it (fg); the terminal is the user's

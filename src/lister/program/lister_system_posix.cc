@@ -15,7 +15,6 @@
 #include "files/os_error.h"
 #include "lister/program/lister_system.h"
 #include "lister/program/screen_name.h"
-#include "terminal/terminal_device_posix.h"
 #include "terminal/terminal_modes_posix.h"
 
 namespace fhk {
@@ -39,28 +38,10 @@ ListerError WriteError(int error_number, std::uint64_t written) {
   DieBySignal(SIGPIPE);
 }
 
-// The terminal the keys come from: the process's own (its controlling
-// terminal), or standard input where that is a terminal and the other
-// can't be opened. -1 when there is none.
-int OpenKeyboard() {
-  const int fd = open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0) return fd;
-  return isatty(0) == 1 ? 0 : -1;
-}
-
 }  // namespace
 
 std::vector<std::string> ListerArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
-}
-
-std::unique_ptr<ConsoleDevice> OpenViewerConsole() {
-  if (isatty(1) != 1) return nullptr;
-  // The descriptor stays open until the process ends, as the device needs.
-  const int keys = OpenKeyboard();
-  if (keys < 0) return nullptr;
-  // The viewer fills the terminal at whatever size the user gives it.
-  return OpenTerminalConsole(keys, 1, BufferSizing::kFollowWindow);
 }
 
 bool StandardInputIsTerminal() { return isatty(0) == 1; }

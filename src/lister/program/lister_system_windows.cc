@@ -12,7 +12,6 @@
 #include "files/os_error.h"
 #include "lister/program/lister_system.h"
 #include "lister/program/screen_name.h"
-#include "windows_console/windows_device_windows.h"
 
 namespace fhk {
 namespace {
@@ -43,18 +42,6 @@ std::vector<std::string> ListerArguments(int, char**) {
   for (int i = 1; i < count; ++i) arguments.push_back(WideToUtf8(wide[i]));
   LocalFree(wide);
   return arguments;
-}
-
-std::unique_ptr<ConsoleDevice> OpenViewerConsole() {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!IsConsole(out)) return nullptr;
-  // The console's own input, whatever standard input is; the handle stays
-  // open until the process ends, as the device needs.
-  const HANDLE keys =
-      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (keys == INVALID_HANDLE_VALUE) return nullptr;
-  return OpenWindowsConsole(keys, out, BufferSizing::kFollowWindow);
 }
 
 bool StandardInputIsTerminal() { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
