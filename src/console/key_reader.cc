@@ -24,36 +24,6 @@ bool IsModifierKey(std::uint16_t virtual_key) {
   }
 }
 
-// The digit of a keypad position, or -1. The cursor block shares these scan
-// codes (it is told apart only by the enhanced flag), so its keys count as
-// digits too while Alt is held.
-int KeypadDigit(std::uint8_t scan_code) {
-  switch (scan_code) {
-    case scan::kInsert:
-      return 0;
-    case scan::kEnd:
-      return 1;
-    case scan::kDown:
-      return 2;
-    case scan::kPageDown:
-      return 3;
-    case scan::kLeft:
-      return 4;
-    case scan::kCenter:
-      return 5;
-    case scan::kRight:
-      return 6;
-    case scan::kHome:
-      return 7;
-    case scan::kUp:
-      return 8;
-    case scan::kPageUp:
-      return 9;
-    default:
-      return -1;
-  }
-}
-
 std::uint8_t ByModifier(KeyModifier modifier, std::uint8_t none, std::uint8_t shift,
                         std::uint8_t ctrl, std::uint8_t alt) {
   switch (modifier) {
@@ -147,7 +117,9 @@ void KeyReader::Press(const KeyEvent& key) {
   } else {
     code = OrdinaryCode(key.character);
   }
-  int digit = KeypadDigit(scan_code);
+  // The cursor block shares the keypad's scan codes (it is told apart only
+  // by the enhanced flag), so its keys count as digits too while Alt is held.
+  const int digit = KeypadDigitOfScan(scan_code);
   if ((key.control_state & kAltKeys) && digit >= 0) {
     composing_ = true;
     composition_value_ = static_cast<std::uint8_t>((composition_value_ * 10 + digit) % 256);

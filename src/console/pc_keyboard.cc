@@ -2,6 +2,9 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
+
+#include "common/value_table.h"
 
 namespace fhk {
 namespace {
@@ -13,34 +16,14 @@ struct LayoutKey {
   std::uint8_t partner = 0;  // the key's other character: shifted or plain
 };
 
-constexpr VirtualKey PunctuationKey(char c) {
-  switch (c) {
-    case ';':
-      return vk::kSemicolon;
-    case '=':
-      return vk::kEquals;
-    case ',':
-      return vk::kComma;
-    case '-':
-      return vk::kMinus;
-    case '.':
-      return vk::kPeriod;
-    case '/':
-      return vk::kSlash;
-    case '`':
-      return vk::kBackquote;
-    case '[':
-      return vk::kLeftBracket;
-    case '\\':
-      return vk::kBackslash;
-    case ']':
-      return vk::kRightBracket;
-    case '\'':
-      return vk::kQuote;
-    default:
-      return VirtualKey{};
-  }
-}
+// The US layout's punctuation keys by their plain character.
+constexpr TableEntry<char, VirtualKey> kPunctuationKeys[] = {
+    {';', vk::kSemicolon},    {'=', vk::kEquals},      {',', vk::kComma},
+    {'-', vk::kMinus},        {'.', vk::kPeriod},      {'/', vk::kSlash},
+    {'`', vk::kBackquote},    {'[', vk::kLeftBracket}, {'\\', vk::kBackslash},
+    {']', vk::kRightBracket}, {'\'', vk::kQuote},
+};
+static_assert(KeysAreDistinct(kPunctuationKeys));
 
 // Printable ASCII on a US keyboard, built from the keyboard's rows: each
 // row's keys have consecutive scan codes.
@@ -68,7 +51,7 @@ constexpr std::array<LayoutKey, 128> BuildUsLayout() {
       } else if (plain >= '0' && plain <= '9') {
         key_vk = static_cast<VirtualKey>(plain);
       } else {
-        key_vk = PunctuationKey(static_cast<char>(plain));
+        key_vk = LookUp(kPunctuationKeys, static_cast<char>(plain)).value_or(VirtualKey{});
       }
       keys[plain] = {key_scan, key_vk, false, shifted};
       keys[shifted] = {key_scan, key_vk, true, plain};
@@ -85,28 +68,58 @@ KeyEvent LayoutPress(std::uint8_t base, std::uint8_t character, std::uint32_t st
   return KeyPress(k.scan, k.virtual_key, character, state | (k.shift ? kShiftPressed : 0u));
 }
 
+// The control characters Ctrl gives with the US layout's punctuation keys
+// that have one.
+constexpr TableEntry<std::uint8_t, std::uint8_t> kCtrlPunctuation[] = {
+    {'[', control::kEsc},
+    {'\\', 28},
+    {']', 29},
+    {'^', 30},  // Ctrl+Shift+6
+    {'_', 31},  // Ctrl+Shift+-
+    {' ', ' '},
+};
+static_assert(KeysAreDistinct(kCtrlPunctuation));
+
 // The control character Ctrl gives with the key that types `c`, as the US
 // layout defines them; 0 for none.
 std::uint8_t CtrlCharacter(std::uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 1);
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint8_t>(c - 'A' + 1);
-  switch (c) {
-    case '[':
-      return control::kEsc;
-    case '\\':
-      return 28;
-    case ']':
-      return 29;
-    case '^':
-      return 30;  // Ctrl+Shift+6
-    case '_':
-      return 31;  // Ctrl+Shift+-
-    case ' ':
-      return ' ';
-    default:
-      return 0;
-  }
+  return LookUp(kCtrlPunctuation, c).value_or(0);
 }
+
+// Indexed by EditingKey: each key and the character it types alone and with
+// Ctrl.
+struct EditingEntry {
+  ScanCode scan;
+  VirtualKey virtual_key;
+  std::uint8_t plain;
+  std::uint8_t with_ctrl;
+};
+constexpr EditingEntry kEditingKeys[] = {
+    {scan::kEnter, vk::kEnter, control::kCarriageReturn, control::kLineFeed},
+    {scan::kTab, vk::kTab, control::kTab, 0},
+    {scan::kBackspace, vk::kBackspace, control::kBackspace, control::kDelete},
+    {scan::kEsc, vk::kEsc, control::kEsc, control::kEsc},
+};
+static_assert(std::size(kEditingKeys) == static_cast<std::size_t>(EditingKey::kEsc) + 1);
+
+// The control bytes that keys of their own send on a terminal, and the
+// modifiers they stand for.
+struct ControlByteKey {
+  EditingKey key;
+  std::uint32_t state;
+};
+constexpr TableEntry<std::uint8_t, ControlByteKey> kControlByteKeys[] = {
+    {control::kBackspace, {EditingKey::kBackspace, 0}},  // what Backspace sends on some terminals
+    {control::kDelete, {EditingKey::kBackspace, 0}},     // what it sends on most
+    {control::kTab, {EditingKey::kTab, 0}},
+    // Ctrl+Enter, since Enter itself sends CR in raw mode.
+    {control::kLineFeed, {EditingKey::kEnter, kLeftCtrlPressed}},
+    {control::kCarriageReturn, {EditingKey::kEnter, 0}},
+    {control::kEsc, {EditingKey::kEsc, 0}},
+};
+static_assert(KeysAreDistinct(kControlByteKeys));
 
 struct NamedEntry {
   ScanCode scan;
@@ -126,8 +139,9 @@ constexpr NamedEntry Function(int n) {
                             : scan::kF24;
   return {code, Vk(vk::kF1 + n - 1), 0, 0};
 }
-constexpr NamedEntry PadDigit(ScanCode position, int digit) {
-  return {position, Vk(vk::kPad0 + digit), static_cast<std::uint8_t>('0' + digit), 0};
+constexpr NamedEntry PadDigit(int digit) {
+  return {kKeypadDigitScans[digit], Vk(vk::kPad0 + digit), static_cast<std::uint8_t>('0' + digit),
+          0};
 }
 
 // Indexed by NamedKey. The cursor and editing block is separate from the
@@ -177,16 +191,16 @@ constexpr NamedEntry kNamedKeys[] = {
     {scan::kPadMinus, vk::kPadMinus, '-', 0},
     {scan::kSlash, vk::kPadSlash, '/', kEnhancedKey},
     {scan::kDelete, vk::kPadDecimal, '.', 0},
-    PadDigit(scan::kInsert, 0),
-    PadDigit(scan::kEnd, 1),
-    PadDigit(scan::kDown, 2),
-    PadDigit(scan::kPageDown, 3),
-    PadDigit(scan::kLeft, 4),
-    PadDigit(scan::kCenter, 5),
-    PadDigit(scan::kRight, 6),
-    PadDigit(scan::kHome, 7),
-    PadDigit(scan::kUp, 8),
-    PadDigit(scan::kPageUp, 9),
+    PadDigit(0),
+    PadDigit(1),
+    PadDigit(2),
+    PadDigit(3),
+    PadDigit(4),
+    PadDigit(5),
+    PadDigit(6),
+    PadDigit(7),
+    PadDigit(8),
+    PadDigit(9),
     {scan::kUp, vk::kUp, 0, 0},
     {scan::kDown, vk::kDown, 0, 0},
     {scan::kLeft, vk::kLeft, 0, 0},
@@ -216,20 +230,8 @@ static_assert(std::size(kNamedKeys) == static_cast<std::size_t>(NamedKey::kScrol
 KeyEvent PrintableKey(std::uint8_t character) { return LayoutPress(character, character, 0); }
 
 KeyEvent ControlKey(std::uint8_t c) {
-  switch (c) {
-    case control::kBackspace:  // BS: what Backspace sends on some terminals
-    case control::kDelete:     // DEL: what it sends on most
-      return KeyPress(scan::kBackspace, vk::kBackspace, control::kBackspace);
-    case control::kTab:
-      return KeyPress(scan::kTab, vk::kTab, control::kTab);
-    case control::kLineFeed:  // Ctrl+Enter, since Enter itself sends CR in raw mode
-      return KeyPress(scan::kEnter, vk::kEnter, control::kLineFeed, kLeftCtrlPressed);
-    case control::kCarriageReturn:
-      return KeyPress(scan::kEnter, vk::kEnter, control::kCarriageReturn);
-    case control::kEsc:
-      return KeyPress(scan::kEsc, vk::kEsc, control::kEsc);
-    default:
-      break;
+  if (std::optional<ControlByteKey> key = LookUp(kControlByteKeys, c)) {
+    return EditingKeyPress(key->key, key->state);
   }
   // 0 is Ctrl+@ (Ctrl+Shift+2; Ctrl+Space sends it too), 1-26 Ctrl+letter,
   // 28-31 Ctrl+\ Ctrl+] Ctrl+^ Ctrl+_: the key of the matching character.
@@ -249,32 +251,13 @@ KeyEvent TypedKey(std::uint8_t c, std::uint32_t state) {
 
 KeyEvent EditingKeyPress(EditingKey key, std::uint32_t state) {
   const bool ctrl = (state & (kLeftCtrlPressed | kRightCtrlPressed)) != 0;
-  switch (key) {
-    case EditingKey::kEnter:
-      return KeyPress(scan::kEnter, vk::kEnter,
-                      ctrl ? control::kLineFeed : control::kCarriageReturn, state);
-    case EditingKey::kTab:
-      return KeyPress(scan::kTab, vk::kTab, ctrl ? 0 : control::kTab, state);
-    case EditingKey::kBackspace:
-      return KeyPress(scan::kBackspace, vk::kBackspace,
-                      ctrl ? control::kDelete : control::kBackspace, state);
-    case EditingKey::kEsc:
-      return KeyPress(scan::kEsc, vk::kEsc, control::kEsc, state);
-  }
-  return KeyPress(scan::kEsc, vk::kEsc, control::kEsc, state);
+  const EditingEntry& e = kEditingKeys[static_cast<int>(key)];
+  return KeyPress(e.scan, e.virtual_key, ctrl ? e.with_ctrl : e.plain, state);
 }
 
 KeyEvent NamedKeyPress(NamedKey key) {
   const NamedEntry& e = kNamedKeys[static_cast<int>(key)];
   return KeyPress(e.scan, e.virtual_key, e.character, e.state);
-}
-
-NamedKey FunctionKey(int n) {
-  return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + n - 1);
-}
-
-NamedKey KeypadDigitKey(int digit) {
-  return static_cast<NamedKey>(static_cast<int>(NamedKey::kPad0) + digit);
 }
 
 }  // namespace fhk

@@ -7,6 +7,7 @@
 #ifndef FHK_CONSOLE_PC_KEYBOARD_H_
 #define FHK_CONSOLE_PC_KEYBOARD_H_
 
+#include <array>
 #include <cstdint>
 
 #include "console/console_device.h"
@@ -55,6 +56,21 @@ enum Code : std::uint8_t {
 };
 }  // namespace scan
 using ScanCode = scan::Code;
+
+// The keypad's digit keys by digit: their positions, which the cursor block
+// shares.
+inline constexpr std::array<ScanCode, 10> kKeypadDigitScans = {
+    scan::kInsert, scan::kEnd,   scan::kDown, scan::kPageDown, scan::kLeft,
+    scan::kCenter, scan::kRight, scan::kHome, scan::kUp,       scan::kPageUp,
+};
+
+// The digit of the keypad position `scan_code`, or -1.
+constexpr int KeypadDigitOfScan(std::uint8_t scan_code) {
+  for (int digit = 0; digit < static_cast<int>(kKeypadDigitScans.size()); ++digit) {
+    if (kKeypadDigitScans[digit] == scan_code) return digit;
+  }
+  return -1;
+}
 
 // Virtual-key codes, with the Windows values. Letters and digits have their
 // upper-case ASCII value and no name here.
@@ -237,9 +253,13 @@ enum class NamedKey {
 KeyEvent NamedKeyPress(NamedKey key);
 
 // The n-th function key, F1 for n = 1 up to F24.
-NamedKey FunctionKey(int n);
+constexpr NamedKey FunctionKey(int n) {
+  return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + n - 1);
+}
 // The keypad's digit key `digit` with Num Lock on (it types the digit).
-NamedKey KeypadDigitKey(int digit);
+constexpr NamedKey KeypadDigitKey(int digit) {
+  return static_cast<NamedKey>(static_cast<int>(NamedKey::kPad0) + digit);
+}
 
 }  // namespace fhk
 

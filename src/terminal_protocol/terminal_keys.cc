@@ -1,8 +1,11 @@
 #include "terminal_protocol/terminal_keys.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "common/code_page.h"
+#include "common/value_table.h"
 #include "console/pc_keyboard.h"
 
 // The keys known (any other sequence names no key):
@@ -109,128 +112,114 @@ struct Named {
   std::uint32_t extra = 0;  // modifiers the sequence itself stands for
 };
 
+// The keys a final byte names when no number is needed, in CSI X and SS3 X
+// alike (and with a modifier: CSI 1;m X, SS3 m X).
+constexpr TableEntry<char, Named> kLetterKeys[] = {
+    {'A', {NamedKey::kUp}},   {'B', {NamedKey::kDown}},   {'C', {NamedKey::kRight}},
+    {'D', {NamedKey::kLeft}}, {'E', {NamedKey::kCenter}}, {'H', {NamedKey::kHome}},
+    {'F', {NamedKey::kEnd}},  {'P', {NamedKey::kF1}},     {'Q', {NamedKey::kF2}},
+    {'R', {NamedKey::kF3}},   {'S', {NamedKey::kF4}},
+};
+static_assert(KeysAreDistinct(kLetterKeys));
+
+// The keys of CSI X alone.
+constexpr TableEntry<char, Named> kCsiLetterKeys[] = {
+    {'Z', {NamedKey::kBackTab}},
+    {'G', {NamedKey::kCenter}},  // the Linux console's keypad 5
+    // rxvt's Shift+arrows.
+    {'a', {NamedKey::kUp, kShiftPressed}},
+    {'b', {NamedKey::kDown, kShiftPressed}},
+    {'c', {NamedKey::kRight, kShiftPressed}},
+    {'d', {NamedKey::kLeft, kShiftPressed}},
+};
+static_assert(KeysAreDistinct(kCsiLetterKeys));
+
+// The keys of SS3 X alone: the keypad in application mode, which only some
+// terminals send. The key at the PC's + sends l on a VT220 keypad (its
+// comma).
+constexpr TableEntry<char, Named> kSs3LetterKeys[] = {
+    {'M', {NamedKey::kPadEnter}},
+    {'j', {NamedKey::kPadStar}},
+    {'k', {NamedKey::kPadPlus}},
+    {'l', {NamedKey::kPadPlus}},
+    {'m', {NamedKey::kPadMinus}},
+    {'n', {NamedKey::kPadDecimal}},
+    {'o', {NamedKey::kPadSlash}},
+    {'p', {NamedKey::kPad0}},
+    {'q', {NamedKey::kPad1}},
+    {'r', {NamedKey::kPad2}},
+    {'s', {NamedKey::kPad3}},
+    {'t', {NamedKey::kPad4}},
+    {'u', {NamedKey::kPad5}},
+    {'v', {NamedKey::kPad6}},
+    {'w', {NamedKey::kPad7}},
+    {'x', {NamedKey::kPad8}},
+    {'y', {NamedKey::kPad9}},
+    // rxvt's Ctrl+arrows.
+    {'a', {NamedKey::kUp, kLeftCtrlPressed}},
+    {'b', {NamedKey::kDown, kLeftCtrlPressed}},
+    {'c', {NamedKey::kRight, kLeftCtrlPressed}},
+    {'d', {NamedKey::kLeft, kLeftCtrlPressed}},
+};
+static_assert(KeysAreDistinct(kSs3LetterKeys));
+
+// The Linux console's application keypad puts / * - where others have
+// F2-F4 (it sends F2-F4 as CSI [B-[D).
+constexpr TableEntry<char, Named> kLinuxSs3LetterKeys[] = {
+    {'Q', {NamedKey::kPadSlash}},
+    {'R', {NamedKey::kPadStar}},
+    {'S', {NamedKey::kPadMinus}},
+};
+static_assert(KeysAreDistinct(kLinuxSs3LetterKeys));
+
 // The key a final byte names when no number is needed (CSI X, SS3 X).
 std::optional<Named> LetterKey(char final, bool ss3, TerminalFamily family) {
-  switch (final) {
-    case 'A':
-      return Named{NamedKey::kUp};
-    case 'B':
-      return Named{NamedKey::kDown};
-    case 'C':
-      return Named{NamedKey::kRight};
-    case 'D':
-      return Named{NamedKey::kLeft};
-    case 'E':
-      return Named{NamedKey::kCenter};
-    case 'H':
-      return Named{NamedKey::kHome};
-    case 'F':
-      return Named{NamedKey::kEnd};
-    case 'P':
-      return Named{NamedKey::kF1};
-    default:
-      break;
-  }
-  // The Linux console's application keypad puts / * - where others have
-  // F2-F4; it sends F2-F4 as CSI [B-[D.
   if (ss3 && family == TerminalFamily::kLinux) {
-    if (final == 'Q') return Named{NamedKey::kPadSlash};
-    if (final == 'R') return Named{NamedKey::kPadStar};
-    if (final == 'S') return Named{NamedKey::kPadMinus};
+    if (std::optional<Named> named = LookUp(kLinuxSs3LetterKeys, final)) return named;
   }
-  switch (final) {
-    case 'Q':
-      return Named{NamedKey::kF2};
-    case 'R':
-      return Named{NamedKey::kF3};
-    case 'S':
-      return Named{NamedKey::kF4};
-    default:
-      break;
-  }
-  if (!ss3) {
-    switch (final) {
-      case 'Z':
-        return Named{NamedKey::kBackTab};
-      case 'G':
-        return Named{NamedKey::kCenter};  // the Linux console's keypad 5
-      // rxvt's Shift+arrows.
-      case 'a':
-        return Named{NamedKey::kUp, kShiftPressed};
-      case 'b':
-        return Named{NamedKey::kDown, kShiftPressed};
-      case 'c':
-        return Named{NamedKey::kRight, kShiftPressed};
-      case 'd':
-        return Named{NamedKey::kLeft, kShiftPressed};
-      default:
-        return std::nullopt;
-    }
-  }
-  // The keypad in application mode; only some terminals send these. The
-  // key at the PC's + sends l on a VT220 keypad (its comma).
-  if (final >= 'p' && final <= 'y') return Named{KeypadDigitKey(final - 'p')};
-  switch (final) {
-    case 'M':
-      return Named{NamedKey::kPadEnter};
-    case 'j':
-      return Named{NamedKey::kPadStar};
-    case 'k':
-    case 'l':
-      return Named{NamedKey::kPadPlus};
-    case 'm':
-      return Named{NamedKey::kPadMinus};
-    case 'n':
-      return Named{NamedKey::kPadDecimal};
-    case 'o':
-      return Named{NamedKey::kPadSlash};
-    // rxvt's Ctrl+arrows.
-    case 'a':
-      return Named{NamedKey::kUp, kLeftCtrlPressed};
-    case 'b':
-      return Named{NamedKey::kDown, kLeftCtrlPressed};
-    case 'c':
-      return Named{NamedKey::kRight, kLeftCtrlPressed};
-    case 'd':
-      return Named{NamedKey::kLeft, kLeftCtrlPressed};
-    default:
-      return std::nullopt;
-  }
+  if (std::optional<Named> named = LookUp(kLetterKeys, final)) return named;
+  return ss3 ? LookUp(kSs3LetterKeys, final) : LookUp(kCsiLetterKeys, final);
 }
 
-// CSI 25~ to CSI 34~ (with gaps at 27 and 30): what the keys are called
-// (F13-F20) everywhere but on the Linux console, where they are Shift+F1-F8,
-// and rxvt, where they are Shift+F3-F10.
+// The keys of CSI n~ that every terminal family reads alike.
+constexpr TableEntry<int, Named> kTildeKeys[] = {
+    // The editing block; VT220's Find and Select and rxvt's 7 and 8 are
+    // Home and End.
+    {1, {NamedKey::kHome}},
+    {7, {NamedKey::kHome}},
+    {4, {NamedKey::kEnd}},
+    {8, {NamedKey::kEnd}},
+    {2, {NamedKey::kInsert}},
+    {3, {NamedKey::kDelete}},
+    {5, {NamedKey::kPageUp}},
+    {6, {NamedKey::kPageDown}},
+    // F1-F12, in runs with gaps at 16 and 22.
+    {11, {NamedKey::kF1}},
+    {12, {NamedKey::kF2}},
+    {13, {NamedKey::kF3}},
+    {14, {NamedKey::kF4}},
+    {15, {NamedKey::kF5}},
+    {17, {NamedKey::kF6}},
+    {18, {NamedKey::kF7}},
+    {19, {NamedKey::kF8}},
+    {20, {NamedKey::kF9}},
+    {21, {NamedKey::kF10}},
+    {23, {NamedKey::kF11}},
+    {24, {NamedKey::kF12}},
+    // The kitty protocol's keypad 5.
+    {57427, {NamedKey::kCenter}},
+};
+static_assert(KeysAreDistinct(kTildeKeys));
+
+// CSI 25~ to CSI 34~ (with gaps at 27 and 30), in order: what the keys are
+// called (F13-F20) everywhere but on the Linux console, where they are
+// Shift+F1-F8, and rxvt, where they are Shift+F3-F10.
+constexpr int kUpperFunctionCodes[] = {25, 26, 28, 29, 31, 32, 33, 34};
+
 std::optional<Named> UpperFunctionKey(int n, TerminalFamily family) {
-  int index = 0;  // 1 for 25~ up to 8 for 34~
-  switch (n) {
-    case 25:
-      index = 1;
-      break;
-    case 26:
-      index = 2;
-      break;
-    case 28:
-      index = 3;
-      break;
-    case 29:
-      index = 4;
-      break;
-    case 31:
-      index = 5;
-      break;
-    case 32:
-      index = 6;
-      break;
-    case 33:
-      index = 7;
-      break;
-    case 34:
-      index = 8;
-      break;
-    default:
-      return std::nullopt;
-  }
+  const int* found = std::ranges::find(kUpperFunctionCodes, n);
+  if (found == std::end(kUpperFunctionCodes)) return std::nullopt;
+  const auto index = static_cast<int>(found - std::begin(kUpperFunctionCodes)) + 1;
   switch (family) {
     case TerminalFamily::kLinux:
       return Named{FunctionKey(index), kShiftPressed};
@@ -244,122 +233,47 @@ std::optional<Named> UpperFunctionKey(int n, TerminalFamily family) {
 
 // The key of CSI n~.
 std::optional<Named> TildeKey(int n, TerminalFamily family) {
-  switch (n) {
-    case 1:
-    case 7:
-      return Named{NamedKey::kHome};  // 1: VT220 "Find"; 7: rxvt
-    case 4:
-    case 8:
-      return Named{NamedKey::kEnd};  // 4: VT220 "Select"; 8: rxvt
-    case 2:
-      return Named{NamedKey::kInsert};
-    case 3:
-      return Named{NamedKey::kDelete};
-    case 5:
-      return Named{NamedKey::kPageUp};
-    case 6:
-      return Named{NamedKey::kPageDown};
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return Named{FunctionKey(n - 10)};
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return Named{FunctionKey(n - 11)};
-    case 23:
-    case 24:
-      return Named{FunctionKey(n - 12)};
-    case 57427:
-      return Named{NamedKey::kCenter};  // the kitty protocol's keypad 5
-    default:
-      return UpperFunctionKey(n, family);
-  }
+  if (std::optional<Named> named = LookUp(kTildeKeys, n)) return named;
+  return UpperFunctionKey(n, family);
 }
 
-// The kitty protocol's numbers for keys without a character.
+// The kitty protocol's numbers for keys without a character, beside the
+// runs of F13-F24 (57376-57387) and the keypad's digits (57399-57408).
+// Super, media keys and the like have no PC key.
+constexpr TableEntry<int, NamedKey> kKittyFunctionalKeys[] = {
+    {57358, NamedKey::kCapsLock},   {57359, NamedKey::kScrollLock}, {57360, NamedKey::kNumLock},
+    {57409, NamedKey::kPadDecimal}, {57410, NamedKey::kPadSlash},   {57411, NamedKey::kPadStar},
+    {57412, NamedKey::kPadMinus},   {57413, NamedKey::kPadPlus},    {57414, NamedKey::kPadEnter},
+    {57417, NamedKey::kPadLeft},    {57418, NamedKey::kPadRight},   {57419, NamedKey::kPadUp},
+    {57420, NamedKey::kPadDown},    {57421, NamedKey::kPadPageUp},  {57422, NamedKey::kPadPageDown},
+    {57423, NamedKey::kPadHome},    {57424, NamedKey::kPadEnd},     {57425, NamedKey::kPadInsert},
+    {57426, NamedKey::kPadDelete},  {57427, NamedKey::kCenter},     {57441, NamedKey::kLeftShift},
+    {57442, NamedKey::kLeftCtrl},   {57443, NamedKey::kLeftAlt},    {57447, NamedKey::kRightShift},
+    {57448, NamedKey::kRightCtrl},  {57449, NamedKey::kRightAlt},
+};
+static_assert(KeysAreDistinct(kKittyFunctionalKeys));
+
 std::optional<NamedKey> KittyFunctionalKey(int code) {
   if (code >= 57376 && code <= 57387) return FunctionKey(13 + code - 57376);  // F13-F24
   if (code >= 57399 && code <= 57408) return KeypadDigitKey(code - 57399);
-  switch (code) {
-    case 57358:
-      return NamedKey::kCapsLock;
-    case 57359:
-      return NamedKey::kScrollLock;
-    case 57360:
-      return NamedKey::kNumLock;
-    case 57409:
-      return NamedKey::kPadDecimal;
-    case 57410:
-      return NamedKey::kPadSlash;
-    case 57411:
-      return NamedKey::kPadStar;
-    case 57412:
-      return NamedKey::kPadMinus;
-    case 57413:
-      return NamedKey::kPadPlus;
-    case 57414:
-      return NamedKey::kPadEnter;
-    case 57417:
-      return NamedKey::kPadLeft;
-    case 57418:
-      return NamedKey::kPadRight;
-    case 57419:
-      return NamedKey::kPadUp;
-    case 57420:
-      return NamedKey::kPadDown;
-    case 57421:
-      return NamedKey::kPadPageUp;
-    case 57422:
-      return NamedKey::kPadPageDown;
-    case 57423:
-      return NamedKey::kPadHome;
-    case 57424:
-      return NamedKey::kPadEnd;
-    case 57425:
-      return NamedKey::kPadInsert;
-    case 57426:
-      return NamedKey::kPadDelete;
-    case 57427:
-      return NamedKey::kCenter;
-    case 57441:
-      return NamedKey::kLeftShift;
-    case 57442:
-      return NamedKey::kLeftCtrl;
-    case 57443:
-      return NamedKey::kLeftAlt;
-    case 57447:
-      return NamedKey::kRightShift;
-    case 57448:
-      return NamedKey::kRightCtrl;
-    case 57449:
-      return NamedKey::kRightAlt;
-    default:
-      return std::nullopt;  // Super, media keys and the like: no PC key
-  }
+  return LookUp(kKittyFunctionalKeys, code);
 }
+
+// The keys whose character code is a control byte, in the character-code
+// forms.
+constexpr TableEntry<int, EditingKey> kEditingCodes[] = {
+    {13, EditingKey::kEnter},      {9, EditingKey::kTab},  {8, EditingKey::kBackspace},
+    {127, EditingKey::kBackspace}, {27, EditingKey::kEsc},
+};
+static_assert(KeysAreDistinct(kEditingCodes));
 
 // The key of a character code (xterm's modifyOtherKeys, the kitty
 // protocol) pressed with `state`. `text`, when given, is the character the
 // key typed. Nothing for a key with no PC counterpart, or whose character
 // code page 852 lacks.
 std::optional<KeyEvent> CodeKey(int code, std::uint32_t state, int text) {
-  switch (code) {
-    case 13:
-      return EditingKeyPress(EditingKey::kEnter, state);
-    case 9:
-      return EditingKeyPress(EditingKey::kTab, state);
-    case 8:
-    case 127:
-      return EditingKeyPress(EditingKey::kBackspace, state);
-    case 27:
-      return EditingKeyPress(EditingKey::kEsc, state);
-    default:
-      break;
+  if (std::optional<EditingKey> editing = LookUp(kEditingCodes, code)) {
+    return EditingKeyPress(*editing, state);
   }
   if (code >= 57344 && code <= 63743) {
     std::optional<NamedKey> named = KittyFunctionalKey(code);
