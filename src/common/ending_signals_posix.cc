@@ -1,6 +1,7 @@
 #include "common/ending_signals_posix.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace fhk {
 namespace {
@@ -27,6 +28,23 @@ bool IsEndingSignal(int sig) {
     if (sig == ending) return true;
   }
   return false;
+}
+
+void RaiseWithDefaultAction(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
+void EndBySignal(int sig) {
+  RaiseWithDefaultAction(sig);
+  _exit(128 + sig);  // only if the default action did not end the process
 }
 
 }  // namespace fhk

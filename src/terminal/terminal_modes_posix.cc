@@ -245,18 +245,6 @@ void RestoreNow(bool wait_for_terminal) {
   }
 }
 
-void SetDefaultAndRaise(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-}
-
 void OnEndingSignal(int sig) { DieBySignal(sig); }
 
 void InstallHandler(int sig);
@@ -264,7 +252,7 @@ void InstallHandler(int sig);
 void OnStop(int sig) {
   int saved_errno = errno;
   RestoreTerminal();
-  SetDefaultAndRaise(sig);  // stops here until SIGCONT
+  RaiseWithDefaultAction(sig);  // stops here until SIGCONT
   InstallHandler(sig);
   ApplyRawIfWanted();
   Wake();
@@ -554,8 +542,7 @@ bool TakeRedrawRequest() {
 
 void DieBySignal(int sig) {
   RestoreTerminal();
-  SetDefaultAndRaise(sig);
-  _exit(128 + sig);  // only if the default action did not end the process
+  EndBySignal(sig);
 }
 
 }  // namespace fhk

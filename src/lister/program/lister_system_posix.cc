@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/code_page.h"
+#include "common/ending_signals_posix.h"
 #include "common/process.h"
 #include "common/run_time_error.h"
 #include "common/system_charset_posix.h"
@@ -15,7 +16,6 @@
 #include "files/os_error.h"
 #include "lister/program/lister_system.h"
 #include "lister/program/screen_name.h"
-#include "terminal/terminal_modes_posix.h"
 
 namespace fhk {
 namespace {
@@ -34,8 +34,8 @@ ListerError WriteError(int error_number, std::uint64_t written) {
 // does not remark on. The signal is ignored until now so that every other
 // failed write comes back as an error to report.
 [[noreturn]] void EndByBrokenPipe() {
-  RunClosingSteps();
-  DieBySignal(SIGPIPE);
+  RunClosingSteps();  // the terminal among them, were it in the program's modes
+  EndBySignal(SIGPIPE);
 }
 
 }  // namespace
