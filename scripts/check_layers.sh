@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the folders' include rules (CONTRIBUTING.md, "Folders"): every
 # `#include "FOLDER/..."` in src/ must name the including file's own folder
-# or one the table below lets it use. Prints each breach as
-# "FILE: FOLDER may not include OTHER" and exits 1 if there is any; prints
-# nothing when all is well. Tests follow the rules of their folder.
+# or one the table below lets it use; and only files named for their
+# platform (*_posix.*, *_windows.*) include a platform's headers, in src/,
+# tests/, bench/ and fuzz/. Prints each breach as "FILE: FOLDER may not
+# include OTHER" or "FILE: a platform header outside a platform file" and
+# exits 1 if there is any; prints nothing when all is well. Tests follow
+# the rules of their folder.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -61,4 +64,10 @@ while IFS= read -r -d '' file; do
     esac
   done < <(sed -nE 's/^#include "([^"]+)".*/\1/p' "$file")
 done < <(find "$root/src" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.h.in' \) -print0)
+# The README's platform check.
+while IFS= read -r file; do
+  echo "${file#"$root/"}: a platform header outside a platform file"
+  status=1
+done < <(grep -rlE '#include <(unistd|termios|poll|fcntl|spawn|iconv|langinfo|elf|link|pthread|ucontext|signal|pty|dlfcn|windows|io)\.h>|#include <(sys/|csignal)' \
+  "$root/src" "$root/tests" "$root/bench" "$root/fuzz" | grep -vE '_(posix|windows)(_test)?\.(cc|h)$' || true)
 exit $status
