@@ -900,7 +900,9 @@ TEST_F(FhkScenario, ATerminalOfAnySizeGetsABoundedBuffer) {
     const long peak_kib = PeakMemoryKib(job->program);
     EXPECT_GT(peak_kib, 0);
     EXPECT_LT(peak_kib, 64 * 1024);
-    if (std::string(size) == "rows 0 cols 0") EXPECT_TRUE(s.WaitForText(kPrompt));
+    if (std::string(size) == "rows 0 cols 0") {
+      EXPECT_TRUE(s.WaitForText(kPrompt));
+    }
     s.Type(keys::kCtrlC);
     auto end = s.WaitForExit();
     ASSERT_TRUE(end.has_value());
