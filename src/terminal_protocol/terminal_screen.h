@@ -88,9 +88,10 @@ class TerminalScreen {
   // little below it as the cursor's row needs.
   void SetTerminalSize(int columns, int rows);
   // The buffer becomes `width` x `height` cells (bounded by
-  // BoundedBufferSize), shown on a terminal of that size that may show anything: every cell is
-  // unknown (so nothing at all is sent until the program draws again), and the first frame after it
-  // erases the terminal before it paints. The cursor stays within the buffer.
+  // BoundedBufferSize), shown on a terminal of that size that may show
+  // anything: every cell is unknown (so nothing at all is sent until the
+  // program draws again), and the first frame after it erases the terminal
+  // before it paints. The cursor stays within the buffer.
   void Resize(int width, int height);
   // The terminal shows a fresh, blank screen: the next frame draws every
   // known cell again.
