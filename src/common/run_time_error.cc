@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "common/code_location.h"
 #include "common/fault_handler.h"
@@ -109,6 +110,19 @@ void RunClosingSteps() {
 [[gnu::noinline]] void RunTimeError(std::uint16_t code) {
   RunTimeErrorAt(code, __builtin_extract_return_addr(__builtin_return_address(0)));
 }
+
+namespace {
+
+// The new handler: operator new calls it when it finds no memory. The
+// report's location is here, the last of the program's own code before the
+// allocator (whose frames the walk of return locations does not cross).
+// Nothing below allocates: the closing steps and the report are built for
+// the fault handler, which may not allocate either.
+[[gnu::noinline]] void OnFailedAllocation() { RunTimeError(kHeapOverflowCode); }
+
+}  // namespace
+
+void StopOnFailedAllocation() { std::set_new_handler(&OnFailedAllocation); }
 
 void EndProcess(int status) {
   RunClosingSteps();

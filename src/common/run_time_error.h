@@ -29,6 +29,14 @@ namespace fhk {
 // The same with an explicit code location (an address in the executable).
 [[noreturn]] void RunTimeErrorAt(std::uint16_t code, const void* location);
 
+// The code of a failed allocation: the heap has no room.
+constexpr std::uint16_t kHeapOverflowCode = 203;
+// From now on an allocation that fails (operator new finds no memory) stops
+// the program with run-time error kHeapOverflowCode, reported where the
+// allocation failed, instead of throwing an exception that would end the
+// process by abort with the terminal left raw.
+void StopOnFailedAllocation();
+
 // Ends the process with `status` after the closing sequence (no report).
 [[noreturn]] void EndProcess(int status);
 

@@ -96,6 +96,29 @@ TEST(RunTimeErrorTest, CodeIsWrittenInDecimalWithoutPadding) {
   }
 }
 
+// More than any machine has: the allocation fails at once.
+volatile std::size_t g_too_much = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
+
+TEST(RunTimeErrorTest, AFailedAllocationStopsWithCode203AfterTheClosingSteps) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reports a too large allocation itself";
+#endif
+  ChildResult child = RunInChild([] {
+    RegisterClosingStep(CloseA);
+    StopOnFailedAllocation();
+    void* memory = ::operator new(g_too_much);
+    Mark("allocated");
+    ::operator delete(memory);
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 203);
+  ASSERT_GE(child.writes.size(), 1u);
+  EXPECT_EQ(child.writes[0], "closing A");
+  ParsedReport report = ParseFatalReport(child.writes, 1);
+  ASSERT_EQ(report.error, "");
+  EXPECT_EQ(report.code, 203u);
+}
+
 TEST(RunTimeErrorTest, EndProcessRunsTheClosingStepsThenFlushesTheStreams) {
   ChildResult child = RunInChild([] {
     RegisterClosingStep(CloseA);

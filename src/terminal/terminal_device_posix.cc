@@ -359,7 +359,8 @@ class TerminalDevice final : public ConsoleDevice {
   void ReadTerminalSize() {
     int width, height;
     TerminalSize(out_fd_, width, height);
-    if (follows_window_ && (width != screen_.width() || height != screen_.height())) {
+    const BufferSize buffer = BoundedBufferSize(width, height);
+    if (follows_window_ && (buffer.width != screen_.width() || buffer.height != screen_.height())) {
       screen_.Resize(width, height);
       resized_ = true;
     } else {

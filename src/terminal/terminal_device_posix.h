@@ -14,7 +14,9 @@
 // modifyOtherKeys), reads the answers during the pause before the first
 // screen, and turns the best one on with that screen, off on every way out.
 //
-// The buffer keeps the terminal's start-up size (kFixed: on a resize the
+// The buffer's size is the terminal's, bounded to a size a console can have
+// (BoundedBufferSize: a terminal may report 65535 x 65535); a larger
+// terminal shows its top-left part. It keeps its start-up size (kFixed: on a resize the
 // device repaints the view from its shadow by itself) or takes the
 // terminal's size at each resize (kFollowWindow: every cell becomes unknown,
 // the device draws nothing itself, and WaitForInput returns so that the

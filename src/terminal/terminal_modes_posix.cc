@@ -155,7 +155,9 @@ std::string_view KeyboardOffBytes(int protocol) {
 // there now. modifyOtherKeys is one setting for the whole terminal: it is
 // reset unless `own_protocol_follows` (this program's own turning on or off
 // comes with these bytes anyway). Mouse reports go off whether they were on
-// or not.
+// or not, and so do the modes this program never sets (the keypad's
+// application mode among them: this program's own, where it wants it, comes
+// on again with its keyboard protocol).
 template <typename Append>
 void AppendOtherProgramUndo(Append&& append, bool own_protocol_follows) {
   if (!g_state.program_screen) append(sequences::kEnterAlternateScreen);
@@ -170,6 +172,7 @@ void AppendOtherProgramUndo(Append&& append, bool own_protocol_follows) {
       break;
   }
   append(sequences::kMouseReportsOff);
+  append(sequences::kOtherProgramModesOff);
 }
 
 // Puts the terminal back as the user had it. The settings come first: they
@@ -180,7 +183,7 @@ void RestoreNow(bool wait_for_terminal) {
   if (g_state.out_fd < 0) return;
   // The restore bytes, built on the stack from prebuilt parts (no
   // allocation: this runs in signal handlers).
-  char bytes[288];
+  char bytes[352];
   std::size_t n = 0;
   auto append = [&bytes, &n](std::string_view part) {
     assert(n + part.size() <= sizeof bytes);

@@ -55,10 +55,16 @@ std::string AttributeSgr(std::uint8_t attribute) {
   return out;
 }
 
+BufferSize BoundedBufferSize(int columns, int rows) {
+  const int width = std::clamp(columns, 1, kMaxBufferSide);
+  const int height = std::clamp(rows, 1, kMaxBufferSide);
+  return {width, std::min(height, kMaxBufferCells / width)};
+}
+
 TerminalScreen::TerminalScreen(GlyphTable glyphs, int width, int height)
     : glyphs_(std::move(glyphs)),
-      width_(std::max(width, 1)),
-      height_(std::max(height, 1)),
+      width_(BoundedBufferSize(width, height).width),
+      height_(BoundedBufferSize(width, height).height),
       cells_(static_cast<std::size_t>(width_) * height_),
       row_dirty_(static_cast<std::size_t>(height_), false),
       columns_(width_),
@@ -166,8 +172,9 @@ void TerminalScreen::SetTerminalSize(int columns, int rows) {
 }
 
 void TerminalScreen::Resize(int width, int height) {
-  width_ = std::max(width, 1);
-  height_ = std::max(height, 1);
+  const BufferSize size = BoundedBufferSize(width, height);
+  width_ = size.width;
+  height_ = size.height;
   cells_.assign(static_cast<std::size_t>(width_) * height_, Cell{});
   row_dirty_.assign(static_cast<std::size_t>(height_), false);
   has_content_ = false;

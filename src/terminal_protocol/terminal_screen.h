@@ -41,9 +41,29 @@ GlyphTable MakeGlyphTable(bool utf8);
 // The SGR parameters of a PC colour attribute ("30;47" for 0x70).
 std::string AttributeSgr(std::uint8_t attribute);
 
+// The largest buffer, whatever size the terminal reports (65535 x 65535 is
+// one `stty` away): as in the Windows console, at most 32766 cells on a side,
+// and at most 2^20 cells in all (5 MiB of shadow; 4096 x 256 fits whole). A
+// terminal larger than the buffer shows its top-left part and the rest in
+// its own colours, as any terminal larger than the buffer does.
+constexpr int kMaxBufferSide = 32766;
+constexpr int kMaxBufferCells = 1 << 20;
+static_assert(kMaxBufferCells >= kMaxBufferSide, "a row of the widest buffer fits");
+
+struct BufferSize {
+  int width;
+  int height;
+  friend bool operator==(const BufferSize&, const BufferSize&) = default;
+};
+// The buffer for a terminal of `columns` x `rows`: each side from 1 to
+// kMaxBufferSide, and rows left out from the bottom until the cells fit
+// kMaxBufferCells.
+BufferSize BoundedBufferSize(int columns, int rows);
+
 class TerminalScreen {
  public:
-  // A buffer of width x height cells, shown on a terminal of the same size.
+  // A buffer of width x height cells (bounded by BoundedBufferSize), shown
+  // on a terminal of that size.
   TerminalScreen(GlyphTable glyphs, int width, int height);
 
   int width() const { return width_; }
@@ -67,10 +87,11 @@ class TerminalScreen {
   // paints the whole view from the shadow, from the buffer's top row or as
   // little below it as the cursor's row needs.
   void SetTerminalSize(int columns, int rows);
-  // The buffer becomes `width` x `height` cells, shown on a terminal of that
-  // size that may show anything: every cell is unknown (so nothing at all
-  // is sent until the program draws again), and the first frame after it
-  // erases the terminal before it paints. The cursor stays within the buffer.
+  // The buffer becomes `width` x `height` cells (bounded by
+  // BoundedBufferSize), shown on a terminal of that size that may show
+  // anything: every cell is unknown (so nothing at all is sent until the
+  // program draws again), and the first frame after it erases the terminal
+  // before it paints. The cursor stays within the buffer.
   void Resize(int width, int height);
   // The terminal shows a fresh, blank screen: the next frame draws every
   // known cell again.

@@ -39,6 +39,39 @@ TEST(TerminalScreenTest, ColourMapping) {
   for (const Case& c : kCases) EXPECT_EQ(AttributeSgr(c.attribute), c.sgr) << int{c.attribute};
 }
 
+TEST(TerminalScreenTest, TheBufferIsBoundedWhateverSizeTheTerminalReports) {
+  struct Case {
+    int columns, rows;
+    BufferSize buffer;
+  };
+  const Case kCases[] = {
+      {80, 25, {80, 25}},
+      {0, 0, {1, 1}},
+      {-5, 3, {1, 3}},
+      {1, 65535, {1, kMaxBufferSide}},
+      {65535, 1, {kMaxBufferSide, 1}},
+      {65535, 65535, {kMaxBufferSide, kMaxBufferCells / kMaxBufferSide}},
+      {4096, 256, {4096, 256}},
+      {4096, 257, {4096, 256}},
+      {1024, 1025, {1024, 1024}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    EXPECT_EQ(BoundedBufferSize(c.columns, c.rows), c.buffer);
+  }
+  // The shadow takes the bound, at start and on a resize, and a terminal
+  // larger than it shows its top-left part.
+  TerminalScreen screen(MakeGlyphTable(true), 65535, 65535);
+  EXPECT_EQ(screen.width(), kMaxBufferSide);
+  EXPECT_EQ(screen.height(), kMaxBufferCells / kMaxBufferSide);
+  screen.Resize(2, 65535);
+  EXPECT_EQ(screen.width(), 2);
+  EXPECT_EQ(screen.height(), kMaxBufferSide);
+  screen.Put(2, kMaxBufferSide, 'Z', 0x07);
+  screen.SetCursor({2, kMaxBufferSide});
+  EXPECT_NE(Frame(screen).find('Z'), std::string::npos);
+}
+
 TEST(TerminalScreenTest, OneFrameHidesTheCursorAndEndsInTheTerminalsColours) {
   TerminalScreen screen(MakeGlyphTable(true), 80, 25);
   for (int row = 1; row <= 25; ++row) screen.Fill(row, 1, 80, ' ', 0x70);

@@ -55,6 +55,22 @@ constexpr std::string_view kResetCursorColour = "\x1b]112\x07";
 // xterm's mouse reports (clicks, drags, every motion) and their SGR form,
 // off: what a viewer may have asked for and not undone.
 constexpr std::string_view kMouseReportsOff = "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
+// Modes a full-screen program commonly turns on and this program does not
+// at start, off again, for what another program may have left on: the
+// cursor keys in their normal form (DECCKM off: with it on, a shell's arrow
+// keys arrive as ESC O A), the keypad numeric (DECKPNM; where this program
+// wants the application keypad, it turns it on again after these and off
+// on its way out), bracketed paste (mode
+// 2004: a paste into the shell framed by CSI 200~ and CSI 201~), focus
+// reports (mode 1004: CSI I and CSI O typed into the shell), origin mode
+// (DECOM: cursor placement relative to a scroll region, which would put
+// this program's frames and the cursor below them in the wrong place) and
+// insert mode (IRM: every character drawn would push the rest of its row
+// right). All are harmless where already off.
+constexpr std::string_view kOtherProgramModesOff =
+    "\x1b[?1l"
+    "\x1b>"
+    "\x1b[?2004l\x1b[?1004l\x1b[?6l\x1b[4l";
 // The viewer's: button reports (mode 1000: presses and releases, the
 // wheel's turns among them as buttons 4 and 5, but no moves) in the SGR
 // form (mode 1006: decimal numbers, no limit of 223 columns, CSI < ... M).

@@ -88,6 +88,9 @@ class FhkScenario : public ::testing::Test {
     options.environment.push_back("FHK_TEST_MARK=inherited");
     std::vector<std::string> argv = {fhk_.string(), "ignored-arg"};
     if (!shell_lines_.empty()) argv = AfterShellLines(shell_lines_, argv);
+    if (!shell_command_.empty()) {
+      argv.insert(argv.begin(), {"/bin/sh", "-c", shell_command_ + " && exec \"$@\"", "sh"});
+    }
     session_ = std::make_unique<TerminalSession>(argv, options);
     return *session_;
   }
@@ -141,6 +144,8 @@ class FhkScenario : public ::testing::Test {
   fs::path root_, work_, bin_, record_, fhk_;
   // Printed by a shell before the program starts, when not empty.
   std::string shell_lines_;
+  // Run by a shell before the program starts (stty, ulimit), when not empty.
+  std::string shell_command_;
   std::unique_ptr<TerminalSession> session_;
 };
 
@@ -825,6 +830,71 @@ TEST_F(FhkScenario, TheLastKeyIsWaitedForOnTheProgramsOwnScreenWhateverTheLister
     ExpectTerminalAsFound(s);
     ExpectShellLinesIntact(v);
     EXPECT_EQ(v.RowText(3), c.killed ? "" : "lister was here");
+  }
+}
+
+// The modes a full-screen program commonly turns on, which this program
+// never sets: after the lister, however it ended, the shell's arrow keys,
+// keypad, pastes and focus changes arrive in their plain forms again.
+TEST_F(FhkScenario, ModesTheListerLeavesOnAreOffAfterTheProgram) {
+  const std::string modes_on = "\x1b[?1h\x1b=\x1b[?2004h\x1b[?1004h";
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed lister" : "lister that ends");
+    fs::remove(record_);
+    WriteFile(work_ / "Proba", "AB");
+    SessionOptions options;
+    options.environment.push_back("FAKE_LISTER_SAY=" + modes_on + "lister was here");
+    if (killed) options.environment.push_back("FAKE_LISTER_WAIT_FOR=" + (root_ / "never").string());
+    TerminalSession& s = Start(options);
+    ASSERT_TRUE(ReachListerScreen(s));
+    s.Type("x");
+    ASSERT_TRUE(Wait(s, [&] { return !Record()["content"].empty(); }));
+    if (killed) {
+      ASSERT_TRUE(s.WaitForText("lister was here"));
+      kill(std::stoi(Record()["pid"]), SIGKILL);
+    }
+    // The program's own screen for the last key: the modes are off there too.
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return v.alternate_screen_shown() && v.Contains("program ind") &&
+             !s.SettingsDifference().empty();
+    }));
+    EXPECT_EQ(s.screen().KeysSent(), VirtualScreen::kPlainKeysSent);
+    s.Type("x");
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+    ExpectTerminalAsFound(s);
+    EXPECT_EQ(s.screen().KeysSent(), VirtualScreen::kPlainKeysSent);
+  }
+}
+
+// A terminal reports any size from 0 x 0 to 65535 x 65535: the buffer
+// takes a size a console can have, the first screen comes, and memory stays
+// small (under an address-space limit that a buffer of the reported size
+// would exceed many times over).
+TEST_F(FhkScenario, ATerminalOfAnySizeGetsABoundedBuffer) {
+  const char* const kSizes[] = {"rows 65535 cols 65535", "rows 0 cols 0", "rows 65535 cols 1",
+                                "rows 1 cols 65535"};
+  for (const char* size : kSizes) {
+    SCOPED_TRACE(size);
+    shell_command_ = std::string("stty ") + size + " && ulimit -v 262144";
+    TerminalSession& s = Start();
+    ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) { return v.alternate_screen_shown(); }))
+        << s.output().substr(0, 200);
+    std::optional<TerminalSession::Job> job = s.ProgramJob();
+    ASSERT_TRUE(job.has_value());
+    const long peak_kib = PeakMemoryKib(job->program);
+    EXPECT_GT(peak_kib, 0);
+    EXPECT_LT(peak_kib, 64 * 1024);
+    if (std::string(size) == "rows 0 cols 0") {
+      EXPECT_TRUE(s.WaitForText(kPrompt));
+    }
+    s.Type(keys::kCtrlC);
+    auto end = s.WaitForExit();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(*end, KilledBy(SIGINT)) << Describe(*end);
+    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_FALSE(s.screen().alternate_screen_shown());
   }
 }
 

@@ -304,6 +304,30 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
   EXPECT_FALSE(s.screen().alternate_screen_shown());
 }
 
+// A terminal that reports 65535 x 65535 (or 1 x 65535) gets a buffer a
+// console can have: the viewer shows its first screen in the top-left part
+// and stays small, under an address-space limit that a buffer of the
+// reported size would exceed many times over.
+TEST_F(ListerScenario, ATerminalOfAnySizeGetsABoundedBuffer) {
+  WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
+  for (const char* size : {"rows 65535 cols 65535", "rows 65535 cols 1"}) {
+    SCOPED_TRACE(size);
+    const std::string command =
+        std::string("stty ") + size + " && ulimit -v 262144 && exec \"$0\" Proba.fhk";
+    TerminalSession& s = Start({"/bin/sh", "-c", command, kLister});
+    ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+      return v.alternate_screen_shown() && v.RowText(2).starts_with("l");
+    })) << s.output().substr(0, 300);
+    std::optional<TerminalSession::Job> job = s.ProgramJob();
+    ASSERT_TRUE(job.has_value());
+    const long peak_kib = PeakMemoryKib(job->program);
+    EXPECT_GT(peak_kib, 0);
+    EXPECT_LT(peak_kib, 64 * 1024);
+    s.Type("q");
+    ExpectEnd(s, ExitedWith(0));
+  }
+}
+
 TEST_F(ListerScenario, TabKeepsThePlaceAcrossTheViews) {
   // Line 100 starts at data offset 783 (30Fh): in the hex row at 300h, and
   // in the records row of the same literals, from file offset 301h (after

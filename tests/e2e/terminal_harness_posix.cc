@@ -263,6 +263,18 @@ int VirtualScreen::cursor_row() const {
   return pos.row + 1;
 }
 
+std::string VirtualScreen::KeysSent() const {
+  const std::size_t before = replies_.size();
+  vterm_keyboard_key(vt_, VTERM_KEY_UP, VTERM_MOD_NONE);
+  vterm_keyboard_key(vt_, VTERM_KEY_KP_0, VTERM_MOD_NONE);
+  vterm_keyboard_start_paste(vt_);
+  vterm_keyboard_end_paste(vt_);
+  vterm_state_focus_in(vterm_obtain_state(vt_));
+  std::string sent = replies_.substr(before);
+  replies_.resize(before);
+  return sent;
+}
+
 std::string VirtualScreen::TakeReplies() {
   std::string out;
   out.swap(replies_);
@@ -608,6 +620,14 @@ bool CursorOnAFreshLineBelowEverything(const VirtualScreen& screen) {
     }
   }
   return true;
+}
+
+long PeakMemoryKib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  }
+  return 0;
 }
 
 std::vector<pid_t> ChildProcesses(pid_t parent) {

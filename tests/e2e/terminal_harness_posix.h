@@ -88,6 +88,12 @@ class VirtualScreen {
   bool mouse_reports() const { return mouse_reports_; }
   // Bytes the emulator would answer with (replies to queries).
   std::string TakeReplies();
+  // What the terminal sends, as the modes in force have it, for Up, keypad
+  // 0, the start of a paste and the window taking the focus, one after
+  // another; kPlainKeysSent with the modes off (normal cursor keys, numeric
+  // keypad, no bracketed paste, no focus reports).
+  std::string KeysSent() const;
+  static constexpr std::string_view kPlainKeysSent = "\x1b[A0";
 
  private:
   VTerm* vt_;
@@ -97,7 +103,8 @@ class VirtualScreen {
   bool alternate_screen_shown_ = false;
   bool mouse_reports_ = false;
   std::string cursor_colour_;
-  std::string replies_;
+  // Mutable: KeysSent() takes its own bytes back out of it.
+  mutable std::string replies_;
   friend struct VirtualScreenCallbacks;
 };
 
@@ -265,6 +272,10 @@ std::string EndDifference(TerminalSession& s, const ProcessEnd& expected,
 // below it, is blank in the terminal's own colours: a shell's prompt starts
 // on a fresh line there, below everything drawn.
 bool CursorOnAFreshLineBelowEverything(const VirtualScreen& screen);
+
+// The most memory process `pid` has held at once (its peak resident set), in
+// KiB, as /proc tells; 0 when it doesn't.
+long PeakMemoryKib(pid_t pid);
 
 // The processes whose parent is `parent`, as /proc tells.
 std::vector<pid_t> ChildProcesses(pid_t parent);
