@@ -1,34 +1,25 @@
+// The file layer on real files: every refusal with its code, locks, the
+// lister's opens, FIFOs and the system's errors. (The streams and the
+// encoder on real files: src/encoding/encode_on_disk_posix_test.cc.)
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <pwd.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstddef>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <thread>
 
-#include "common/io_status.h"
 #include "common/test_child.h"
 #include "common/wait_tick.h"
-#include "encoding/encoder.h"
-#include "encoding/file_stream.h"
-#include "encoding/test_sources.h"
 #include "files/file_handle.h"
 #include "files/file_handle_posix.h"
 #include "files/os_error.h"
+#include "files/test_directory_posix.h"
 
 namespace fhk {
 namespace {
@@ -42,80 +33,11 @@ std::uint16_t CodeOfOpen(OpenMode mode, std::string_view name, FileHandle& handl
   return OpenFileHandle(name, mode, handle).code;
 }
 
-class FileHandleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/fhk-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    // Open to all, so that a child running as an unprivileged user gets in.
-    chmod(dir_.c_str(), 0755);
-  }
-  void TearDown() override {
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void Put(const std::string& name, const std::string& content, mode_t mode = 0644) {
-    std::ofstream(Path(name), std::ios::binary) << content;
-    chmod(Path(name).c_str(), mode);
-  }
-
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-
-  // Every entry of the directory (one level down too) with its kind, mode
-  // and content: what a refused operation must leave exactly as it was.
-  std::string Snapshot() const {
-    std::string command = "cd '" + dir_ + "' && find . -printf '%p %y %m %s\\n' | sort && " +
-                          "find . -type f -exec md5sum {} + | sort";
-    std::string listing;
-    FILE* pipe = popen(command.c_str(), "r");
-    char line[512];
-    while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr) listing += line;
-    if (pipe != nullptr) pclose(pipe);
-    return listing;
-  }
-
-  // A tree with the usual obstacles.
-  void MakeObstacles() {
-    Put("a", "content of a");
-    Put("plain", "a file, not a directory");
-    Put("ro", "read-only content", 0444);
-    Put("src", "source content");
-    mkdir(Path("sub").c_str(), 0755);
-    Put("sub/inner", "inner content");
-    symlink("loop", Path("loop").c_str());
-    symlink("nowhere/x", Path("dangling").c_str());
-  }
-
-  std::string dir_;
-};
+using FileHandleTest = TestDirectory;
 
 TEST_F(FileHandleTest, SourceOpenErrorsMapByCondition) {
   MakeObstacles();
-  const struct {
-    std::string name;
-    std::uint16_t code;
-  } cases[] = {
-      {"missing", kFileNotFound},
-      {"dangling", kFileNotFound},
-      {"nodir/file", kPathNotFound},
-      {"plain/file", kPathNotFound},
-      {"loop", kPathNotFound},
-      {"loop/file", kPathNotFound},
-      {"sub", kAccessDenied},
-      {std::string("a\0b", 3), kInvalidName},  // never opens the shortened "a"
-      {"sub\\inner", 0},                       // either separator
-      {"src", 0},
-  };
-  for (const auto& c : cases) {
+  for (const SourceOpenCase& c : SourceOpenCases()) {
     std::string name = Path(c.name);
     FileHandle handle = kUnsetHandle;
     EXPECT_EQ(CodeOfOpen(OpenMode::kSource, name, handle), c.code) << c.name;
@@ -126,24 +48,7 @@ TEST_F(FileHandleTest, SourceOpenErrorsMapByCondition) {
     } else {
       EXPECT_EQ(handle, kNoFileHandle);
     }
-    // Through the stream: a plain false, the code discarded.
-    FileStream stream;
-    EXPECT_EQ(OpenSource(stream, ByteString(name)), c.code == 0) << c.name;
-    EXPECT_EQ(IoStatus, 0);
-    if (c.code == 0) CloseStream(stream);
   }
-}
-
-// A child that drops root's rights (CI runs as root, who reads anything).
-void RunAsNobody(const std::function<void()>& body) {
-  if (geteuid() == 0) {
-    passwd* nobody = getpwnam("nobody");
-    if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-        setuid(nobody->pw_uid) != 0) {
-      _exit(99);
-    }
-  }
-  body();
 }
 
 TEST_F(FileHandleTest, UnreadableFileIsAccessDeniedToTheSourceAndTheLister) {
@@ -153,11 +58,9 @@ TEST_F(FileHandleTest, UnreadableFileIsAccessDeniedToTheSourceAndTheLister) {
     RunAsNobody([&] {
       FileHandle handle;
       std::uint16_t code = CodeOfOpen(OpenMode::kSource, name, handle);
-      FileStream stream;
-      bool opened = OpenSource(stream, ByteString(name));
       const FileError listed = OpenFileHandle(name, OpenMode::kListed, handle);
       if (listed.failure != FileFailure::kNoPermission || listed.system != EACCES) _exit(97);
-      _exit(opened || IoStatus != 0 ? 98 : code);
+      _exit(code);
     });
   });
   ASSERT_TRUE(child.exited);
@@ -299,105 +202,6 @@ TEST_F(FileHandleTest, ListedFileIsNotInheritedAndADeviceHasNoSize) {
   EXPECT_EQ(r.count, 3u);
   EXPECT_FALSE(r.error);
   CloseFileHandle(listed);
-}
-
-// The whole program path on real files: a file size limit makes the disk
-// "full"; the blocks written before the failure stay on disk, with whatever
-// part of the failing write the system took.
-TEST_F(FileHandleTest, FullDiskStopsWith101AndKeepsTheBlocksWritten) {
-  Put("src", NoRuns(1000));
-  const std::string whole = std::string(1, '\0') + NoRuns(1000);
-  for (rlim_t limit : {rlim_t{768}, rlim_t{700}, RLIM_INFINITY}) {
-    SCOPED_TRACE(limit);
-    unlink(Path("src.fhk").c_str());
-    std::string src = Path("src"), target = Path("src.fhk");
-    ChildResult child = RunInChild([&] {
-      signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
-      rlimit size{limit, limit};
-      setrlimit(RLIMIT_FSIZE, &size);
-      FileStream in, out;
-      if (!OpenSource(in, ByteString(src))) _exit(90);
-      CreateTarget(out, ByteString(target));
-      EncodeFile(in, out);
-    });
-    ASSERT_TRUE(child.exited);
-    if (limit == RLIM_INFINITY) {
-      EXPECT_EQ(child.status, 0);
-      EXPECT_EQ(Get("src.fhk"), whole);
-      continue;
-    }
-    EXPECT_EQ(child.status, kDiskFull);
-    ParsedReport report = ParseFatalReport(child.writes);
-    EXPECT_EQ(report.error, "");
-    EXPECT_EQ(report.code, kDiskFull);
-    EXPECT_EQ(Get("src.fhk"), whole.substr(0, limit));
-    EXPECT_EQ(Get("src"), NoRuns(1000));
-  }
-  // A device that is always full: the last write, at the close, fails.
-  std::string src = Path("src");
-  ChildResult child = RunInChild([&] {
-    FileStream in, out;
-    if (!OpenSource(in, ByteString(src))) _exit(90);
-    CreateTarget(out, "/dev/full");
-    EncodeFile(in, out);
-  });
-  ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.status, kDiskFull);
-}
-
-// From now on every close(2) of descriptor `fd` in this process fails with
-// `error` and leaves it open: the kernel's own error return, as a file system
-// that reports failed writes at the close (NFS, quotas) gives it. False when
-// the kernel refuses the filter.
-bool FailClosesOf(int fd, int error) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
-      // The low half of the first argument (little-endian machines).
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 0, 1),
-      BPF_STMT(BPF_RET | BPF_K,
-               SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-// The whole program path on real files, with the target's close failing in
-// the kernel after every byte was written: the error is the program's.
-TEST_F(FileHandleTest, FailedCloseOfTheTargetStopsWithItsCode) {
-  Put("src", NoRuns(1000));
-  const std::string whole = std::string(1, '\0') + NoRuns(1000);
-  const struct {
-    int error;
-    int status;
-  } cases[] = {
-      {EIO, kDeviceError},      {ENOSPC, kDiskFull}, {EDQUOT, kDiskFull},
-      {EROFS, kWriteProtected}, {EINTR, 0},  // the flush goes on in the kernel: nothing failed
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(strerror(c.error));
-    unlink(Path("src.fhk").c_str());
-    std::string src = Path("src"), target = Path("src.fhk");
-    ChildResult child = RunInChild([&] {
-      FileStream in, out;
-      if (!OpenSource(in, ByteString(src))) _exit(90);
-      CreateTarget(out, ByteString(target));
-      if (!FailClosesOf(DescriptorOf(out.handle), c.error)) _exit(91);
-      EncodeFile(in, out);
-    });
-    ASSERT_TRUE(child.exited);
-    ASSERT_NE(child.status, 91) << "no seccomp filter here";
-    EXPECT_EQ(child.status, c.status);
-    EXPECT_EQ(Get("src.fhk"), whole);
-    if (c.status != 0) {
-      ParsedReport report = ParseFatalReport(child.writes);
-      EXPECT_EQ(report.error, "");
-      EXPECT_EQ(report.code, static_cast<unsigned>(c.status));
-    }
-  }
 }
 
 TEST_F(FileHandleTest, AFifoSourceWaitsForItsWriterAndIsReadWholeWhileTheWaitTicks) {
