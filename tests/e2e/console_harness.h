@@ -7,8 +7,9 @@
 // run one after another). Its destructor ends the child and every process the
 // child started, those still running. Waits take a deadline and look again
 // every few milliseconds; a condition not met in time gives false, so tests
-// fail instead of hanging. A child that can't be started throws
-// std::runtime_error.
+// fail instead of hanging. Deadlines are bounds for a loaded machine under
+// Wine, scaled by FHK_TEST_TIME_SCALE (time_scale.h). A child that can't be
+// started throws std::runtime_error.
 #ifndef FHK_TESTS_E2E_CONSOLE_HARNESS_H_
 #define FHK_TESTS_E2E_CONSOLE_HARNESS_H_
 
@@ -26,7 +27,9 @@
 namespace fhk::e2e {
 
 using std::chrono::milliseconds;
-constexpr milliseconds kConsoleTimeout{10000};
+// Long enough for Wine to start a program and for it to draw on a machine
+// kept busy.
+constexpr milliseconds kConsoleTimeout{60000};
 
 // One input record, shaped like the console's INPUT_RECORD; `character` is
 // UTF-16, as the console takes it.

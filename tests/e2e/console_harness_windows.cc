@@ -8,6 +8,7 @@
 
 #include "common/code_page.h"
 #include "console_harness.h"
+#include "time_scale.h"
 
 namespace fhk::e2e {
 namespace {
@@ -244,7 +245,7 @@ ConsoleSession::ConsoleSession(const std::string& program, const std::string& co
   CloseHandle(info.hThread);
 
   // The child makes its console as it starts; attach once it is there.
-  auto deadline = std::chrono::steady_clock::now() + kConsoleTimeout;
+  auto deadline = std::chrono::steady_clock::now() + Scaled(kConsoleTimeout);
   while (!AttachConsole(info.dwProcessId)) {
     if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0 ||
         std::chrono::steady_clock::now() > deadline) {
@@ -378,7 +379,7 @@ ConsoleScreen ConsoleSession::Screen() const {
 
 bool ConsoleSession::WaitUntil(const std::function<bool(const ConsoleScreen&)>& condition,
                                milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
   for (;;) {
     if (condition(Screen())) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -391,7 +392,7 @@ bool ConsoleSession::WaitForText(std::string_view text, milliseconds timeout) {
 }
 
 std::optional<std::uint32_t> ConsoleSession::WaitForExit(milliseconds timeout) {
-  if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process_, static_cast<DWORD>(Scaled(timeout).count())) != WAIT_OBJECT_0) {
     return std::nullopt;
   }
   DWORD code = 0;

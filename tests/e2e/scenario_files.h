@@ -1,28 +1,23 @@
-// Files for the Windows scenario tests: a directory of each test's own under
-// the temporary directory, the files in it, and the programs of the build.
+// Files of the scenario tests on every platform: a file's bytes read and
+// written whole, and the record the stand-in lister (fake_lister_*.cc)
+// leaves of how it was started.
 //
-// The programs of the build lie side by side (scripts/wine_run.sh puts them
-// there), so a test finds them beside itself. RemoveScenarioDirectory makes
-// read-only files writable first and tries again for a while; it says why it
-// failed, and nothing when it did not.
+// A file that can't be read reads as empty; a record that isn't there
+// reads as no entries.
 #ifndef FHK_TESTS_E2E_SCENARIO_FILES_H_
 #define FHK_TESTS_E2E_SCENARIO_FILES_H_
 
 #include <filesystem>
+#include <map>
 #include <string>
-#include <string_view>
 
 namespace fhk::e2e {
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
-// The build's program `name` (e.g. "fhk.exe") beside the test program.
-std::filesystem::path Beside(const char* name);
-
-// A new, empty directory whose name starts with `prefix`.
-std::filesystem::path MakeScenarioDirectory(std::string_view prefix);
-std::string RemoveScenarioDirectory(const std::filesystem::path& root);
+// The stand-in lister's record, its lines "key=value" as key -> value.
+std::map<std::string, std::string> ReadRecord(const std::filesystem::path& path);
 
 }  // namespace fhk::e2e
 

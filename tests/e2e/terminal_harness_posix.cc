@@ -19,6 +19,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "time_scale.h"
+
 extern char** environ;
 
 namespace fhk::e2e {
@@ -459,7 +461,7 @@ void TerminalSession::FeedScreen(std::string_view bytes) {
 
 bool TerminalSession::WaitUntil(const std::function<bool(const VirtualScreen&)>& condition,
                                 milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
   for (;;) {
     if (condition(screen_)) return true;
     auto left =
@@ -483,7 +485,7 @@ void TerminalSession::CheckEnd() {
 
 bool TerminalSession::WaitWithoutReading(const std::function<bool()>& condition,
                                          milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto deadline = std::chrono::steady_clock::now() + Scaled(timeout);
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -534,6 +536,16 @@ std::optional<ProcessEnd> TerminalSession::WaitForExit(milliseconds timeout) {
     }
   }
   return end_;
+}
+
+std::string EndDifference(TerminalSession& s, const ProcessEnd& expected, milliseconds timeout) {
+  const std::optional<ProcessEnd> end = s.WaitForExit(timeout);
+  if (!end) return "still running";
+  std::string difference;
+  if (*end != expected) difference = Describe(*end) + ", not " + Describe(expected);
+  const std::string settings = s.SettingsDifference();
+  if (!settings.empty()) difference += (difference.empty() ? "" : "; ") + settings;
+  return difference;
 }
 
 std::optional<long> TerminalSession::BlockedSystemCall() const {

@@ -4,8 +4,10 @@
 //
 // TerminalSession owns the child: its destructor kills one still running.
 // Waits take a deadline and poll the pty (never a fixed sleep); a condition
-// not met in time gives false, so tests fail instead of hanging. Errors in
-// setting up the pty or the child throw std::runtime_error.
+// not met in time gives false, so tests fail instead of hanging. Deadlines
+// are bounds for a loaded machine, scaled by FHK_TEST_TIME_SCALE
+// (time_scale.h). Errors in setting up the pty or the child throw
+// std::runtime_error.
 #ifndef FHK_TESTS_E2E_TERMINAL_HARNESS_POSIX_H_
 #define FHK_TESTS_E2E_TERMINAL_HARNESS_POSIX_H_
 
@@ -27,7 +29,8 @@ struct VTermScreen;
 namespace fhk::e2e {
 
 using std::chrono::milliseconds;
-constexpr milliseconds kDefaultTimeout{5000};
+// Long enough for a program to start and draw on a machine kept busy.
+constexpr milliseconds kDefaultTimeout{30000};
 
 // A colour as the emulator holds it: the terminal's own (default), one of
 // the 256 indexed colours (0-7 normal, 8-15 bright), or RGB.
@@ -251,6 +254,12 @@ class TerminalSession {
   std::string cursor_colour_answer_;
   std::size_t query_scan_from_ = 0;
 };
+
+// Waits for the program's end: empty when it ended as `expected` with the
+// terminal's settings as they were at its start, otherwise what differs.
+// Most scenarios end on EXPECT_EQ(EndDifference(s, ExitedWith(0)), "").
+std::string EndDifference(TerminalSession& s, const ProcessEnd& expected,
+                          milliseconds timeout = kDefaultTimeout);
 
 // True when the cursor stands at the start of a row that, like every row
 // below it, is blank in the terminal's own colours: a shell's prompt starts

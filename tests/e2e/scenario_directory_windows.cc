@@ -1,23 +1,14 @@
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
+#include <chrono>
 #include <stdexcept>
 
-#include "scenario_files.h"
+#include "scenario_directory_windows.h"
+#include "time_scale.h"
 
 namespace fhk::e2e {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 fs::path Beside(const char* name) {
   wchar_t self[MAX_PATH + 1];
@@ -42,13 +33,14 @@ std::string RemoveScenarioDirectory(const fs::path& root) {
   }
   // A program's process may still be going away (under Wine on a busy
   // machine, for a moment after its end), keeping its working directory and
-  // files open: removal is tried again for a few seconds.
-  for (int attempt = 0; attempt < 50; ++attempt) {
+  // files open: removal is tried again for a while.
+  const auto deadline = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(30));
+  for (;;) {
     fs::remove_all(root, error);
     if (!error) return {};
+    if (std::chrono::steady_clock::now() > deadline) return error.message();
     Sleep(100);
   }
-  return error.message();
 }
 
 }  // namespace fhk::e2e
