@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -20,11 +21,15 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "encoding/test_sources.h"
 #include "hex.h"
+#include "lister_scenario_text.h"
+#include "scenario_files.h"
 #include "terminal_harness_posix.h"
 
 extern char** environ;
@@ -41,15 +46,6 @@ const char* const kFakeLister = FHK_FAKE_LISTER;
 const std::string kTitle = "Futamhossz-kódolás";
 const std::string kPrompt = "A tömörítendő fájl (Proba):";
 const std::string kAfter = "Futamhossz-kódolás után";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A name of `length` bytes that is a valid file name.
 std::string LongName(std::size_t length) {
@@ -98,15 +94,7 @@ class FhkScenario : public ::testing::Test {
   }
 
   // The lister's record as key -> value; empty when it never ran.
-  std::map<std::string, std::string> Record() const {
-    std::map<std::string, std::string> values;
-    std::istringstream in(ReadFile(record_));
-    for (std::string line; std::getline(in, line);) {
-      std::size_t eq = line.find('=');
-      if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-  }
+  std::map<std::string, std::string> Record() const { return ReadRecord(record_); }
 
   // Answers the prompt and presses a key on the conversion screen; false
   // when a screen does not come in time.
@@ -217,10 +205,7 @@ TEST_F(FhkScenario, TypicalRunWithAnEmptyAnswer) {
   // The program waits for one more key.
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   EXPECT_EQ(ReadFile(work_ / "Proba"), source);
 }
 
@@ -353,8 +338,7 @@ TEST_F(FhkScenario, ResizesShowTheConsoleAsItIsWithNoStaleCell) {
   EXPECT_EQ(s.screen().cursor_row(), 25);
   EXPECT_EQ(s.screen().cursor_column(), 29);
   s.Signal(SIGTERM);
-  ASSERT_TRUE(s.WaitForExit().has_value());
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
 }
 
 TEST_F(FhkScenario, OneByOneAndBackAtThePromptShowsEverythingAgain) {
@@ -380,8 +364,7 @@ TEST_F(FhkScenario, OneByOneAndBackAtThePromptShowsEverythingAgain) {
     EXPECT_EQ(s.screen().cursor_row(), 2);
     EXPECT_EQ(s.screen().cursor_column(), 28);
     s.Signal(SIGHUP);
-    ASSERT_TRUE(s.WaitForExit().has_value());
-    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGHUP)), "");
   }
 }
 
@@ -424,8 +407,7 @@ TEST_F(FhkScenario, ResizeStormsDuringAKeyWaitAndDuringEncoding) {
   s.Type("x");
   ASSERT_TRUE(s.WaitForText("program ind"));
   s.Signal(SIGTERM);
-  ASSERT_TRUE(s.WaitForExit().has_value());
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
 }
 
 // The percent on row 2 ("45%  ..."), or -1 when the row shows none.
@@ -436,51 +418,72 @@ int PercentOnRow2(const VirtualScreen& v) {
   return std::atoi(row.substr(0, percent).c_str());
 }
 
-// A 1 GiB source (sparse: zeros that cost no disk) takes seconds to encode:
-// its progress comes below the after screen's text while it runs, never over
-// 100 %, and the totals replace it at the end. How soon the first update
-// came is printed, not asserted: the machine's load decides it.
+// Writes all of `bytes` to `fd`, however short the writes; false on an error.
+bool WriteWhole(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A source that keeps the encode going for over a second: a FIFO this test
+// feeds, half of it at first and the rest only once the progress line
+// shows, so the progress is seen however slowly the machine runs. Its size
+// is unknown, so the line shows the bytes read so far; the totals replace
+// it at the end. (The percent of a source with a size: the unit tests and
+// CtrlCUnderAKeyboardProtocolEndsALongEncode; a 1 GiB encode:
+// bench/encode_bench.sh.)
 TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
-  constexpr std::uintmax_t kSize = 1u << 30;
-  { std::ofstream(work_ / "Proba"); }
-  fs::resize_file(work_ / "Proba", kSize);
+  const std::string first(1u << 20, '\0');
+  std::string rest;
+  while (rest.size() < (1u << 20)) rest += "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  const std::string source = first + rest;
+  const std::string fifo = (work_ / "Proba").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   TerminalSession& s = Start();
   const VirtualScreen& v = s.screen();
-  ASSERT_TRUE(ReachAfterScreen(s));
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& screen) { return PercentOnRow2(screen) >= 0; },
-                          std::chrono::seconds(120)))
+  // Opening the FIFO waits for fhk to open it as its source.
+  int writer = -1;
+  std::thread opener([&] { writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC); });
+  const bool reached = ReachAfterScreen(s);
+  if (!reached) close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));  // lets the opener end
+  opener.join();
+  ASSERT_TRUE(reached) << v.RowText(1);
+  ASSERT_GE(writer, 0);
+  ASSERT_TRUE(WriteWhole(writer, first));
+
+  // The progress line, by time, while the read waits for the rest.
+  auto bytes_shown = [](const VirtualScreen& screen) -> long long {
+    const std::string row = screen.RowText(2);
+    if (!row.ends_with(" bájt") || row.find("→") != std::string::npos) return -1;
+    std::string digits = row.substr(0, row.size() - 5);
+    std::erase(digits, ' ');
+    return digits.find_first_not_of("0123456789") == std::string::npos && !digits.empty()
+               ? std::stoll(digits)
+               : -1;
+  };
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& screen) { return bytes_shown(screen) >= 0; }))
       << v.RowText(2);
-  const auto first = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - started);
-  std::printf("first progress update %lld ms after the key\n",
-              static_cast<long long>(first.count()));
-  EXPECT_LT(PercentOnRow2(v), 100) << "shown while the encode still ran";
-  EXPECT_NE(v.RowText(2).find(" / 1 073 741 824 bájt"), std::string::npos) << v.RowText(2);
+  EXPECT_LE(bytes_shown(v), static_cast<long long>(first.size())) << v.RowText(2);
   EXPECT_EQ(v.RowText(1), std::string(28, ' ') + kAfter);
 
-  const std::string totals = "1 073 741 824 bájt → 12 632 261 bájt";
-  int last_percent = 0;
-  ASSERT_TRUE(s.WaitUntil(
-      [&](const VirtualScreen& screen) {
-        int percent = PercentOnRow2(screen);
-        if (percent >= 0) {
-          EXPECT_GE(percent, last_percent);
-          EXPECT_LE(percent, 100);
-          last_percent = percent;
-        }
-        return screen.RowText(2) == totals;
-      },
-      std::chrono::seconds(300)))
+  ASSERT_TRUE(WriteWhole(writer, rest));
+  close(writer);
+  const std::string encoded = ModelEncoding(source);
+  const std::string totals =
+      Grouped(source.size()) + " bájt → " + Grouped(encoded.size()) + " bájt";
+  ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& screen) { return screen.RowText(2) == totals; }))
       << v.RowText(2);
   EXPECT_EQ(v.cursor_row(), 2);
   EXPECT_EQ(v.cursor_column(), 1);
-  EXPECT_EQ(fs::file_size(work_ / "Proba.fhk"), 12632261u);
+  ASSERT_TRUE(Wait(s, [&] { return ReadFile(work_ / "Proba.fhk") == encoded; }));
   s.Type("x");
   ASSERT_TRUE(s.WaitForText("program ind"));
   s.Signal(SIGTERM);
-  ASSERT_TRUE(s.WaitForExit().has_value());
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
 }
 
 // A .fhk file that will not give its source back says so on the after
@@ -609,7 +612,7 @@ TEST_F(FhkScenario, ListerScreenIsCutAt255Bytes) {
     std::string tail = name.substr(188) + (n == 190 ? ".fhk\" fájlhoz" : ".fhk\" fájlho");
     EXPECT_EQ(v.RowText(4), tail);
     s.Signal(SIGTERM);
-    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
   }
 }
 
@@ -661,11 +664,8 @@ TEST_F(FhkScenario, ExistingTargetIsEmptiedBeforeTheKeyWait) {
   ASSERT_TRUE(Wait(s, [&] { return fs::file_size(work_ / "Proba.fhk") == 0; }));
   // Stopped at the key wait, the target stays empty.
   s.Signal(SIGTERM);
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, KilledBy(SIGTERM));
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
   EXPECT_EQ(fs::file_size(work_ / "Proba.fhk"), 0u);
-  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 TEST_F(FhkScenario, ReadOnlyTargetStopsWithRunTimeError5) {
@@ -677,16 +677,13 @@ TEST_F(FhkScenario, ReadOnlyTargetStopsWithRunTimeError5) {
   const VirtualScreen& v = s.screen();
   ASSERT_TRUE(s.WaitForText(kPrompt));
   s.Type(keys::kEnter);
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(5));
+  EXPECT_EQ(EndDifference(s, ExitedWith(5)), "");
   // The user's screen is back, with the report below the shell's lines.
   ExpectShellLinesIntact(v);
   EXPECT_FALSE(v.Contains("konverzi"));
   EXPECT_TRUE(v.RowText(3).starts_with("Runtime error 5 at $")) << v.RowText(3);
   EXPECT_TRUE(v.RowText(4).starts_with("  $")) << v.RowText(4);
   EXPECT_EQ(ReadFile(work_ / "Proba.fhk"), "keep me");
-  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 TEST_F(FhkScenario, ListerThatDidNotRunIsToldBelowTheTextAndTakesOneKey) {
@@ -715,11 +712,8 @@ TEST_F(FhkScenario, ListerThatDidNotRunIsToldBelowTheTextAndTakesOneKey) {
     EXPECT_TRUE(IsBlackOnLightGrey(s.screen().Cell(1, 2)));
     EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
     s.Type("x");
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ExitedWith(0));
+    EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
     EXPECT_FALSE(fs::exists(record_));
-    EXPECT_EQ(s.SettingsDifference(), "");
   }
 }
 
@@ -730,9 +724,7 @@ TEST_F(FhkScenario, ListerNotFoundWithoutAScreenIsOneLineOnStandardError) {
   options.output_through_pipe = true;
   TerminalSession& s = Start(options, /*with_lister=*/false);
   s.Type("\rabcd");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   // Standard error stays on the terminal.
   EXPECT_EQ(s.screen().RowText(1), "fhk: A listázó program (Vendrako.exe) nem található.");
   EXPECT_EQ(s.screen().RowText(2), "");
@@ -760,10 +752,7 @@ TEST_F(FhkScenario, ListerGetsTheUsersScreenAndItsFailureStillEndsWithStatus0) {
            !s.SettingsDifference().empty();
   }));
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   ExpectShellLinesIntact(s.screen());
   EXPECT_EQ(s.screen().RowText(3), "lister was here");
   EXPECT_FALSE(s.screen().Contains("program ind"));
@@ -776,11 +765,10 @@ TEST_F(FhkScenario, ListerGetsTheUsersScreenAndItsFailureStillEndsWithStatus0) {
 // mouse reports.
 const std::string kListerLeftovers = "\x1b[?1049h\x1b[>27u\x1b[?25l\x1b[?1000h\x1b[?1006h";
 
-// The terminal as the program found it, after its end: settings, screen,
-// cursor, keyboard flags, mouse.
+// The terminal as the program found it, after its end (EndDifference has
+// checked the settings): screen, cursor, keyboard flags, mouse.
 void ExpectTerminalAsFound(const TerminalSession& s) {
   const VirtualScreen& v = s.screen();
-  EXPECT_EQ(s.SettingsDifference(), "");
   EXPECT_FALSE(v.alternate_screen_shown());
   EXPECT_TRUE(v.cursor_visible());
   EXPECT_EQ(v.cursor_colour(), "");
@@ -833,9 +821,7 @@ TEST_F(FhkScenario, TheLastKeyIsWaitedForOnTheProgramsOwnScreenWhateverTheLister
     EXPECT_EQ(s.KeyboardFlagsPushed().alternate, 1);
     EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
     s.Type("x");
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+    EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
     ExpectTerminalAsFound(s);
     ExpectShellLinesIntact(v);
     EXPECT_EQ(v.RowText(3), c.killed ? "" : "lister was here");
@@ -864,9 +850,7 @@ TEST_F(FhkScenario, AnEndingSignalReachesTheListerBeforeTheProgramEnds) {
       const pid_t lister = std::stoi(Record()["pid"]);
       // To the program alone, as `kill` from another terminal sends it.
       kill(program, sig);
-      auto end = s.WaitForExit();
-      ASSERT_TRUE(end.has_value());
-      EXPECT_EQ(*end, KilledBy(sig)) << Describe(*end);
+      EXPECT_EQ(EndDifference(s, KilledBy(sig)), "");
       EXPECT_TRUE(ProcessGone(lister));
       ExpectTerminalAsFound(s);
       ExpectShellLinesIntact(s.screen());
@@ -886,10 +870,7 @@ TEST_F(FhkScenario, KeysTheListerLeavesEndTheFinalWait) {
   // Typed while the lister runs and does not read it.
   s.Type("k");
   WriteFile(go, "");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(FhkScenario, KeysTypedAheadAreLeftForTheLister) {
@@ -905,9 +886,7 @@ TEST_F(FhkScenario, KeysTypedAheadAreLeftForTheLister) {
   // The program still waits for its own last key.
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(FhkScenario, ArrowKeyAtTheAfterScreenAlsoEndsTheNextWait) {
@@ -919,9 +898,7 @@ TEST_F(FhkScenario, ArrowKeyAtTheAfterScreenAlsoEndsTheNextWait) {
   s.Type(keys::kUp);
   ASSERT_TRUE(Wait(s, [&] { return fs::exists(record_); }));
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(FhkScenario, BadAnswersNeverTouchOtherFiles) {
@@ -943,7 +920,7 @@ TEST_F(FhkScenario, BadAnswersNeverTouchOtherFiles) {
     return v.cursor_row() >= 8 && v.RowText(v.cursor_row()) == kPrompt;
   })) << s.screen().RowText(6);
   s.Signal(SIGTERM);
-  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
   EXPECT_EQ(ReadFile(work_ / "Proba"), "source");
   EXPECT_EQ(ReadFile(work_ / "Proba.fhk"), "old");
   EXPECT_EQ(ReadFile(work_ / "other"), "other");
@@ -958,9 +935,7 @@ TEST_F(FhkScenario, PipedKeysRunAWholeConversionWithoutATerminal) {
   options.output_through_pipe = true;
   TerminalSession& s = Start(options);
   s.Type("\rabcd");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   EXPECT_EQ(ReadFile(work_ / "Proba.fhk"), std::string("\0\0\x05"
                                                        "AB",
                                                        5));
@@ -975,11 +950,8 @@ TEST_F(FhkScenario, ClosedStandardInputCountsAsEndedInput) {
   options.working_directory = work_;
   session_ = std::make_unique<TerminalSession>(
       std::vector<std::string>{"/bin/sh", "-c", std::string("exec '") + kFhk + "' <&-"}, options);
-  auto end = session_->WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_EQ(EndDifference(*session_, ExitedWith(1)), "");
   EXPECT_TRUE(session_->screen().Contains("fhk: input ended while waiting for a key"));
-  EXPECT_EQ(session_->SettingsDifference(), "");
 }
 
 TEST_F(FhkScenario, PipedKeysThatEndEarlyGiveStatus1) {
@@ -990,9 +962,7 @@ TEST_F(FhkScenario, PipedKeysThatEndEarlyGiveStatus1) {
   TerminalSession& s = Start(options);
   s.Type("\r");
   s.CloseInput();
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(1));
+  EXPECT_EQ(EndDifference(s, ExitedWith(1)), "");
   EXPECT_TRUE(s.screen().Contains("fhk: input ended while waiting for a key"));
   EXPECT_EQ(s.piped_output(), "");
 }
@@ -1013,9 +983,7 @@ TEST_F(FhkScenario, AltWithACursorKeyEndsTheWaitOnATerminalWithoutReleases) {
   s.Type("x");
   ASSERT_TRUE(Wait(s, [&] { return fs::exists(record_); }));
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(FhkScenario, LinuxConsoleKeypadFiveAndShiftF1EndWaits) {
@@ -1032,9 +1000,7 @@ TEST_F(FhkScenario, LinuxConsoleKeypadFiveAndShiftF1EndWaits) {
   // Shift+F1 there, F13 elsewhere: extended too, so it ends the lister
   // screen's wait and the last one.
   s.Type("\x1b[25~");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   EXPECT_TRUE(fs::exists(record_));
   // No keyboard query goes to the Linux console, which would misread it.
   EXPECT_EQ(s.output().find("\x1b[?u"), std::string::npos);
@@ -1162,10 +1128,8 @@ TEST_F(FhkScenario, CtrlCUnderAKeyboardProtocolEndsALongEncode) {
     ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& screen) { return PercentOnRow2(screen) >= 0; },
                             std::chrono::seconds(120)));
     s.Type(c.ctrl_c);
-    std::optional<ProcessEnd> end = s.WaitForExit(std::chrono::seconds(20));
-    ASSERT_EQ(end, KilledBy(SIGINT));
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGINT), std::chrono::seconds(20)), "");
     EXPECT_NE(s.output().rfind(c.off), std::string::npos);
-    EXPECT_EQ(s.SettingsDifference(), "");
     session_.reset();
   }
 }
@@ -1227,14 +1191,12 @@ TEST_F(FhkScenario, AStalledSourceLeavesCtrlCRedrawsAndTheProgressLineWorking) {
         })) << s.screen().RowText(1);
       }
       s.Type(p.ctrl_c);
-      std::optional<ProcessEnd> end = s.WaitForExit();
+      const std::string end = EndDifference(s, KilledBy(SIGINT));
       if (writer > 0) {
         kill(writer, SIGTERM);
         waitpid(writer, nullptr, 0);
       }
-      ASSERT_TRUE(end.has_value()) << "still running";
-      EXPECT_EQ(*end, KilledBy(SIGINT)) << Describe(*end);
-      EXPECT_EQ(s.SettingsDifference(), "");
+      EXPECT_EQ(end, "");
       EXPECT_FALSE(s.screen().alternate_screen_shown());
       session_.reset();
     }
@@ -1272,9 +1234,8 @@ TEST_F(FhkScenario, KeypadEnterIsEnterInAlacrittyBeforeItsKittyProtocol) {
     }
     ASSERT_TRUE(s.WaitForText("\"A\" fájl konverziója")) << s.screen().RowText(2);
     s.Signal(SIGTERM);
-    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
     EXPECT_FALSE(s.ApplicationKeypad()) << "left on";
-    EXPECT_EQ(s.SettingsDifference(), "");
     session_.reset();
   }
 }
@@ -1296,7 +1257,7 @@ TEST_F(FhkScenario, KittyProtocolMakesAltKeypadCompositionWork) {
   s.Type("\x1b[120u");
   ASSERT_TRUE(s.WaitForText(kAfter));
   s.Signal(SIGTERM);
-  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
 }
 
 TEST_F(FhkScenario, NoKittyProtocolWithoutItsAnswer) {
@@ -1313,8 +1274,7 @@ TEST_F(FhkScenario, NoKittyProtocolWithoutItsAnswer) {
     // The terminal type still takes modifyOtherKeys.
     EXPECT_NE(s.output().find("\x1b[>4;2m"), std::string::npos);
     s.Signal(SIGTERM);
-    ASSERT_TRUE(s.WaitForExit().has_value());
-    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
     session_.reset();
   }
 }
@@ -1332,10 +1292,7 @@ TEST_F(FhkScenario, EverySignalThatEndsAProcessRestoresTheTerminal) {
     TerminalSession& s = Start();
     ASSERT_TRUE(s.WaitForText(kPrompt));
     s.Signal(sig);
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, KilledBy(sig)) << Describe(*end);
-    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(s, KilledBy(sig)), "");
     EXPECT_TRUE(s.screen().cursor_visible());
     ExpectShellLinesIntact(s.screen());
   }
@@ -1347,7 +1304,7 @@ TEST_F(FhkScenario, EverySignalThatEndsAProcessRestoresTheTerminal) {
     s.Type("z");
     ASSERT_TRUE(s.WaitForText(kPrompt + "z"));
     s.Signal(SIGTERM);
-    ASSERT_TRUE(s.WaitForExit().has_value());
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
   }
 }
 
@@ -1367,10 +1324,7 @@ TEST_F(FhkScenario, CpuTimeLimitEndsTheEncodingWithTheTerminalRestored) {
       options);
   TerminalSession& s = *session_;
   ASSERT_TRUE(ReachAfterScreen(s));
-  auto end = s.WaitForExit(std::chrono::seconds(60));
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, KilledBy(SIGXCPU)) << Describe(*end);
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGXCPU), std::chrono::seconds(60)), "");
   ExpectShellLinesIntact(s.screen());
 }
 

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "console_harness.h"
 #include "hex.h"
+#include "scenario_directory_windows.h"
 #include "scenario_files.h"
 
 namespace fhk::e2e {
@@ -73,15 +73,7 @@ class FhkScenario : public ::testing::Test {
   }
 
   // The lister's record as key -> value; empty when it never ran.
-  std::map<std::string, std::string> Record() const {
-    std::map<std::string, std::string> values;
-    std::istringstream in(ReadFile(record_));
-    for (std::string line; std::getline(in, line);) {
-      std::size_t eq = line.find('=');
-      if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-  }
+  std::map<std::string, std::string> Record() const { return ReadRecord(record_); }
 
   bool WaitForRecord(ConsoleSession& s) {
     return s.WaitUntil([this](const ConsoleScreen&) { return !Record()["argc"].empty(); });

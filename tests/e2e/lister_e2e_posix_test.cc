@@ -21,6 +21,7 @@
 #include "encoding/test_sources.h"
 #include "hex.h"
 #include "lister_scenario_text.h"
+#include "scenario_files.h"
 #include "terminal_harness_posix.h"
 
 namespace fhk::e2e {
@@ -32,10 +33,6 @@ using namespace std::string_view_literals;
 
 const char* const kFhk = FHK_PROGRAM;
 const char* const kLister = FHK_LISTER;
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Lines(int count) { return NumberedLines(count, "\n"); }
 
@@ -70,15 +67,6 @@ class ListerScenario : public ::testing::Test {
   std::optional<ProcessEnd> Shell(const std::string& command) {
     TerminalSession& s = Start({"/bin/bash", "-c", command});
     return s.WaitForExit(std::chrono::seconds(60));
-  }
-
-  // Waits for the end of the program in `s`, which must be `expected`, with
-  // the terminal's settings as they were at its start.
-  void ExpectEnd(TerminalSession& s, const ProcessEnd& expected, const std::string& what = "") {
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value()) << what;
-    EXPECT_EQ(*end, expected) << what << ": " << Describe(*end);
-    EXPECT_EQ(s.SettingsDifference(), "") << what;
   }
 
   // Takes fhk from its prompt (`answer`, Enter) to the lister screen; false
@@ -158,10 +146,7 @@ TEST_F(ListerScenario, TypicalFhkRunShowsTheFileInTheRealLister) {
   }));
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(500)).has_value());
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(ListerScenario, EndingFhkWhileTheListerShowsEndsTheListerFirst) {
@@ -175,9 +160,7 @@ TEST_F(ListerScenario, EndingFhkWhileTheListerShowsEndsTheListerFirst) {
   ASSERT_EQ(listers.size(), 1u);
   // As `kill` from another terminal sends it: to fhk alone.
   kill(fhk, SIGTERM);
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, KilledBy(SIGTERM)) << Describe(*end);
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
   EXPECT_TRUE(kill(listers[0], 0) != 0 && errno == ESRCH) << "the lister still runs";
   // The shell's screen as it was, the terminal as it was.
   const VirtualScreen& v = s.screen();
@@ -185,7 +168,6 @@ TEST_F(ListerScenario, EndingFhkWhileTheListerShowsEndsTheListerFirst) {
   EXPECT_EQ(v.RowText(1), "shell line");
   EXPECT_TRUE(v.cursor_visible());
   EXPECT_EQ(v.cursor_colour(), "");
-  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 TEST_F(ListerScenario, WithoutAnAlternateScreenTheShellStartsOnAFreshLine) {
@@ -201,7 +183,7 @@ TEST_F(ListerScenario, WithoutAnAlternateScreenTheShellStartsOnAFreshLine) {
   TerminalSession& viewer = Start({kLister, "Proba.fhk"}, options);
   ASSERT_TRUE(viewer.WaitUntil([](const VirtualScreen& v) { return v.RowText(2) == "line 1"; }));
   viewer.Type("q");
-  ASSERT_TRUE(viewer.WaitForExit().has_value());
+  EXPECT_EQ(EndDifference(viewer, ExitedWith(0)), "");
   EXPECT_TRUE(CursorOnAFreshLineBelowEverything(viewer.screen()))
       << viewer.screen().cursor_column() << "," << viewer.screen().cursor_row();
 
@@ -212,12 +194,9 @@ TEST_F(ListerScenario, WithoutAnAlternateScreenTheShellStartsOnAFreshLine) {
   s.Type("q");
   ASSERT_TRUE(s.WaitForText("program indítása a \"Proba.fhk\" fájlhoz"));
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   EXPECT_TRUE(CursorOnAFreshLineBelowEverything(s.screen()))
       << s.screen().cursor_column() << "," << s.screen().cursor_row();
-  EXPECT_EQ(s.SettingsDifference(), "");
 }
 
 TEST_F(ListerScenario, ASourceNamedLikeAnOptionIsShownByTheRealLister) {
@@ -228,12 +207,15 @@ TEST_F(ListerScenario, ASourceNamedLikeAnOptionIsShownByTheRealLister) {
   // The lister takes -x.fhk for the file it is, not for an option.
   ASSERT_TRUE(RowIs(s, 2, "line 1")) << s.screen().RowText(1);
   EXPECT_NE(s.screen().RowText(1).find("-x.fhk"), std::string::npos) << s.screen().RowText(1);
+  // Esc alone ends the lister: the next key goes only once fhk's own screen
+  // is back, or it could come within Esc's quiet gap and make Alt+x.
   s.Type(keys::kEsc);
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.alternate_screen_shown() && v.Contains("program indítása a \"-x.fhk\" fájlhoz");
+  }));
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value());
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // The viewer's layout on a `columns` x `rows` terminal, cell by cell: the
@@ -318,10 +300,7 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
     return ViewerLayoutDifference(v, 2, "Szöveg  sor 2/1 000").empty();
   })) << ViewerLayoutDifference(s.screen(), 2, "Szöveg  sor 2/1 000");
   s.Type(keys::kEsc);
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   EXPECT_FALSE(s.screen().alternate_screen_shown());
 }
 
@@ -356,9 +335,7 @@ TEST_F(ListerScenario, TabKeepsThePlaceAcrossTheViews) {
   s.Type(keys::kShiftTab);
   ASSERT_TRUE(RowIs(s, 2, "line 119")) << s.screen().RowText(2);
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // On a wide terminal the hex view takes 32 bytes a row; repeated rows
@@ -394,7 +371,7 @@ TEST_F(ListerScenario, WideHexRowsAndRepeatsSqueezedToAStar) {
   s.Type("*");
   ASSERT_TRUE(RowIs(s, 4, "*")) << s.screen().RowText(4);
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // A long row is cut at the right edge with `>`, and Right moves half a
@@ -429,7 +406,7 @@ TEST_F(ListerScenario, LongRowsAreCutWithAMarkScrollHalfAScreenAndWrap) {
   ASSERT_TRUE(RowIs(s, 2, row.substr(0, 79) + ">")) << s.screen().RowText(2);
   EXPECT_EQ(s.screen().RowText(3), "short");
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // --width 80: a file of 80-byte records without line feeds shows one
@@ -445,7 +422,7 @@ TEST_F(ListerScenario, ARecordWidthLinesUpRecordsOneARow) {
   EXPECT_TRUE(s.screen().RowText(1).find("sor 78/100") != std::string::npos)
       << s.screen().RowText(1);
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   auto end = Shell("'"s + kLister + "' --width=0 records.fhk");
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(*end, ExitedWith(2));
@@ -504,13 +481,10 @@ TEST_F(ListerScenario, TheMouseWheelScrollsAndTheMouseAndCursorComeBackOnEveryWa
     } else {
       s.Type(way.keys);
     }
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, way.end) << Describe(*end);
+    EXPECT_EQ(EndDifference(s, way.end), "");
     EXPECT_FALSE(s.screen().mouse_reports());
     EXPECT_TRUE(s.screen().cursor_visible());
     EXPECT_FALSE(s.screen().alternate_screen_shown());
-    EXPECT_EQ(s.SettingsDifference(), "");
   }
 }
 
@@ -547,8 +521,12 @@ TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
   // h shows it too, and Esc closes it without ending the viewer.
   s.Type("h");
   ASSERT_TRUE(s.WaitForText("Súgó: a billentyűk"));
+  // The help gone is what says Esc was taken alone: only then may the
+  // next key go.
   s.Type(keys::kEsc);
-  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return !v.Contains("Súgó: a billentyűk") && v.RowText(2) == "line 1";
+  }));
   EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(200)).has_value());
 
   // r and Ctrl+L send the whole screen again, though nothing changed.
@@ -563,10 +541,7 @@ TEST_F(ListerScenario, LessKeysMoveAndTheHelpListsThem) {
   }
 
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0)) << Describe(*end);
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // Go to: a number before g goes to that row, before % to that percent of
@@ -603,7 +578,7 @@ TEST_F(ListerScenario, GoToARowAPercentAndAByteOffset) {
     return v.RowText(2).starts_with("000004D0  ");
   })) << s.screen().RowText(2);
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // The prompt shows the cursor while an answer is typed and hides it again;
@@ -648,7 +623,7 @@ TEST_F(ListerScenario, TheGoToPromptEditsRefusesAndLeaves) {
   ASSERT_TRUE(RowIs(s, 2, "line 321"));
   EXPECT_TRUE(s.WaitForText("F1 Súgó"));
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // The status line names the place; on a narrow terminal it drops whole
@@ -682,9 +657,7 @@ TEST_F(ListerScenario, TheStatusLineTellsThePlaceAtAnyWidth) {
     })) << s.screen().RowText(1);
   }
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // The letters of a text in the character set it was written in: chosen
@@ -713,7 +686,7 @@ TEST_F(ListerScenario, TheRightLettersInEachCharacterSet) {
       RowIs(s, 2, "00000000  C3 81 72 76 C3 AD 7A 74  C5 B1 72 C5 91 20 74 C3  Á˙rví˙ztű˙rő˙ tü"))
       << s.screen().RowText(2);
   s.Type("q");
-  ASSERT_TRUE(s.WaitForExit().has_value());
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 
   // A Latin-2 text is read as Latin-2; the command line names the set.
   WriteFile(work_ / "latin2.fhk",
@@ -731,7 +704,7 @@ TEST_F(ListerScenario, TheRightLettersInEachCharacterSet) {
     ASSERT_TRUE(RowIs(t, 2, c.row)) << c.argv[1] << ": " << t.screen().RowText(2);
     EXPECT_TRUE(t.screen().RowText(1).ends_with("  " + c.charset)) << t.screen().RowText(1);
     t.Type("q");
-    ASSERT_TRUE(t.WaitForExit().has_value());
+    EXPECT_EQ(EndDifference(t, ExitedWith(0)), "") << c.argv[1];
   }
   // A set the lister does not know: the usage error, naming those it knows.
   auto end = Shell("'"s + kLister + "' --charset=x utf8.fhk");
@@ -799,7 +772,7 @@ TEST_F(ListerScenario, SearchFindsMarksAndGoesOnWithNAndN) {
   s.Type("j");
   ASSERT_TRUE(s.WaitForText("F1 Súgó"));
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // Hex bytes: F7 in the hex view asks for them, 0x before them anywhere;
@@ -841,7 +814,7 @@ TEST_F(ListerScenario, HexAndAccentedSearches) {
   ASSERT_TRUE(RowIs(s, 2, "bytes ☺■☻ here")) << s.screen().RowText(2);
   EXPECT_TRUE(MarkedExactly(s.screen(), 2, 7, 9));
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 // A search through 4 GiB of zeros shows how far it has come on the bottom
@@ -861,7 +834,7 @@ TEST_F(ListerScenario, ASearchThroughAHugeFileCanBeStopped) {
   ASSERT_TRUE(RowIs(s, 25, " A keresés megszakítva."));
   EXPECT_EQ(s.screen().RowText(2), zeros);
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(ListerScenario, PipedOutputIsTheDecodedData) {
@@ -907,9 +880,7 @@ TEST_F(ListerScenario, TheFileOfAnEmptySourceIsEmpty) {
   ASSERT_TRUE(s.WaitForText("Hexa"));
   EXPECT_EQ(s.screen().RowText(2), "");
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 TEST_F(ListerScenario, PipedErrorsAreOneLineAndStatus1) {
@@ -1006,10 +977,7 @@ TEST_F(ListerScenario, ErrorsOnTheScreenWaitForAKey) {
     EXPECT_TRUE(s.WaitForText("Egy billentyű: kilépés"));
     EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(200)).has_value());
     s.Type("x");
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ExitedWith(1));
-    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(s, ExitedWith(1)), "");
   }
 }
 
@@ -1026,7 +994,7 @@ TEST_F(ListerScenario, KeysComeFromTheTerminalWhateverStandardInputIs) {
     s.Type(keys::kPageDown);
     ASSERT_TRUE(RowIs(s, 2, "line 24")) << command;
     s.Type("q");
-    ExpectEnd(s, ExitedWith(0), command);
+    EXPECT_EQ(EndDifference(s, ExitedWith(0)), "") << command;
   }
 }
 
@@ -1060,13 +1028,11 @@ TEST_F(ListerScenario, StandardInputIsTheDataForADashOrNoName) {
     ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható.")) << view;
     EXPECT_FALSE(s.WaitForExit(std::chrono::milliseconds(300)).has_value()) << view;
     s.Type("x");
-    ExpectEnd(s, ExitedWith(1), view);
+    EXPECT_EQ(EndDifference(s, ExitedWith(1)), "") << view;
   }
   // On a terminal, with no name, the keys typed would be no .fhk file.
   TerminalSession& s = Start({kLister});
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(2));
+  EXPECT_EQ(EndDifference(s, ExitedWith(2)), "");
   EXPECT_EQ(s.screen().RowText(1), "Vendrako.exe: no file named");
 }
 
@@ -1081,7 +1047,7 @@ TEST_F(ListerScenario, AFifoIsRefusedAtOnceAndDecodedWhenItsWriterComes) {
   TerminalSession& s = Start({kLister, "pipe.fhk"});
   ASSERT_TRUE(s.WaitForText("Nem közönséges fájl: csak fájl listázható."));
   s.Type("q");
-  ExpectEnd(s, ExitedWith(1));
+  EXPECT_EQ(EndDifference(s, ExitedWith(1)), "");
   auto end = Shell(
       "'"s + kLister +
       "' pipe.fhk > out & cat Proba.fhk > pipe.fhk; wait $! && cmp out expected && echo same");
@@ -1129,7 +1095,7 @@ TEST_F(ListerScenario, CtrlZStopsTheViewerAndItComesBackDrawn) {
       ASSERT_TRUE(RowIs(s, 2, "line 25"));
     }
     s.Type("q");
-    ExpectEnd(s, ExitedWith(c.status), c.file);
+    EXPECT_EQ(EndDifference(s, ExitedWith(c.status)), "") << c.file;
   }
 }
 
@@ -1231,10 +1197,7 @@ TEST_F(ListerScenario, AFileThatShrinksWhileShownEndsWithAMessage) {
   s.Type(keys::kEnd);
   ASSERT_TRUE(s.WaitForText("A fájl megrövidült, miközben látszott."));
   s.Type("x");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(1));
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(1)), "");
 }
 
 // A file written again in place while it is shown, as a second fhk run on
@@ -1279,10 +1242,7 @@ TEST_F(ListerScenario, AFileRewrittenInPlaceWhileShownEndsWithAMessage) {
     ASSERT_TRUE(s.WaitForText("A fájl megváltozott, miközben látszott."))
         << s.output().substr(s.output().size() - std::min<std::size_t>(s.output().size(), 200));
     s.Type("x");
-    auto end = s.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ExitedWith(1));
-    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(s, ExitedWith(1)), "");
   }
 }
 
@@ -1303,10 +1263,7 @@ TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterr
   ASSERT_TRUE(s.WaitForText("Tab Nézet"));
   EXPECT_TRUE(RowIs(s, 2, zeros));
   s.Type("q");
-  auto end = s.WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(0));
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   // Piped, the data flows from the first byte.
   auto piped =
       Shell("'"s + kLister +

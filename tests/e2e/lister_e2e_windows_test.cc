@@ -16,6 +16,7 @@
 #include "console_harness.h"
 #include "encoding/test_sources.h"
 #include "lister_scenario_text.h"
+#include "scenario_directory_windows.h"
 #include "scenario_files.h"
 
 namespace fhk::e2e {

@@ -83,10 +83,7 @@ bool AllBlackOnLightGrey(const VirtualScreen& s, int columns, int rows) {
 // The end every test checks: how the process ended, and the terminal as it
 // was (settings, cursor shown).
 void ExpectEndAndRestored(TerminalSession& session, const ProcessEnd& expected) {
-  std::optional<ProcessEnd> end = session.WaitForExit();
-  ASSERT_TRUE(end.has_value()) << "still running; screen:\n" << session.screen().RowText(1);
-  EXPECT_EQ(*end, expected) << Describe(*end);
-  EXPECT_EQ(session.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(session, expected), "") << "screen:\n" << session.screen().RowText(1);
   EXPECT_TRUE(session.screen().cursor_visible());
   EXPECT_FALSE(session.screen().alternate_screen_shown());
   EXPECT_EQ(session.screen().cursor_colour(), "");
@@ -490,11 +487,8 @@ TEST(TerminalDeviceE2eTest, KeysFromAPipeAndTheirEnd) {
   session->Type("a\x1b[A");
   ASSERT_TRUE(session->WaitForText("97 0 72")) << session->screen().RowText(2);
   session->CloseInput();
-  std::optional<ProcessEnd> end = session->WaitForExit();
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(*end, ExitedWith(1)) << Describe(*end);
+  EXPECT_EQ(EndDifference(*session, ExitedWith(1)), "");
   EXPECT_TRUE(session->screen().Contains("fhk: input ended while waiting for a key"));
-  EXPECT_EQ(session->SettingsDifference(), "");
 }
 
 TEST(TerminalDeviceE2eTest, CtrlCFromAPipeInterrupts) {
@@ -655,10 +649,7 @@ TEST(TerminalDeviceE2eTest, KeyCodeDumpShowsTheKeyboardProtocolInUse) {
       })) << session.output();
     }
     session.Type(c.q);
-    auto end = session.WaitForExit();
-    ASSERT_TRUE(end.has_value());
-    EXPECT_EQ(*end, ExitedWith(0));
-    EXPECT_EQ(session.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(session, ExitedWith(0)), "");
     if (c.kitty) {
       EXPECT_EQ(Occurrences(session.output(), "\x1b[>27u"), 1u);
       EXPECT_EQ(Occurrences(session.output(), "\x1b[<u"), 1u);
