@@ -10,7 +10,9 @@
 # over ROUNDS rounds (default 7) and prints the median time ratio per file.
 # Targets: at most 1.2x dd on the incompressible file, 1.0x on the
 # compressible one. Then prints fhk_encode's peak resident memory for a
-# 1 MiB and a 64 MiB source (BIG=1 adds a 1 GiB source, removed afterwards).
+# 1 MiB and a 64 MiB source. BIG=1 adds a 1 GiB source (removed afterwards)
+# to the memory, and times a 1 GiB source of zeros (a sparse file, no disk)
+# against dd the same way: the long encode the end-to-end tests leave out.
 # BUILD_DIR defaults to build/bench, configured when needed and brought up
 # to date.
 set -euo pipefail
@@ -77,4 +79,7 @@ if [ "${BIG:-0}" = 1 ]; then
   rm -f "$work/incompressible" "$work/compressible"
   make_incompressible "$work/big" $((1024 * mib))
   printf '  1 GiB source   %s KiB\n' "$(rss_of "$work/big")"
+  rm -f "$work/big"
+  truncate -s $((1024 * mib)) "$work/zeros"
+  compare zeros-1GiB "$work/zeros" 1.2
 fi

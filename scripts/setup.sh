@@ -2,7 +2,7 @@
 # Installs what building and testing fhk need, on Debian, only when missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libvterm-dev
+packages=(g++ cmake make ninja-build pkg-config libgtest-dev libgmock-dev libvterm-dev
   strace time locales   # strace, time: bench/terminal_bench.sh; locales: the ISO 8859-2 terminal test
   clang libclang-rt-dev   # the fuzz targets: clang and its libFuzzer and sanitizer runtimes
   clang-tidy              # scripts/tidy.sh

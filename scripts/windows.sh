@@ -8,7 +8,8 @@
 #
 # Installs what is missing first (scripts/setup.sh). GoogleTest is
 # cross-built once from Debian's googletest sources into
-# build/googletest-mingw and reused from there.
+# build/googletest-mingw and reused from there. FHK_TEST_TIME_SCALE
+# (scripts/test.sh) stretches CTest's timeout as it does the tests' waits.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
@@ -17,9 +18,20 @@ mode=${1-test}
 
 "$root/scripts/setup.sh"
 
+# configure SOURCE DIR CMAKE_ARGUMENT...: a Ninja build in DIR, made afresh
+# where an older run used another generator.
+configure() {
+  local source=$1 dir=$2
+  shift 2
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -S "$source" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
 if [ "$mode" = build ]; then
-  cmake -S "$root" -B "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF >/dev/null
+  configure "$root" "$root/build/windows" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DFHK_BUILD_TESTS=OFF
   cmake --build "$root/build/windows" --parallel "$jobs" --target fhk vendrako
   echo "windows: built $root/build/windows/fhk.exe and Vendrako.exe" >&2
   exit 0
@@ -34,17 +46,18 @@ if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
   echo "== GoogleTest for Windows" >&2
   rm -rf "$gtest"
   # Without line tables: nothing of GoogleTest needs naming in a report.
-  cmake -S /usr/src/googletest -B "$gtest/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  configure /usr/src/googletest "$gtest/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DBUILD_GMOCK=OFF \
-    -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
+    -DCMAKE_INSTALL_PREFIX="$gtest/install"
   cmake --build "$gtest/build" --parallel "$jobs" >/dev/null
   cmake --install "$gtest/build" >/dev/null
 fi
 
 dir=$root/build/test-windows
 echo "== windows build" >&2
-cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DFHK_BUILD_TESTS=ON -DGTest_DIR="$gtest/install/lib/cmake/GTest" >/dev/null
+configure "$root" "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DFHK_BUILD_TESTS=ON -DFHK_BUILD_BENCH=OFF -DGTest_DIR="$gtest/install/lib/cmake/GTest"
 cmake --build "$dir" --parallel "$jobs"
 echo "== windows tests (Wine)" >&2
-ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+timeout=$(awk -v s="${FHK_TEST_TIME_SCALE:-1}" 'BEGIN { t = 300 * s; print (t >= 300) ? int(t) : 300 }')
+ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout "$timeout"

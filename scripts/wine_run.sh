@@ -22,6 +22,13 @@
 # handling, for one, can end a process with status 0 halfway through.
 set -euo pipefail
 
+# FHK_TEST_TIME_SCALE (scripts/test.sh) reaches the program, whose waits it
+# stretches (tests/e2e/time_scale.h), and stretches how long the Wine server
+# waits for the next program before it ends, which on a slow machine may be
+# longer than between two tests.
+scale=${FHK_TEST_TIME_SCALE:-1}
+server_stays=$(awk -v s="$scale" 'BEGIN { t = 20 * s; print (t >= 20) ? int(t) : 20 }')
+
 gtest=0
 in_place=0
 case "${1-}" in
@@ -95,7 +102,7 @@ fi
   fi
   # A server that stays a while after its last program: each Wine start then
   # takes well under a second instead of several. Already running: fine.
-  "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" wineserver -p 20 \
+  "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" wineserver -p "$server_stays" \
     </dev/null >/dev/null 2>&1 9>&- || true
   if [ -n "$stage" ]; then
     "${as_user[@]}" mkdir -p "$stage"
@@ -110,7 +117,7 @@ fi
 ) 9>>"$lock"
 
 if [ "$in_place" -eq 1 ]; then
-  exec "${as_user[@]}" env HOME="$HOME" wine "$program" "$@"
+  exec "${as_user[@]}" env HOME="$HOME" FHK_TEST_TIME_SCALE="$scale" wine "$program" "$@"
 fi
 
 if [ ! -f "$stage/$program" ]; then
@@ -120,7 +127,7 @@ fi
 
 cd "$stage"
 if [ "$gtest" -eq 0 ]; then
-  exec "${as_user[@]}" env HOME="$HOME" wine "$stage/$program" "$@" </dev/null
+  exec "${as_user[@]}" env HOME="$HOME" FHK_TEST_TIME_SCALE="$scale" wine "$stage/$program" "$@" </dev/null
 fi
 
 # Into a file, not a pipe: a Wine service started on the way would keep a
@@ -128,7 +135,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 set +e
-"${as_user[@]}" env HOME="$HOME" wine "$stage/$program" "$@" </dev/null >"$log" 2>&1
+"${as_user[@]}" env HOME="$HOME" FHK_TEST_TIME_SCALE="$scale" wine "$stage/$program" "$@" </dev/null >"$log" 2>&1
 status=$?
 set -e
 cat "$log"
