@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -445,15 +446,28 @@ TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   TerminalSession& s = Start();
   const VirtualScreen& v = s.screen();
+  ASSERT_TRUE(s.WaitForText(kPrompt));
   // Opening the FIFO waits for fhk to open it as its source.
   int writer = -1;
-  std::thread opener([&] { writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC); });
-  const bool reached = ReachAfterScreen(s);
-  if (!reached) close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));  // lets the opener end
+  std::atomic<bool> opened{false};
+  std::thread opener([&] {
+    writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    opened = true;
+  });
+  s.Type(keys::kEnter);
+  if (!Wait(s, [&] { return opened.load(); })) {
+    close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));  // lets the opener end
+  }
   opener.join();
-  ASSERT_TRUE(reached) << v.RowText(1);
-  ASSERT_GE(writer, 0);
-  ASSERT_TRUE(WriteWhole(writer, first));
+  ASSERT_GE(writer, 0) << v.RowText(1);
+  // The conversion screen comes with the source's first bytes; the rest of
+  // the first half, more than the FIFO holds, only once the encode reads.
+  const std::size_t head = 4096;
+  ASSERT_TRUE(WriteWhole(writer, std::string_view(first).substr(0, head)));
+  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
+  s.Type("x");
+  ASSERT_TRUE(s.WaitForText(kAfter));
+  ASSERT_TRUE(WriteWhole(writer, std::string_view(first).substr(head)));
 
   // The progress line, by time, while the read waits for the rest.
   auto bytes_shown = [](const VirtualScreen& screen) -> long long {
