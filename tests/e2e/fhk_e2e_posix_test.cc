@@ -532,8 +532,7 @@ TEST_F(FhkScenario, AFileThatWillNotDecodeToItsSourceIsWarnedOf) {
       EXPECT_TRUE(IsBlackOnLightGrey(s.screen().Cell(1, 2)));
     }
     s.Signal(SIGTERM);
-    ASSERT_TRUE(s.WaitForExit().has_value());
-    EXPECT_EQ(s.SettingsDifference(), "");
+    EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
     session_.reset();
   }
 }
@@ -568,8 +567,7 @@ TEST_F(FhkScenario, TheWarningComesBelowTheTotals) {
   EXPECT_EQ(s.screen().RowText(3), "Figyelem: a .fhk fájl nem adja vissza pontosan a forrást.");
   EXPECT_EQ(ReadFile(work_ / "fifo.fhk"), "\0ABC"s);
   s.Signal(SIGTERM);
-  ASSERT_TRUE(s.WaitForExit().has_value());
-  EXPECT_EQ(s.SettingsDifference(), "");
+  EXPECT_EQ(EndDifference(s, KilledBy(SIGTERM)), "");
 }
 
 // Names around the cuts of the texts built from them; the files are made
