@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -24,7 +23,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "encoding/test_sources.h"
@@ -444,29 +442,17 @@ TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
   const std::string source = first + rest;
   const std::string fifo = (work_ / "Proba").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  TerminalSession& s = Start();
-  const VirtualScreen& v = s.screen();
-  ASSERT_TRUE(s.WaitForText(kPrompt));
-  // Opening the FIFO waits for fhk to open it as its source.
-  int writer = -1;
-  std::atomic<bool> opened{false};
-  std::thread opener([&] {
-    writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    opened = true;
-  });
-  s.Type(keys::kEnter);
-  if (!Wait(s, [&] { return opened.load(); })) {
-    close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));  // lets the opener end
-  }
-  opener.join();
-  ASSERT_GE(writer, 0) << v.RowText(1);
-  // The conversion screen comes with the source's first bytes; the rest of
-  // the first half, more than the FIFO holds, only once the encode reads.
+  // Read and write: the open never waits for a reader. The conversion
+  // screen comes with the source's first bytes, which the pipe holds until
+  // the program opens it; the rest of the first half, more than the pipe
+  // holds, goes once the encode reads.
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
   const std::size_t head = 4096;
   ASSERT_TRUE(WriteWhole(writer, std::string_view(first).substr(0, head)));
-  ASSERT_TRUE(s.WaitForText("\"Proba\" fájl konverziója"));
-  s.Type("x");
-  ASSERT_TRUE(s.WaitForText(kAfter));
+  TerminalSession& s = Start();
+  const VirtualScreen& v = s.screen();
+  ASSERT_TRUE(ReachAfterScreen(s)) << v.RowText(1);
   ASSERT_TRUE(WriteWhole(writer, std::string_view(first).substr(head)));
 
   // The progress line, by time, while the read waits for the rest.
