@@ -442,16 +442,18 @@ TEST_F(FhkScenario, LongEncodeShowsProgressAndThenTheTotals) {
   const std::string source = first + rest;
   const std::string fifo = (work_ / "Proba").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // Read and write: the open never waits for a reader. The conversion
-  // screen comes with the source's first bytes, which the pipe holds until
-  // the program opens it; the rest of the first half, more than the pipe
-  // holds, goes once the encode reads.
+  TerminalSession& s = Start();
+  const VirtualScreen& v = s.screen();
+  // Read and write: the open never waits for a reader. Opened once the
+  // program has started, so that no process of the session holds it and
+  // its close is the source's end. The conversion screen comes with the
+  // source's first bytes, which the pipe holds until the program opens it;
+  // the rest of the first half, more than the pipe holds, goes once the
+  // encode reads.
   const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   const std::size_t head = 4096;
   ASSERT_TRUE(WriteWhole(writer, std::string_view(first).substr(0, head)));
-  TerminalSession& s = Start();
-  const VirtualScreen& v = s.screen();
   ASSERT_TRUE(ReachAfterScreen(s)) << v.RowText(1);
   ASSERT_TRUE(WriteWhole(writer, std::string_view(first).substr(head)));
 
