@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds fhk with its tests and runs them.
 #
-#   test.sh           every test, as CI runs it: the unit and end-to-end
+#   test.sh           every test, as CI runs it: the folders' include rules
+#                     (scripts/check_layers.sh); the unit and end-to-end
 #                     tests once in a Release build and once with
 #                     AddressSanitizer and UBSan; clang-tidy over the code in
 #                     src/ (scripts/tidy.sh, the tree's .clang-tidy, over the
@@ -61,6 +62,9 @@ run_tests() {
 }
 
 "$root/scripts/setup.sh"
+
+phase "folder rules"
+bash "$root/scripts/check_layers.sh"
 
 if [ "$mode" = quick ]; then
   dir=$root/build/quick
