@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds fhk with its tests and runs them.
 #
-#   test.sh           every test, as CI runs it: the unit and end-to-end
+#   test.sh           every test, as CI runs it: the folders' include rules
+#                     (scripts/check_layers.sh); the unit and end-to-end
 #                     tests once in a Release build and once with
 #                     AddressSanitizer and UBSan; clang-tidy over the code in
 #                     src/ (scripts/tidy.sh, the tree's .clang-tidy, over the
-#                     Release build's compile commands); the folders'
-#                     include rules (scripts/check_layers.sh); each fuzz target
+#                     Release build's compile commands); each fuzz target
 #                     briefly; fhk.exe and the Windows tests with mingw-w64,
 #                     run under Wine (scripts/windows.sh); then the Debian
 #                     package and the Windows zip of the builds just tested,
@@ -63,6 +63,9 @@ run_tests() {
 
 "$root/scripts/setup.sh"
 
+phase "folder rules"
+bash "$root/scripts/check_layers.sh"
+
 if [ "$mode" = quick ]; then
   dir=$root/build/quick
   phase "quick build (unit tests)"
@@ -71,8 +74,6 @@ if [ "$mode" = quick ]; then
   cmake --build "$dir" --target fhk_unit_tests --parallel "$jobs"
   phase "unit tests"
   run_tests "$dir" -L unit
-  phase "folder rules"
-  "$root/scripts/check_layers.sh"
   phase "done"
   exit 0
 fi
@@ -93,11 +94,6 @@ done
 
 phase "clang-tidy"
 "$root/scripts/tidy.sh" "$root/build/test-release"
-
-# Which folder may include which (CONTRIBUTING.md), and no platform header
-# outside the files named for their platform.
-phase "folder rules"
-"$root/scripts/check_layers.sh"
 
 # The libFuzzer targets, built with clang, each run for a short fixed number
 # of inputs from a fixed seed (scripts/fuzz.sh runs them for longer).

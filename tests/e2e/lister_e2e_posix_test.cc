@@ -324,7 +324,7 @@ TEST_F(ListerScenario, ATerminalOfAnySizeGetsABoundedBuffer) {
     EXPECT_GT(peak_kib, 0);
     EXPECT_LT(peak_kib, 64 * 1024);
     s.Type("q");
-    ExpectEnd(s, ExitedWith(0));
+    EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
   }
 }
 
