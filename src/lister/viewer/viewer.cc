@@ -350,8 +350,9 @@ bool Viewer::GoFarEnd() {
   // Back from the end until the stretch holds a screenful of the file's
   // rows: most files have one in their last few kibibytes.
   for (std::uint64_t back = far_jumps_.first_back; back <= far_jumps_.reach; back *= 4) {
-    if (back + 1 >= size) return false;
-    if (!OpenFar(size - back)) {
+    // Once as far back as the whole file, from its start.
+    if (back + 1 >= size) back = far_jumps_.reach;
+    if (!OpenFar(back < size ? size - back : 1)) {
       if (far_status_ != ReadStatus::kOk) return true;  // the failure shows
       continue;
     }
