@@ -604,7 +604,7 @@ StatusPlace Viewer::Place() {
     // view's offsets are the file's own.
     place.row.reset();
     place.rows_unknown = true;
-    if (view.file_offsets()) place.offset = shown.begin;
+    place.offset = view.file_offsets() ? std::optional(shown.begin) : std::nullopt;
   } else {
     place.row = Top().row + 1;
     if (index_.complete()) place.rows = view.KnownRows();

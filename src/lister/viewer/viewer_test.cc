@@ -1255,6 +1255,9 @@ TEST(ViewerTest, EndShowsTheLastRowsAtOnceAsAFullScanDoes) {
       EXPECT_FALSE(far.viewer.jumping());
       EXPECT_EQ(Body(far), Body(full));
       EXPECT_NE(Status(far).find(" ?/?"), std::string::npos) << Status(far);
+      // The records view's offsets are the file's, known at once.
+      const bool offset_known = way == Way::kRecords;
+      EXPECT_EQ(Status(far).find("jt ?") == std::string::npos, offset_known) << Status(far);
       // Keys are answered while the scan goes on; the place fills in.
       far.Press(ListerKey::kUp);
       far.Press(ListerKey::kDown);
