@@ -188,12 +188,12 @@ mark_middle "$work/big.fhk"
 # middle, and text lines at the end.
 printf '\0FIRST LINE\n' >"$work/sparse.fhk"
 truncate -s $((16 * 1024 * mib)) "$work/sparse.fhk"
-mark_middle "$work/sparse.fhk"
 {
   printf '\001\n'
   (yes 'the quick brown fox jumps over the lazy dog 0123456789' || true) | head -n 100
   printf 'LAST-LINE-MARK\n'
 } >>"$work/sparse.fhk"
+mark_middle "$work/sparse.fhk"
 # Read once, so that both sizes start from the page cache.
 cat "$work/small.fhk" "$work/big.fhk" >/dev/null
 
