@@ -36,10 +36,13 @@
 #    End has read the whole file). Target: the same for both sizes.
 # 3. The viewer's first screen: the time from start-up until its first
 #    frame holds the file's first line, for both files. Target: within
-#    50 ms for the 1 GiB file. Also the time End takes to reach the last
-#    line of a file not read yet, and how soon a key stops a search (back
-#    at the start, for a text the file does not hold, a tenth of a second
-#    in). Target: within 100 ms.
+#    50 ms for the 1 GiB file. The time End takes to reach the last line of
+#    a file not read yet, and 50% its middle (marker lines written over the
+#    middle of the .fhk file), for both files and for a 16 GiB sparse file
+#    (a first line, zeros, marker lines at the middle and text lines at the
+#    end). Target: within 50 ms for the large files. And how soon a key
+#    stops a search (back at the start, for a text the file does not hold,
+#    a tenth of a second in). Target: within 100 ms.
 # BUILD_DIR defaults to build/bench, configured (Release) when needed and
 # brought up to date.
 set -euo pipefail
@@ -169,23 +172,51 @@ for name in incompressible compressible zeros literal-zeros text; do compare "$n
 compare "random .fhk" "$work/random.fhk"
 rm -f "$work"/*.fhk "$work/decoded" "$work/out"
 
+# Lines of HALF-WAY-MARK written over the middle of FILE (after a 1: a 0
+# before a byte from 4 up would be a run record).
+mark_middle() {
+  local size
+  size=$(stat -c %s "$1")
+  { printf '\001\n'; for _ in {1..40}; do printf 'HALF-WAY-MARK\n'; done; } |
+    dd of="$1" bs=1 seek=$((size / 2 - 280)) conv=notrunc status=none
+}
 make_text_fhk "$work/small.fhk" $mib
 make_text_fhk "$work/big.fhk" $((1024 * mib))
+mark_middle "$work/small.fhk"
+mark_middle "$work/big.fhk"
+# 16 GiB, sparse: a first line, literal zeros, the marker lines at the
+# middle, and text lines at the end.
+printf '\0FIRST LINE\n' >"$work/sparse.fhk"
+truncate -s $((16 * 1024 * mib)) "$work/sparse.fhk"
+{
+  printf '\001\n'
+  (yes 'the quick brown fox jumps over the lazy dog 0123456789' || true) | head -n 100
+  printf 'LAST-LINE-MARK\n'
+} >>"$work/sparse.fhk"
+mark_middle "$work/sparse.fhk"
 # Read once, so that both sizes start from the page cache.
 cat "$work/small.fhk" "$work/big.fhk" >/dev/null
 
 declare -A viewer
-for f in small big; do
-  while read -r key value; do viewer[$f.$key]=$value; done < <("$pty" "$lister" "$work/$f.fhk" "FIRST LINE" "LAST-LINE-MARK")
+for f in small big sparse; do
+  while read -r key value; do viewer[$f.$key]=$value; done < <("$pty" "$lister" "$work/$f.fhk" "FIRST LINE" "LAST-LINE-MARK" "HALF-WAY-MARK")
 done
 echo "2. peak resident memory"
 printf '  decoding to /dev/null:  1 MiB %6s KiB   1 GiB %6s KiB\n' "$(decode_rss "$work/small.fhk")" "$(decode_rss "$work/big.fhk")"
 printf '  viewer, after End:      1 MiB %6s KiB   1 GiB %6s KiB\n' "${viewer[small.peak_rss_kib]}" "${viewer[big.peak_rss_kib]}"
-echo "3. the viewer's first screen and its jump to the end"
+within_50() {
+  awk -v a="$1" -v b="$2" 'BEGIN { print (a <= 50 && b <= 50) ? "within" : "OVER" }'
+}
+echo "3. the viewer's first screen and its jumps to the end and to 50%"
 printf '  first screen:  1 MiB %6s ms   1 GiB %6s ms (target <= 50 ms: %s)\n' \
   "${viewer[small.first_screen_ms]}" "${viewer[big.first_screen_ms]}" \
   "$(awk -v t="${viewer[big.first_screen_ms]}" 'BEGIN { print (t <= 50) ? "within" : "OVER" }')"
-printf '  End:           1 MiB %6s ms   1 GiB %6s ms\n' "${viewer[small.end_ms]}" "${viewer[big.end_ms]}"
+printf '  End:           1 MiB %6s ms   1 GiB %6s ms   16 GiB sparse %6s ms (target <= 50 ms: %s)\n' \
+  "${viewer[small.end_ms]}" "${viewer[big.end_ms]}" "${viewer[sparse.end_ms]}" \
+  "$(within_50 "${viewer[big.end_ms]}" "${viewer[sparse.end_ms]}")"
+printf '  50%%:           1 MiB %6s ms   1 GiB %6s ms   16 GiB sparse %6s ms (target <= 50 ms: %s)\n' \
+  "${viewer[small.percent_ms]}" "${viewer[big.percent_ms]}" "${viewer[sparse.percent_ms]}" \
+  "$(within_50 "${viewer[big.percent_ms]}" "${viewer[sparse.percent_ms]}")"
 printf '  a key during a search: 1 MiB %6s ms   1 GiB %6s ms (target <= 100 ms: %s)\n' \
   "${viewer[small.search_key_ms]}" "${viewer[big.search_key_ms]}" \
   "$(awk -v t="${viewer[big.search_key_ms]}" 'BEGIN { print (t <= 100) ? "within" : "OVER" }')"

@@ -1,13 +1,16 @@
-// fhk_lister_pty LISTER FILE FIRST END: runs the lister's viewer on FILE in
-// an 80x25 pseudo-terminal and prints, on standard output,
+// fhk_lister_pty LISTER FILE FIRST END [HALF]: runs the lister's viewer on
+// FILE in an 80x25 pseudo-terminal and prints, on standard output,
 //   first_screen_ms N   from the start until the output holds FIRST
 //   end_ms N            from pressing End until the output holds END
+//   percent_ms N        with HALF: back at the start, from typing 50% until
+//                       the output holds HALF
 //   search_key_ms N     back at the start, a search for a text the file
 //                       does not hold: from a key pressed a tenth of a
 //                       second into it (and Ctrl+L) until the screen comes
 //                       again
 //   peak_rss_kib N      the viewer's peak resident memory, after q
-// The markers are plain ASCII texts of the file's first and last rows. Exits
+// The markers are plain ASCII texts of the file's first and last rows (and
+// of the rows at the middle of the .fhk file). Exits
 // with status 1 when a marker does not come within a minute.
 #include <poll.h>
 #include <pty.h>
@@ -59,8 +62,8 @@ double Milliseconds(Clock::duration d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: fhk_lister_pty LISTER FILE FIRST END\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: fhk_lister_pty LISTER FILE FIRST END [HALF]\n");
     return 2;
   }
   winsize size{};
@@ -85,6 +88,17 @@ int main(int argc, char** argv) {
   const auto end_pressed = Clock::now();
   if (!ReadUntilMarker(master, output, mark, argv[4])) return 1;
   std::printf("end_ms %.1f\n", Milliseconds(Clock::now() - end_pressed));
+
+  if (argc == 6) {
+    std::size_t from = output.size();
+    Send(master, "g");
+    if (!ReadUntilMarker(master, output, from, argv[3])) return 1;
+    from = output.size();
+    Send(master, "50%");
+    const auto percent_typed = Clock::now();
+    if (!ReadUntilMarker(master, output, from, argv[5])) return 1;
+    std::printf("percent_ms %.1f\n", Milliseconds(Clock::now() - percent_typed));
+  }
 
   // Back at the start, a search for a text the file does not hold; a tenth
   // of a second in, a key, which stops it and does nothing else, and Ctrl+L,

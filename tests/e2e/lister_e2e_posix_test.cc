@@ -587,6 +587,9 @@ TEST_F(ListerScenario, GoToARowAPercentAndAByteOffset) {
   s.Type("g");
   ASSERT_TRUE(RowIs(s, 2, "line 50")) << s.screen().RowText(2);
   EXPECT_TRUE(s.WaitForText("F1 Súgó"));
+  // A percent of the data once its size is known (before that, in a large
+  // file, of the .fhk file: the runs of "0000" make it a little shorter).
+  ASSERT_TRUE(s.WaitForText("sor 50/1 000 000")) << s.screen().RowText(1);
   s.Type("50%");
   ASSERT_TRUE(RowIs(s, 2, middle_line)) << s.screen().RowText(2);
   // Row 1234 of the text view, then byte 4D2h in the hex view.
@@ -1294,6 +1297,39 @@ TEST_F(ListerScenario, ASparseFileOfFourGibibytesShowsAtOnceAndItsEndCanBeInterr
             "' zeros.fhk | head -c 100000 | cmp - <(head -c 100000 /dev/zero) && echo same");
   ASSERT_TRUE(piped.has_value());
   EXPECT_TRUE(session_->screen().Contains("same"));
+}
+
+// End on a large sparse file shows its last rows at once, with the row,
+// the total and the offset not known yet; they fill in once the scan has
+// counted up to them.
+TEST_F(ListerScenario, EndOnALargeSparseFileShowsTheLastRowsAtOnce) {
+  // The header and a first line, then literal zeros to 1 GiB, then the last
+  // lines (after a 1: a 0 before a byte from 4 up would be a run record).
+  const fs::path file = work_ / "sparse.fhk";
+  { std::ofstream(file, std::ios::binary) << std::string("\0first line\n", 12); }
+  fs::resize_file(file, std::uint64_t{1} << 30);
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    out << "\x01\n";
+    for (int i = 1; i <= 40; ++i) out << "tail line " << i << "\n";
+  }
+  TerminalSession& s = Start({kLister, "sparse.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "first line"));
+  s.Type(keys::kEnd);
+  ASSERT_TRUE(RowIs(s, 24, "tail line 40")) << s.screen().RowText(24);
+  for (int row = 2; row < 24; ++row) {
+    EXPECT_EQ(s.screen().RowText(row), "tail line " + std::to_string(row + 16));
+  }
+  EXPECT_NE(s.screen().RowText(1).find("Szöveg  sor ?/?  bájt ?"), std::string::npos)
+      << s.screen().RowText(1);
+  // Once the scan has read the gibibyte: the first line, 2^30 - 10 bytes of
+  // zeros and "\x01\n" in rows of 4 096 bytes (262 144 of them), and the
+  // 40 lines; the top row is the 23rd from the end.
+  EXPECT_TRUE(s.WaitForText("sor 262 163/262 185", std::chrono::seconds(120)))
+      << s.screen().RowText(1);
+  EXPECT_TRUE(RowIs(s, 24, "tail line 40"));
+  s.Type("q");
+  ExpectEnd(s, ExitedWith(0));
 }
 
 }  // namespace

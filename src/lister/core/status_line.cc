@@ -19,10 +19,13 @@ constexpr int kViewRank = 3;
 constexpr int kCharsetRank = 2;
 constexpr int kOtherRank = 1;  // the offset, or the row in the hex view
 
-std::string Labelled(std::string_view label, std::uint64_t n) {
+// A number not known yet shows as `?`.
+constexpr std::string_view kUnknown = "?";
+
+std::string Labelled(std::string_view label, std::optional<std::uint64_t> n) {
   std::string text(label);
   text += ' ';
-  text += GroupedNumber(n);
+  text += n ? GroupedNumber(*n) : std::string(kUnknown);
   return text;
 }
 
@@ -62,7 +65,11 @@ std::vector<StatusField> StatusFields(const StatusPlace& place) {
   std::vector<StatusField> fields;
   fields.push_back({std::string(place.view), kViewRank});
   std::string row = Labelled(place.row_label, place.row);
-  if (place.rows) row += "/" + GroupedNumber(*place.rows);
+  if (place.rows) {
+    row += "/" + GroupedNumber(*place.rows);
+  } else if (place.rows_unknown) {
+    row += "/" + std::string(kUnknown);
+  }
   fields.push_back({row, place.by_offset ? kOtherRank : kPlaceRank});
   if (place.column > 0) fields.push_back({Labelled(kStatusColumn, place.column + 1), kColumnRank});
   fields.push_back({Labelled(kBytes, place.offset), place.by_offset ? kPlaceRank : kOtherRank});

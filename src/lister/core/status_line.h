@@ -31,15 +31,19 @@ std::string FitStatusLine(std::span<const StatusField> fields, std::size_t width
 struct StatusPlace {
   std::string_view view;       // the view's name
   std::string_view row_label;  // kStatusRow, or kStatusRecord in the records view
-  std::uint64_t row = 1;
-  std::optional<std::uint64_t> rows;  // the total, once known
-  std::uint64_t offset = 0;           // the byte offset of the top row
-  std::optional<int> percent;         // how far in, once it can be told
+  // The row, the total and the offset: nothing is shown as not known yet
+  // (`?`) for the row and the offset, and for the total with rows_unknown.
+  std::optional<std::uint64_t> row = 1;
+  std::optional<std::uint64_t> rows;
+  bool rows_unknown = false;
+  std::optional<std::uint64_t> offset = 0;  // the byte offset of the top row
+  std::optional<int> percent;               // how far in, once it can be told
   Charset charset = Charset::kCp852;
   std::uint64_t column = 0;  // columns scrolled past sideways (shown counted from 1)
   bool by_offset = false;    // the hex view: the offset outranks the row
 };
-// "Szöveg  sor 1 234/5 678  oszlop 81  bájt 10 240  45%  UTF-8": the view,
+// "Szöveg  sor 1 234/5 678  oszlop 81  bájt 10 240  45%  UTF-8" (or
+// "sor ?/?" and "bájt ?" where they are not known yet): the view,
 // the row (of the total), the column when scrolled, the offset, the percent
 // and the character set. The percent stays longest, then the row (the
 // offset in the hex view), the column, the view, the set, the offset (the

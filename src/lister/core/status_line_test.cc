@@ -33,6 +33,15 @@ TEST(StatusLineTest, NamesThePlaceAndDropsWholeFieldsWhenNarrow) {
   hex_place.rows.reset();
   hex_place.percent.reset();
   const std::vector<StatusField> hex = StatusFields(hex_place);
+  // A place shown before the scan has counted up to it.
+  StatusPlace far_place = TextPlace();
+  far_place.row.reset();
+  far_place.rows.reset();
+  far_place.rows_unknown = true;
+  far_place.offset.reset();
+  far_place.percent.reset();
+  far_place.column = 0;
+  const std::vector<StatusField> far = StatusFields(far_place);
   const struct {
     const std::vector<StatusField>* fields;
     std::size_t width;
@@ -52,6 +61,8 @@ TEST(StatusLineTest, NamesThePlaceAndDropsWholeFieldsWhenNarrow) {
       {&hex, 24, "Hexa  b\xA0jt 10 240  UTF-8"},
       {&hex, 23, "Hexa  b\xA0jt 10 240"},
       {&hex, 12, "b\xA0jt 10 240"},
+      {&far, 80, "Sz\x94veg  sor ?/?  b\xA0jt ?  UTF-8"},
+      {&far, 20, "Sz\x94veg  sor ?/?"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FitStatusLine(*c.fields, c.width), c.line) << c.width;

@@ -6,13 +6,14 @@
 
 namespace fhk {
 
-FhkIndex::FhkIndex(ByteSource& source, IndexLimits limits)
+FhkIndex::FhkIndex(ByteSource& source, IndexLimits limits, const FhkPosition& start)
     : source_(source),
       reader_(source, limits.window),
       max_checkpoints_(std::max<std::size_t>(limits.max_checkpoints, 2)),
       spacing_(std::max<std::uint64_t>(limits.first_spacing, 1)) {
   // All the memory the index will ever take, taken at once.
   checkpoints_.reserve(max_checkpoints_);
+  reader_.Seek(start);
   AddCheckpoint();
 }
 

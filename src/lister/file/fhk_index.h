@@ -11,6 +11,9 @@
 // Each checkpoint keeps the file's first bytes there, and the complete scan
 // the counts at the end: a reader that starts from a checkpoint whose bytes
 // differ, or comes to the end with other counts, stops with kChanged.
+//
+// An index may also start at any item of the file, with counts of its own
+// from there (the viewer's far jumps index the stretch they show that way).
 #ifndef FHK_LISTER_FILE_FHK_INDEX_H_
 #define FHK_LISTER_FILE_FHK_INDEX_H_
 
@@ -44,7 +47,9 @@ enum class Found : std::uint8_t { kAt, kInside, kEnd };
 
 class FhkIndex {
  public:
-  explicit FhkIndex(ByteSource& source, IndexLimits limits = {});
+  // From `start`, an item's start with the counts to go on from (by default
+  // the body's first item).
+  explicit FhkIndex(ByteSource& source, IndexLimits limits = {}, const FhkPosition& start = {});
 
   // Reads on through about `budget` more bytes of the file (at least one
   // item), handing each item to `visit` as it is read (its bytes are valid
@@ -58,7 +63,7 @@ class FhkIndex {
   // totals.
   const FhkPosition& frontier() const { return reader_.position(); }
   std::uint64_t file_size() const { return source_.size(); }
-  ByteSource& source() { return source_; }
+  ByteSource& source() const { return source_; }
 
   // Moves `reader` to the last known position (a checkpoint or the
   // frontier) that is not past a place, and reads on to the place: kAt

@@ -74,6 +74,11 @@ void Viewer::SetSize(int width, int height) {
       shown_top_ = top_[i];
     }
   }
+  if (far_) {
+    ListView& view = *far_->view;
+    const std::uint64_t offset = view.rows_follow_width() ? view.OffsetOfPlace(far_->top) : 0;
+    if (view.SetWidth(width_)) far_->top = std::max(view.PlaceOfOffset(offset), FirstTop());
+  }
 }
 
 int Viewer::BodyRows() const { return height_ >= 3 ? height_ - 2 : height_; }
@@ -81,6 +86,11 @@ int Viewer::BodyFirstRow() const { return height_ >= 3 ? 2 : 1; }
 
 ReadStatus Viewer::status() const {
   if (index_.status() != ReadStatus::kOk) return index_.status();
+  if (far_status_ != ReadStatus::kOk) return far_status_;
+  if (far_ && far_->stretch->index().status() != ReadStatus::kOk) {
+    return far_->stretch->index().status();
+  }
+  if (far_ && far_->view->status() != ReadStatus::kOk) return far_->view->status();
   for (const auto& view : views_) {
     if (view->status() != ReadStatus::kOk) return view->status();
   }
@@ -89,15 +99,20 @@ ReadStatus Viewer::status() const {
 
 void Viewer::EnsureRows(std::uint64_t rows) {
   // Rows are bounded in bytes, so this reads at most a few screens' worth.
-  while (!index_.complete() && index_.status() == ReadStatus::kOk && View().KnownRows() < rows) {
-    index_.Scan(kWindowSize);
+  FhkIndex& index = ShownIndex();
+  while (!index.complete() && index.status() == ReadStatus::kOk && View().KnownRows() < rows) {
+    index.Scan(kWindowSize);
   }
+}
+
+ListView::Place Viewer::FirstTop() const {
+  return far_ ? ListView::Place{far_->stretch->first_row(), 0} : ListView::Place{};
 }
 
 ListView::Place Viewer::LastTop() {
   ListView::Place top = View().LastLine();
   View().Up(top, static_cast<std::uint64_t>(BodyRows()) - 1);
-  return top;
+  return std::max(top, FirstTop());
 }
 
 void Viewer::ShowView(ViewKind view) {
@@ -124,7 +139,9 @@ bool Viewer::OnKey(KeyCode key) {
 bool Viewer::Interrupt() {
   if (!busy()) return false;
   if (search_.Stop()) message_ = kSearchStopped;
+  // A key that waited for the far screen's place is dropped with the wait.
   target_.reset();
+  after_settle_ = nullptr;
   return true;
 }
 
@@ -170,7 +187,10 @@ void Viewer::OnWheel(int notches) {
   for (int i = 0; i < rows; ++i) OnKey(notches > 0 ? ListerKey::kUp : ListerKey::kDown);
 }
 
-void Viewer::MoveUp(std::uint64_t lines) { View().Up(Top(), lines); }
+void Viewer::MoveUp(std::uint64_t lines) {
+  View().Up(Top(), lines);
+  Top() = std::max(Top(), FirstTop());
+}
 
 void Viewer::MoveDown(std::uint64_t lines) {
   ListView::Place& top = Top();
@@ -184,9 +204,12 @@ void Viewer::MoveDown(std::uint64_t lines) {
   View().Down(top, std::min(lines, below > body - 1 ? below - (body - 1) : 0));
 }
 
-void Viewer::NextView() { ShowView(static_cast<ViewKind>((Index(current_) + 1) % kViewCount)); }
+void Viewer::NextView() {
+  WhenSettled([this] { ShowView(static_cast<ViewKind>((Index(current_) + 1) % kViewCount)); });
+}
 void Viewer::PreviousView() {
-  ShowView(static_cast<ViewKind>((Index(current_) + kViewCount - 1) % kViewCount));
+  WhenSettled(
+      [this] { ShowView(static_cast<ViewKind>((Index(current_) + kViewCount - 1) % kViewCount)); });
 }
 
 void Viewer::HalfPageUp() { MoveUp(std::max(BodyRows() / 2, 1)); }
@@ -197,6 +220,7 @@ void Viewer::PageDown() { MoveDown(static_cast<std::uint64_t>(BodyRows())); }
 void Viewer::GoHome() {
   if (std::optional<std::uint64_t> n = number_.Take())
     return GoToRequest({GoToProblem::kNone, GoToKind::kPlace, *n});
+  far_.reset();
   Top() = {};
   left_ = 0;
 }
@@ -204,11 +228,19 @@ void Viewer::GoHome() {
 void Viewer::GoEnd() {
   if (std::optional<std::uint64_t> n = number_.Take())
     return GoToRequest({GoToProblem::kNone, GoToKind::kPlace, *n});
+  far_.reset();
+  if (FarJumpsHere() && GoFarEnd()) return;
   Go({Target::Kind::kEnd});
 }
 
 void Viewer::GoPercent() {
-  if (std::optional<std::uint64_t> n = number_.Take()) Go({Target::Kind::kPercent, *n});
+  if (std::optional<std::uint64_t> n = number_.Take()) GoToPercent(*n);
+}
+
+void Viewer::GoToPercent(std::uint64_t percent) {
+  far_.reset();
+  if (FarJumpsHere() && GoFarPercent(percent)) return;
+  Go({Target::Kind::kPercent, percent});
 }
 
 void Viewer::AskGoTo() { Ask(std::string(kGoToQuestions[Index(current_)]), &Viewer::GoToAnswered); }
@@ -223,9 +255,11 @@ void Viewer::GoToAnswered(std::string_view answer) {
 }
 
 void Viewer::GoToRequest(const fhk::GoToRequest& request) {
+  // A row or an offset is a place in the whole file: the far screen goes.
+  far_.reset();
   switch (request.kind) {
     case GoToKind::kPercent:
-      return Go({Target::Kind::kPercent, request.value});
+      return GoToPercent(request.value);
     case GoToKind::kByte:
       return Go({Target::Kind::kOffset, request.value});
     case GoToKind::kPlace:
@@ -260,6 +294,8 @@ bool Viewer::Reach(Target target) {
       return ReachPlace(View().PlaceOfOffset(target.value));
     case Target::Kind::kRow:
       return ReachPlace({target.value, 0});
+    case Target::Kind::kSettle:
+      return Settle();
   }
   return false;
 }
@@ -271,6 +307,107 @@ bool Viewer::ReachPlace(ListView::Place place) {
   EnsureRows(place.row + static_cast<std::uint64_t>(BodyRows()));
   Top() = std::min(place, LastTop());
   return true;
+}
+
+bool Viewer::FarJumpsHere() const {
+  return !index_.complete() && index_.status() == ReadStatus::kOk &&
+         index_.file_size() - index_.frontier().encoded > far_jumps_.from;
+}
+
+bool Viewer::OpenFar(std::uint64_t place) {
+  // Text rows that end at line feeds, or records: rows that start anew
+  // after a line feed or at a record. The hex view's rows and fixed records
+  // are counted from the data's first byte, which the scan must tell.
+  FarRows rows = FarRows::kRecords;
+  if (current_ == ViewKind::kText && text_->record_width() == 0) {
+    rows = FarRows::kText;
+  } else if (current_ != ViewKind::kRecords) {
+    return false;
+  }
+  ReadStatus status = ReadStatus::kOk;
+  std::unique_ptr<FarStretch> stretch =
+      FarStretch::Open(index_.source(), place, rows, far_jumps_.reach, status);
+  far_status_ = status;
+  if (!stretch) return false;
+  std::unique_ptr<ListView> view;
+  if (rows == FarRows::kText) {
+    auto text = std::make_unique<TextView>(stretch->index());
+    text->SetWrap(text_->wrap());
+    view = std::move(text);
+  } else {
+    view = std::make_unique<RecordsView>(stretch->index());
+  }
+  view->SetCharset(charset_);
+  view->SetWidth(width_);
+  const ListView::Place first{stretch->first_row(), 0};
+  far_.emplace(Far{std::move(stretch), std::move(view), first});
+  return true;
+}
+
+bool Viewer::GoFarEnd() {
+  const std::uint64_t size = index_.file_size();
+  const auto body = static_cast<std::uint64_t>(BodyRows());
+  // Back from the end until the stretch holds a screenful of the file's
+  // rows: most files have one in their last few kibibytes.
+  for (std::uint64_t back = far_jumps_.first_back; back <= far_jumps_.reach; back *= 4) {
+    // Once as far back as the whole file, from its start.
+    if (back + 1 >= size) back = far_jumps_.reach;
+    if (!OpenFar(back < size ? size - back : 1)) {
+      if (far_status_ != ReadStatus::kOk) return true;  // the failure shows
+      continue;
+    }
+    FhkIndex& stretch = far_->stretch->index();
+    stretch.Scan(size);
+    ListView::Place top = View().LastLine();
+    View().Up(top, body - 1);
+    if (stretch.complete() && top >= FirstTop()) {
+      Top() = top;
+      return true;
+    }
+    if (stretch.status() != ReadStatus::kOk) return true;  // the failure shows
+    far_.reset();
+  }
+  return false;
+}
+
+bool Viewer::GoFarPercent(std::uint64_t percent) {
+  // Before the scan has measured the data, a percent of the .fhk file: for
+  // most files close to the same percent of the data.
+  const std::uint64_t size = index_.file_size();
+  const std::uint64_t place = std::clamp<std::uint64_t>(PercentOffset(size, percent), 1, size - 1);
+  // The stretch starts a little before the place, so that the rows above
+  // it can be shown too.
+  const std::uint64_t back = far_jumps_.first_back;
+  if (!OpenFar(place > back ? place - back : 1)) return far_status_ != ReadStatus::kOk;
+  const ListView::Place at =
+      std::max(View().PlaceOfOffset(far_->stretch->DataOffsetAt(place)), FirstTop());
+  EnsureRows(at.row + static_cast<std::uint64_t>(BodyRows()));
+  Top() = std::min(at, LastTop());
+  return true;
+}
+
+bool Viewer::Settle() {
+  if (!far_) return true;
+  ReadStatus status = ReadStatus::kOk;
+  const std::optional<std::uint64_t> row = far_->stretch->MainRow(index_, far_->top.row, status);
+  if (!row) {
+    // A file that no longer is what the stretch read: status() tells.
+    far_status_ = status;
+    return false;
+  }
+  const ListView::Place top{*row, far_->top.line};
+  far_.reset();
+  Top() = top;
+  shown_top_ = top;
+  shown_offset_ = View().OffsetOfPlace(top);
+  return true;
+}
+
+void Viewer::WhenSettled(std::function<void()> then) {
+  if (Settle()) return then();
+  if (far_status_ != ReadStatus::kOk) return;
+  after_settle_ = std::move(then);
+  target_ = Target{Target::Kind::kSettle};
 }
 
 // Half a screen sideways, as less moves.
@@ -286,6 +423,7 @@ void Viewer::ScrollRight() {
 
 template <typename Change>
 void Viewer::ChangeTextRows(Change change) {
+  if (far_) return WhenSettled([this, change] { ChangeTextRows(change); });
   // The text view keeps the byte at its top: the row's first, or the
   // wrapped line's.
   ListView::Place& top = top_[Index(ViewKind::kText)];
@@ -314,7 +452,8 @@ void Viewer::RecordWidthAnswered(std::string_view answer) {
     Say(kRecordWidthBad);
     return;
   }
-  ChangeTextRows([&](TextView& text) { text.SetRecordWidth(*width); });
+  // By value: the change may wait for the far screen's place.
+  ChangeTextRows([width = *width](TextView& text) { text.SetRecordWidth(width); });
 }
 
 void Viewer::FitToData() {
@@ -334,6 +473,7 @@ void Viewer::NextCharset() { SetCharset(fhk::NextCharset(charset_)); }
 void Viewer::SetCharset(Charset charset) {
   charset_ = charset;
   for (auto& view : views_) view->SetCharset(charset);
+  if (far_) far_->view->SetCharset(charset);
 }
 
 void Viewer::AskSearchForward() {
@@ -360,6 +500,8 @@ void Viewer::Search(std::string_view typed, bool forward, bool hex) {
 
 void Viewer::StartSearch(bool forward, bool repeat) {
   if (index_.status() != ReadStatus::kOk) return;
+  // A search starts from the top's data offset in the whole file.
+  if (far_) return WhenSettled([this, forward, repeat] { StartSearch(forward, repeat); });
   const std::string_view problem = search_.Prepare(charset_);
   if (!problem.empty()) {
     message_ = problem;
@@ -423,8 +565,16 @@ bool Viewer::Work() {
   }
   if (!index_.complete() && index_.status() == ReadStatus::kOk) index_.Scan(kWorkStep);
   FitToData();
-  if (index_.status() != ReadStatus::kOk) target_.reset();
-  if (target_ && Reach(*target_)) target_.reset();
+  // The far screen becomes a place of the file once the scan is past it.
+  if (far_) Settle();
+  if (index_.status() != ReadStatus::kOk || far_status_ != ReadStatus::kOk) {
+    target_.reset();
+    after_settle_ = nullptr;
+  }
+  if (target_ && Reach(*target_)) {
+    target_.reset();
+    if (after_settle_) std::exchange(after_settle_, nullptr)();
+  }
   return !index_.complete() && index_.status() == ReadStatus::kOk;
 }
 
@@ -448,14 +598,22 @@ StatusPlace Viewer::Place() {
   StatusPlace place;
   place.view = view.name();
   place.row_label = view.row_label();
-  place.row = Top().row + 1;
-  if (index_.complete()) place.rows = view.KnownRows();
   const ListView::Shown shown = view.shown();
-  place.offset = shown.begin;
+  if (far_) {
+    // Counted in the stretch, not the file: not known yet. The records
+    // view's offsets are the file's own.
+    place.row.reset();
+    place.rows_unknown = true;
+    place.offset = view.file_offsets() ? std::optional(shown.begin) : std::nullopt;
+  } else {
+    place.row = Top().row + 1;
+    if (index_.complete()) place.rows = view.KnownRows();
+    place.offset = shown.begin;
+  }
   // How far the screen's last row is into the data (or the file).
   if (view.file_offsets()) {
     place.percent = PercentOf(shown.end, index_.file_size());
-  } else if (index_.complete()) {
+  } else if (index_.complete() && !far_) {
     place.percent = PercentOf(shown.end, index_.frontier().decoded);
   }
   place.column = view.scrolls_sideways() ? left_ : 0;

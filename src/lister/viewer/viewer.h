@@ -13,6 +13,17 @@
 // Work(), so that its shell can show progress and let a key interrupt it.
 // Idle Work() scans on until the decoded size is known.
 //
+// End and N% in a file the scan has far to go in show their place at once,
+// from a stretch of the file read from an item boundary near it
+// (far_stretch.h), in the text view (rows at line feeds) and the records
+// view: the far screen. Its rows are the file's, but their numbers and data
+// offsets are not known until the scan passes the stretch's anchor: the
+// status line shows them as `?`, and the far screen then becomes the view's
+// place like any other. Moves within the stretch are answered at once; a key
+// that needs the place in the whole file (Tab, a search, wrap) waits for the
+// scan as a jump does. Where no boundary or row start is found near the
+// place, the jump scans as before.
+//
 // The bottom bar can hold a prompt (prompt.h): Ask() opens it with a
 // question and the handler its answer goes to on Enter; while it shows it
 // takes every key. Say() puts a word there until the next key.
@@ -21,6 +32,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,6 +44,7 @@
 #include "lister/core/frame.h"
 #include "lister/core/go_to.h"
 #include "lister/core/status_line.h"
+#include "lister/file/far_stretch.h"
 #include "lister/file/fhk_index.h"
 #include "lister/viewer/help_pager.h"
 #include "lister/viewer/lister_keys.h"
@@ -47,6 +60,15 @@ namespace fhk {
 // The views, in the order Tab goes through them.
 enum class ViewKind : std::uint8_t { kText, kHex, kRecords };
 inline constexpr int kViewCount = 3;
+
+// When End and N% show their place at once: in a file with more than `from`
+// bytes still to scan. End reads the last `first_back` bytes, then four
+// times as many, up to `reach`, until it has a screenful of rows.
+struct FarJumps {
+  std::uint64_t from = 4 << 20;
+  std::uint64_t first_back = 64 << 10;
+  std::uint64_t reach = 16 << 20;
+};
 
 // What the command line chose for the viewer.
 struct ViewerOptions {
@@ -114,21 +136,37 @@ class Viewer {
   std::uint64_t left() const { return left_; }
   bool help_shown() const { return help_.shown(); }
   std::uint64_t top_line() const { return Top().line; }
+  // Whether the far screen shows (top() then counts in its stretch).
+  bool far() const { return far_.has_value(); }
+  // Smaller in tests, so that small files jump as large ones do.
+  void SetFarJumps(const FarJumps& jumps) { far_jumps_ = jumps; }
 
  private:
   // The key table names the handlers.
   friend std::span<const KeyAction> KeyActions();
   // What a jump goes to: the end, a row of the current view, a data
-  // offset, or a percent of the data.
+  // offset, a percent of the data, or the far screen's place in the whole
+  // file (kSettle).
   struct Target {
-    enum class Kind : std::uint8_t { kEnd, kRow, kOffset, kPercent } kind;
+    enum class Kind : std::uint8_t { kEnd, kRow, kOffset, kPercent, kSettle } kind;
     std::uint64_t value = 0;
+  };
+  // The far screen: the stretch, a view of it, and its top (at or below
+  // the stretch's first row of the file).
+  struct Far {
+    std::unique_ptr<FarStretch> stretch;
+    std::unique_ptr<ListView> view;
+    ListView::Place top;
   };
   using Answered = void (Viewer::*)(std::string_view answer);
 
-  ListView& View() { return *views_[Index(current_)]; }
-  ListView::Place& Top() { return top_[Index(current_)]; }
-  const ListView::Place& Top() const { return top_[Index(current_)]; }
+  ListView& View() { return far_ ? *far_->view : *views_[Index(current_)]; }
+  ListView::Place& Top() { return far_ ? far_->top : top_[Index(current_)]; }
+  const ListView::Place& Top() const { return far_ ? far_->top : top_[Index(current_)]; }
+  // The index of what View() shows: the far screen's stretch, or the file's.
+  FhkIndex& ShownIndex() { return far_ ? far_->stretch->index() : index_; }
+  // The highest top: the far screen's first row of the file.
+  ListView::Place FirstTop() const;
   static std::size_t Index(ViewKind view) { return static_cast<std::size_t>(view); }
   int BodyRows() const;
   int BodyFirstRow() const;
@@ -177,6 +215,22 @@ class Viewer {
   // known yet.
   bool ReachPlace(ListView::Place place);
   void GoToRequest(const fhk::GoToRequest& request);
+  void GoToPercent(std::uint64_t percent);
+  // The far screen (far_stretch.h). FarJumpsHere: the scan has far enough
+  // to go. OpenFar: a stretch from near file offset `place`, for the
+  // current view, its first row at the top; false where it has none (or a
+  // read failed: far_status_). The far jumps: false where they find no
+  // place, and the caller scans.
+  bool FarJumpsHere() const;
+  bool OpenFar(std::uint64_t place);
+  bool GoFarEnd();
+  bool GoFarPercent(std::uint64_t percent);
+  // Makes the far screen's top the current view's place once the scan has
+  // passed its anchor; true when no far screen is left.
+  bool Settle();
+  // Runs `then` once no far screen shows: at once, or after a jump that
+  // waits for the scan.
+  void WhenSettled(std::function<void()> then);
 
   void NextView();
   void PreviousView();
@@ -228,6 +282,10 @@ class Viewer {
   int width_ = 80;
   int height_ = 25;
   std::optional<Target> target_;  // the jump under way
+  std::optional<Far> far_;
+  std::function<void()> after_settle_;  // what waits for the kSettle jump
+  ReadStatus far_status_ = ReadStatus::kOk;
+  FarJumps far_jumps_;
   // The data offset the current view was shown at, and its top row then:
   // while the top stays there, the next view starts from this offset
   // rather than from the first byte of the top row, so that going round

@@ -182,11 +182,12 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
     if (WindowResized(device, shown)) draw();
     if (working) {
       const bool was_busy = viewer.busy();
+      const bool was_far = viewer.far();
       working = viewer.Work();
       // The end of the work changes the bars (the decoded size, the place),
-      // and so does the end of a jump or a search; one under way shows its
-      // progress now and then.
-      if (!working ||
+      // and so does the end of a jump or a search, and the far screen's
+      // place told at last; one under way shows its progress now and then.
+      if (!working || (was_far && !viewer.far()) ||
           (was_busy && (!viewer.busy() ||
                         std::chrono::steady_clock::now() - last_drawn >= kProgressInterval))) {
         draw();

@@ -28,7 +28,12 @@ std::string Trimmed(std::string s) {
 // wide as asked for).
 struct Listed {
   explicit Listed(const std::string& source, int columns = 80, const ViewerOptions& options = {})
-      : file(ModelEncoding(source)), index(file), viewer(index, "Proba.fhk", options) {
+      : Listed(ModelEncoding(source), kEncoded, columns, options) {}
+  // `fhk` as the file's bytes, whatever they decode to.
+  static constexpr struct Encoded {
+  } kEncoded{};
+  Listed(const std::string& fhk, Encoded, int columns = 80, const ViewerOptions& options = {})
+      : file(fhk), index(file), viewer(index, "Proba.fhk", options) {
     Resize(columns);
   }
   void Resize(int columns) {
@@ -1175,6 +1180,209 @@ TEST(ViewerTest, AFileThatShrinksDuringASearchShowsAsAFailedRead) {
   l.FinishWork();
   EXPECT_FALSE(l.viewer.searching());
   EXPECT_EQ(l.viewer.status(), ReadStatus::kShrunk);
+}
+
+}  // namespace
+}  // namespace fhk
+
+namespace fhk {
+namespace {
+
+// Far jumps in files of any size, End reading a few hundred bytes back at
+// first: small files jump as large ones do.
+constexpr FarJumps kSmallFarJumps{0, 300, 1 << 20};
+
+// The body's rows as drawn.
+std::vector<std::string> Body(Listed& l) {
+  const Frame screen = l.Screen();
+  std::vector<std::string> rows;
+  for (int row = 2; row <= 24; ++row) rows.push_back(Trimmed(screen.RowText(row)));
+  return rows;
+}
+
+// The status line: the top bar's text after the sizes.
+std::string Status(Listed& l) {
+  const std::string top = l.Row(1);
+  return top.substr(top.find("Sz") != std::string::npos ? top.find("Sz") : top.find("Re"));
+}
+
+enum class Way : std::uint8_t { kCut, kWrapped, kRecords };
+
+void Prepare(Listed& l, Way way) {
+  if (way == Way::kWrapped) l.Press(ListerKey::kToggleWrap);
+  if (way == Way::kRecords) l.Press(ListerKey::kPreviousView);
+}
+
+// Sources whose ends are lines, long rows, runs of line feeds, CRs, and a
+// last row without a line feed.
+std::vector<std::string> EndSources() {
+  std::mt19937 random(26);
+  std::string mixed;
+  while (mixed.size() < 60000) {
+    switch (random() % 4) {
+      case 0:
+        mixed.append(random() % 9000, static_cast<char>('a' + random() % 26));
+        break;
+      case 1:
+        mixed.append(1 + random() % 7, '\n');
+        break;
+      default:
+        mixed += "row " + std::to_string(random() % 1000) + (random() % 2 ? "\r\n" : "\tx\n");
+    }
+  }
+  return {Lines(3000), Needles(4000) + "no line feed at the end", mixed,
+          Lines(500) + std::string(20000, 'w') + "\nlast"};
+}
+
+// End shows the file's last rows at once, the rows a full scan shows, in
+// the text view (cut and wrapped) and the records view; the row, the total
+// and the offset are not known until the scan passes the stretch, and then
+// are the full scan's.
+TEST(ViewerTest, EndShowsTheLastRowsAtOnceAsAFullScanDoes) {
+  for (const std::string& source : EndSources()) {
+    for (Way way : {Way::kCut, Way::kWrapped, Way::kRecords}) {
+      SCOPED_TRACE(testing::Message()
+                   << "source of " << source.size() << " bytes, way " << static_cast<int>(way));
+      Listed full(source);
+      full.FinishWork();
+      Prepare(full, way);
+      full.Press(ListerKey::kEnd);
+      Listed far(source);
+      far.viewer.SetFarJumps(kSmallFarJumps);
+      Prepare(far, way);
+      far.Press(ListerKey::kEnd);
+      ASSERT_TRUE(far.viewer.far());
+      EXPECT_FALSE(far.viewer.jumping());
+      EXPECT_EQ(Body(far), Body(full));
+      EXPECT_NE(Status(far).find(" ?/?"), std::string::npos) << Status(far);
+      // The records view's offsets are the file's, known at once.
+      const bool offset_known = way == Way::kRecords;
+      EXPECT_EQ(Status(far).find("jt ?") == std::string::npos, offset_known) << Status(far);
+      // Keys are answered while the scan goes on; the place fills in.
+      far.Press(ListerKey::kUp);
+      far.Press(ListerKey::kDown);
+      far.FinishWork();
+      EXPECT_FALSE(far.viewer.far());
+      EXPECT_EQ(far.viewer.top(), full.viewer.top());
+      EXPECT_EQ(far.viewer.top_line(), full.viewer.top_line());
+      EXPECT_EQ(Body(far), Body(full));
+      EXPECT_EQ(Status(far), Status(full));
+    }
+  }
+}
+
+// N% shows rows of the file at once, at that percent of the .fhk file; once
+// the scan has counted up to them they stay, numbered.
+TEST(ViewerTest, APercentShowsTheFilesRowsAtOnceAndKeepsThem) {
+  for (const std::string& source : EndSources()) {
+    for (Way way : {Way::kCut, Way::kWrapped, Way::kRecords}) {
+      SCOPED_TRACE(testing::Message()
+                   << "source of " << source.size() << " bytes, way " << static_cast<int>(way));
+      Listed far(source);
+      far.viewer.SetFarJumps(kSmallFarJumps);
+      Prepare(far, way);
+      Type(far.viewer, "40%");
+      ASSERT_TRUE(far.viewer.far());
+      const std::vector<std::string> shown = Body(far);
+      far.FinishWork();
+      EXPECT_FALSE(far.viewer.far());
+      EXPECT_EQ(Body(far), shown);
+      // The rows a full scan shows at that row.
+      Listed full(source);
+      full.FinishWork();
+      Prepare(full, way);
+      Type(full.viewer, std::to_string(far.viewer.top() + 1) + "g");
+      for (std::uint64_t l = 0; l < far.viewer.top_line(); ++l) full.Press(ListerKey::kDown);
+      EXPECT_EQ(Body(full), shown);
+    }
+  }
+}
+
+// On the far screen, moves are answered at once and stop at the stretch's
+// first row of the file; Tab waits for the scan as a jump does, and a key
+// stops that wait.
+TEST(ViewerTest, KeysOnTheFarScreen) {
+  const std::string source = Lines(20000);
+  Listed l(source);
+  l.viewer.SetFarJumps({0, 300, 1 << 20});
+  l.Press(ListerKey::kEnd);
+  ASSERT_TRUE(l.viewer.far());
+  EXPECT_EQ(l.Row(24), "line 20000");
+  l.Press(ListerKey::kUp);
+  EXPECT_EQ(l.Row(24), "line 19999");
+  l.Press(ListerKey::kPageUp, 50);
+  const std::string first = l.Row(2);
+  EXPECT_TRUE(first.starts_with("line 19")) << first;
+  l.Press(ListerKey::kPageDown);
+  l.Press(ListerKey::kPageUp);
+  EXPECT_EQ(l.Row(2), first);
+  // Tab: to the hex view once the place is known.
+  l.Press(ListerKey::kNextView);
+  EXPECT_TRUE(l.viewer.jumping());
+  EXPECT_NE(l.Row(25).find(std::string(kGoingTo)), std::string::npos);
+  l.Press(ListerKey::kDown);  // stops the wait, and does nothing more
+  EXPECT_FALSE(l.viewer.jumping());
+  EXPECT_TRUE(l.viewer.far());
+  EXPECT_EQ(l.Row(2), first);
+  l.Press(ListerKey::kNextView);
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.view(), ViewKind::kHex);
+  const std::uint64_t line = std::stoull(first.substr(5));
+  EXPECT_EQ(l.viewer.top(), DataOf(Lines(static_cast<int>(line) - 1)).size() / 16);
+  // Home leaves the far screen at once.
+  l.Press(ListerKey::kPreviousView);
+  l.Press(ListerKey::kEnd);
+  l.Press(ListerKey::kHome);
+  EXPECT_FALSE(l.viewer.far());
+  EXPECT_EQ(l.Row(2), "line 1");
+}
+
+// Files in which no place is found near the end: End scans as before, a
+// key stops it, and the rows are right. A file cut in a run record, and one
+// written again while the far screen shows.
+TEST(ViewerTest, BadFilesScanOrSayTheyChanged) {
+  std::string pairs = ModelEncoding(Lines(100));
+  pairs.pop_back();
+  for (int i = 0; i < 100000; ++i) pairs += std::string("\0\x04", 2);
+  pairs += "z";
+  std::string zeros(300000, '\0');
+  for (const std::string* fhk : {&pairs, &zeros}) {
+    Listed far(*fhk, Listed::kEncoded);
+    far.viewer.SetFarJumps({0, 300, 64 * 1024});
+    far.Press(ListerKey::kEnd);
+    EXPECT_FALSE(far.viewer.far());
+    EXPECT_TRUE(far.viewer.jumping());
+    far.Press(ListerKey::kDown);
+    EXPECT_FALSE(far.viewer.jumping());
+    far.Press(ListerKey::kEnd);
+    far.FinishWork();
+    Listed full(*fhk, Listed::kEncoded);
+    full.FinishWork();
+    full.Press(ListerKey::kEnd);
+    EXPECT_EQ(Body(far), Body(full));
+  }
+  // Cut in a run record: the 0 and its count are literals.
+  std::string cut = ModelEncoding(Lines(5000));
+  cut.pop_back();
+  cut += std::string("\0\x09", 2);
+  Listed far(cut, Listed::kEncoded);
+  far.viewer.SetFarJumps(kSmallFarJumps);
+  far.Press(ListerKey::kEnd);
+  EXPECT_TRUE(far.viewer.far());
+  EXPECT_TRUE(far.Row(24).starts_with("line 5000")) << far.Row(24);
+  Listed full(cut, Listed::kEncoded);
+  full.FinishWork();
+  full.Press(ListerKey::kEnd);
+  EXPECT_EQ(Body(far), Body(full));
+  // Written again in place at its end while the far screen shows it.
+  Listed changed(Lines(5000));
+  changed.viewer.SetFarJumps(kSmallFarJumps);
+  changed.Press(ListerKey::kEnd);
+  ASSERT_TRUE(changed.viewer.far());
+  const std::size_t size = changed.file.size();
+  changed.file.Overwrite(size - 1000, std::string(999, 'X'));
+  changed.FinishWork();
+  EXPECT_EQ(changed.viewer.status(), ReadStatus::kChanged);
 }
 
 }  // namespace
