@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -394,6 +395,45 @@ TEST_F(ListerScenario, WideHexRowsAndRepeatsSqueezedToAStar) {
   ASSERT_TRUE(RowIs(s, 4, "00000040  " + zeros_row)) << s.screen().RowText(4);
   s.Type("*");
   ASSERT_TRUE(RowIs(s, 4, "*")) << s.screen().RowText(4);
+  s.Type("q");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
+}
+
+// 100 MiB of zeros just before the end of the data take a few lines of the
+// hex view: End, a percent and F5 come to the last screen, its last line
+// the data's last row and the status line at 100 %.
+TEST_F(ListerScenario, TheEndOfTheHexViewAfterALongRunOfZeros) {
+  const std::uint64_t run = std::uint64_t{100} << 20;
+  std::string fhk = "\0head"s;
+  for (std::uint64_t left = run; left > 0;) {
+    const std::uint64_t count = std::min<std::uint64_t>(left, 255);
+    fhk += {'\0', static_cast<char>(count), '\0'};
+    left -= count;
+  }
+  const std::string tail = Lines(10);
+  WriteFile(work_ / "Proba.fhk", fhk + tail);
+  const std::uint64_t size = 4 + run + tail.size();
+  char last_row[32];
+  std::snprintf(last_row, sizeof last_row, "%08llX  ",
+                static_cast<unsigned long long>((size - 1) / 16 * 16));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(s.WaitForText("Tab Nézet"));
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 4, "*")) << s.screen().RowText(4);
+  for (const std::string& go :
+       {std::string(keys::kEnd), "100%"s, std::string(keys::kF5) + "100%\r"}) {
+    s.Type(keys::kHome);
+    ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+      return v.RowText(2).starts_with("00000000  68 65 61 64");
+    })) << s.screen().RowText(2);
+    s.Type(go);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return v.RowText(24).starts_with(last_row) && v.RowText(1).ends_with(" 100%  CP852");
+    })) << go
+        << "\n"
+        << s.screen().RowText(1) << "\n"
+        << s.screen().RowText(24);
+  }
   s.Type("q");
   EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
