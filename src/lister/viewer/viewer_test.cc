@@ -661,6 +661,31 @@ TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {
   EXPECT_EQ(l.viewer.top(), (size + 15) / 16 - 23);
 }
 
+// A search text is taken whole up to the prompt's most: 300 a's are not
+// found in 254 a's before a b, 4 000 c's and a b are; a text longer than
+// the most is said to be too long and not searched for.
+TEST(ViewerTest, LongSearchTextsAreFoundWholeOrSaidToBeTooLong) {
+  const std::string cs(4000, 'c');
+  Listed l(Lines(100) + std::string(254, 'a') + "b\n" + Lines(100) + cs + "b\n" + Lines(100));
+  l.FinishWork();
+  Type(l.viewer, "/" + std::string(300, 'a') + "\r");
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.message(), kSearchNotFound);
+  EXPECT_EQ(l.viewer.top(), 0u);
+  Type(l.viewer, "/" + cs + "b\r");
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.message(), "");
+  EXPECT_EQ(l.viewer.top(), 201u);  // after 200 lines and the a's row
+  EXPECT_EQ(Attributes(l.Screen(), 2, 1, 2), "MM");
+  l.Press(ListerKey::kHome);
+  Type(l.viewer, "/" + std::string(kMaxAnswer + 1, 'a') + "\r");
+  l.FinishWork();
+  EXPECT_FALSE(l.viewer.busy());
+  EXPECT_EQ(l.viewer.message(), kPromptTooLong);
+  EXPECT_EQ(l.viewer.top(), 0u);
+  EXPECT_EQ(Trimmed(l.Screen().RowText(25)), " " + std::string(kPromptTooLong));
+}
+
 // /, ? and F7 ask on the bottom line with the cursor there; Enter searches
 // for the text typed, Esc leaves with nothing done. F7 asks for hex bytes
 // in the hex view.
