@@ -839,6 +839,41 @@ TEST_F(ListerScenario, SearchFindsMarksAndGoesOnWithNAndN) {
   EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
+// 100 000 characters pasted into the search prompt are taken at once (one
+// frame for many keys): the prompt shows the end of the 4 096 it keeps,
+// Enter says the text is too long, and the next key is answered. A paste
+// of escape sequences, NUL and bytes that are no UTF-8 breaks nothing.
+TEST_F(ListerScenario, APasteIntoTheSearchPromptIsTakenWholeOrSaidToBeTooLong) {
+  WriteFile(work_ / "n.fhk", ModelEncoding(NeedleLines(2000, "\n")));
+  TerminalSession& s = Start({kLister, "n.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type("/");
+  ASSERT_TRUE(s.WaitForText("Keresés előre:"));
+  std::string paste;
+  for (int i = 0; i < 100000; ++i) paste += static_cast<char>('0' + i % 10);
+  s.Paste(paste);
+  // The kept text's last ten bytes (4 086 to 4 095) before the cursor, at
+  // the row's end.
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.RowText(25).ends_with("67890123456789012345") && v.cursor_column() == 80;
+  })) << s.screen().RowText(25);
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(RowIs(s, 25, " A beírt szöveg túl hosszú: legfeljebb 4096 bájt."))
+      << s.screen().RowText(25);
+  EXPECT_EQ(s.screen().RowText(2), "line 1");
+  s.Type("j");
+  ASSERT_TRUE(RowIs(s, 2, "line 2"));
+
+  s.Type("/");
+  ASSERT_TRUE(s.WaitForText("Keresés előre:"));
+  s.Paste("ab\x1b[Acd\0ef\xff\xc3gh\x1b[200~ij\x1b[201~\x1b[3~kl\x1bOPmn"s);
+  s.Type("\x19line 7\r");  // Ctrl+Y clears the line
+  ASSERT_TRUE(RowIs(s, 2, "line 7")) << s.screen().RowText(2);
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, 1, 6));
+  s.Type("q");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
+}
+
 // Hex bytes: F7 in the hex view asks for them, 0x before them anywhere;
 // without capitals a text matches in any case, with the letters of its
 // character set.
