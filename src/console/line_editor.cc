@@ -79,8 +79,8 @@ void LineEditor::Type(std::uint8_t byte, std::string& echo) {
       dropped_ = true;
       return;
     }
-    std::copy_backward(bytes_.begin() + position_, bytes_.begin() + length_,
-                       bytes_.begin() + length_ + 1);
+    std::copy_backward(bytes_.data() + position_, bytes_.data() + length_,
+                       bytes_.data() + length_ + 1);
     bytes_[position_] = static_cast<char>(byte);
     ++length_;
     // The byte and the rest of the line after it, then back to just after
@@ -118,7 +118,7 @@ void LineEditor::Delete(std::string& echo) {
 
 void LineEditor::RemoveAt(std::size_t at, std::string& echo) {
   assert(at < length_);
-  std::copy(bytes_.begin() + at + 1, bytes_.begin() + length_, bytes_.begin() + at);
+  std::copy(bytes_.data() + at + 1, bytes_.data() + length_, bytes_.data() + at);
   --length_;
   // The rest moved left over the removed byte, a space over the old last
   // cell, and back.

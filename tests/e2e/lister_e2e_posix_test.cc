@@ -414,8 +414,9 @@ TEST_F(ListerScenario, TheEndOfTheHexViewAfterALongRunOfZeros) {
   WriteFile(work_ / "Proba.fhk", fhk + tail);
   const std::uint64_t size = 4 + run + tail.size();
   char last_row[32];
+  const std::uint64_t last_row_offset = (size - 1) / 16 * 16;
   std::snprintf(last_row, sizeof last_row, "%08llX  ",
-                static_cast<unsigned long long>((size - 1) / 16 * 16));
+                static_cast<unsigned long long>(last_row_offset));
   TerminalSession& s = Start({kLister, "Proba.fhk"});
   ASSERT_TRUE(s.WaitForText("Tab Nézet"));
   s.Type(keys::kTab);

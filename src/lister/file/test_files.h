@@ -133,7 +133,7 @@ class RunFile : public ListedFile {
     std::string unit;
     std::uint64_t times;
   };
-  void Add(std::string unit, std::uint64_t times) {
+  void Add(const std::string& unit, std::uint64_t times) {
     pieces_.push_back({size_, unit, times});
     size_ += unit.size() * times;
   }

@@ -382,9 +382,10 @@ struct ListedRun {
 TEST(ViewerTest, EveryWayToTheEndOfTheHexViewShowsTheLastRowAfterALongRun) {
   const std::string after = Lines(10);
   const std::uint64_t size = 4 + (std::uint64_t{100} << 20) + after.size();
+  const std::uint64_t last_row_offset = (size - 1) / 16 * 16;
   char last_row[24], last_byte[40];
   std::snprintf(last_row, sizeof last_row, "%08llX",
-                static_cast<unsigned long long>((size - 1) / 16 * 16));
+                static_cast<unsigned long long>(last_row_offset));
   std::snprintf(last_byte, sizeof last_byte,
                 "\x85"
                 "0x%llX\r",
