@@ -8,10 +8,14 @@
 //                       does not hold: from a key pressed a tenth of a
 //                       second into it (and Ctrl+L) until the screen comes
 //                       again
+//   paste_ms N          100 000 characters pasted into the search prompt,
+//                       then Ctrl+Y and Enter: from the paste's first byte
+//                       until the viewer says there is nothing to search
 //   peak_rss_kib N      the viewer's peak resident memory, after q
 // The markers are plain ASCII texts of the file's first and last rows (and
 // of the rows at the middle of the .fhk file). Exits
 // with status 1 when a marker does not come within a minute.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -54,6 +58,29 @@ bool ReadUntilMarker(int master, std::string& output, std::size_t from, const ch
 }
 
 void Send(int master, const char* keys) { (void)!write(master, keys, std::strlen(keys)); }
+
+// Writes all of `bytes` as a terminal sends a paste, reading what the child
+// draws meanwhile so that neither side waits on the other; false once the
+// terminal is gone.
+bool Paste(int master, std::string& output, const std::string& bytes) {
+  // A write that would block returns what it took instead.
+  (void)fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  for (std::size_t at = 0; at < bytes.size();) {
+    pollfd fd{master, POLLIN | POLLOUT, 0};
+    if (poll(&fd, 1, 1000) <= 0) continue;
+    if ((fd.revents & POLLIN) != 0) {
+      char buffer[65536];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+    if ((fd.revents & POLLOUT) != 0) {
+      const ssize_t n = write(master, bytes.data() + at, bytes.size() - at);
+      if (n > 0) at += static_cast<std::size_t>(n);
+    }
+  }
+  return true;
+}
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -115,6 +142,22 @@ int main(int argc, char** argv) {
   const auto key_pressed = Clock::now();
   if (!ReadUntilMarker(master, output, from, argv[3])) return 1;
   std::printf("search_key_ms %.1f\n", Milliseconds(Clock::now() - key_pressed));
+
+  // A paste into the search prompt, then Ctrl+Y, which clears the line, and
+  // Enter: the viewer says there is nothing to search once it has taken
+  // every key before them. (The frame skips cells that show the right
+  // letter already: the end of the message comes whole.)
+  from = output.size();
+  Send(master, "/");
+  if (!ReadUntilMarker(master, output, from, "Keres")) return 1;
+  std::string paste;
+  for (int i = 0; i < 100000; ++i) paste += static_cast<char>('0' + i % 10);
+  paste += "\x19\r";
+  from = output.size();
+  const auto paste_start = Clock::now();
+  if (!Paste(master, output, paste)) return 1;
+  if (!ReadUntilMarker(master, output, from, "resni.")) return 1;
+  std::printf("paste_ms %.1f\n", Milliseconds(Clock::now() - paste_start));
 
   (void)!write(master, "q", 1);
   // The terminal keeps being read until the child is gone.

@@ -132,6 +132,11 @@ class ConsoleDevice {
   // terminal's own selection); undone on every way out and around another
   // program.
   virtual void ReportMouseWheel() {}
+  // From now on no program started meanwhile takes the keyboard's keys (a
+  // full-screen viewer that starts none): the device may read what the
+  // keyboard has sent in large pieces, so that a paste of any length is
+  // taken at once. Until then keys typed ahead stay in the system's queue.
+  virtual void ReadKeysInBulk() {}
 };
 
 }  // namespace fhk

@@ -43,6 +43,7 @@ std::string LineEditor::Act(KeyCode key) {
       default:
         break;  // no other extended key edits the line
     }
+    if (length_ == 0) dropped_ = false;
     return echo;
   }
   switch (key.code) {
@@ -65,15 +66,21 @@ std::string LineEditor::Act(KeyCode key) {
       Type(key.code, echo);
       break;
   }
+  // Emptied, the line starts afresh.
+  if (length_ == 0) dropped_ = false;
   return echo;
 }
 
 void LineEditor::Type(std::uint8_t byte, std::string& echo) {
-  // A full line drops further bytes without a sound.
+  // A full line drops further bytes without a sound; its owner may say so.
+  const std::size_t most = bytes_.size();
   if (rules_ == Rules::kInserting) {
-    if (length_ >= kMaxLength) return;
-    std::copy_backward(bytes_.begin() + position_, bytes_.begin() + length_,
-                       bytes_.begin() + length_ + 1);
+    if (length_ >= most) {
+      dropped_ = true;
+      return;
+    }
+    std::copy_backward(bytes_.data() + position_, bytes_.data() + length_,
+                       bytes_.data() + length_ + 1);
     bytes_[position_] = static_cast<char>(byte);
     ++length_;
     // The byte and the rest of the line after it, then back to just after
@@ -83,7 +90,10 @@ void LineEditor::Type(std::uint8_t byte, std::string& echo) {
     ++position_;
     return;
   }
-  if (position_ >= kMaxLength) return;
+  if (position_ >= most) {
+    dropped_ = true;
+    return;
+  }
   bytes_[position_++] = static_cast<char>(byte);
   if (position_ > length_) length_ = position_;
   echo.push_back(static_cast<char>(byte));
@@ -108,7 +118,7 @@ void LineEditor::Delete(std::string& echo) {
 
 void LineEditor::RemoveAt(std::size_t at, std::string& echo) {
   assert(at < length_);
-  std::copy(bytes_.begin() + at + 1, bytes_.begin() + length_, bytes_.begin() + at);
+  std::copy(bytes_.data() + at + 1, bytes_.data() + length_, bytes_.data() + at);
   --length_;
   // The rest moved left over the removed byte, a space over the old last
   // cell, and back.

@@ -3,8 +3,9 @@
 //
 // Act() takes one key code (ordinary or extended) and returns the bytes to
 // echo through the console writer; it does no I/O. The line holds at most
-// MaxLineLength bytes. The line is complete after Enter; line() then holds
-// the typed bytes without a line end.
+// MaxLineLength bytes, or as many as its owner gives; a byte typed into a
+// full line is dropped, and dropped() tells. The line is complete after
+// Enter; line() then holds the typed bytes without a line end.
 //
 // Two sets of rules: the program's own prompt (kReplacing: typing replaces
 // the byte under the cursor, Backspace erases only at the end, Del does
@@ -15,7 +16,6 @@
 #ifndef FHK_CONSOLE_LINE_EDITOR_H_
 #define FHK_CONSOLE_LINE_EDITOR_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,7 +31,8 @@ class LineEditor {
   enum class Rules : std::uint8_t { kReplacing, kInserting };
 
   LineEditor() = default;
-  explicit LineEditor(Rules rules) : rules_(rules) {}
+  explicit LineEditor(Rules rules, std::size_t max_length = kMaxLength)
+      : bytes_(max_length, '\0'), rules_(rules) {}
 
   // Acts on one key code; the returned bytes are to be echoed as they are.
   std::string Act(KeyCode key);
@@ -39,6 +40,8 @@ class LineEditor {
   bool complete() const { return complete_; }
   std::string_view line() const { return {bytes_.data(), length_}; }
   std::size_t position() const { return position_; }
+  // A typed byte found the line full since the line was last empty.
+  bool dropped() const { return dropped_; }
 
  private:
   void Type(std::uint8_t byte, std::string& echo);
@@ -49,12 +52,14 @@ class LineEditor {
   // steps back to the position.
   void RemoveAt(std::size_t at, std::string& echo);
 
-  // bytes_[0, length_) is the line; position_ <= length_ <= kMaxLength, and
-  // position_ is where the next typed byte goes.
-  std::array<char, kMaxLength> bytes_{};
+  // bytes_[0, length_) is the line; position_ <= length_ <= bytes_.size()
+  // (the most the line holds), and position_ is where the next typed byte
+  // goes.
+  std::string bytes_ = std::string(kMaxLength, '\0');
   std::size_t length_ = 0;
   std::size_t position_ = 0;
   bool complete_ = false;
+  bool dropped_ = false;
   Rules rules_ = Rules::kReplacing;
 };
 

@@ -294,6 +294,29 @@ TEST(LineEditorTest, InsertingIntoAFullLineDropsTheByte) {
   EXPECT_EQ(editor.position(), 0u);
 }
 
+// A line as long as its owner gives: the bytes past it are dropped, and
+// dropped() says so until the line is empty again. The program's own
+// prompt keeps MaxLineLength and says nothing of it.
+TEST(LineEditorTest, ALongerLineKeepsItsLengthAndTellsOfDroppedBytes) {
+  LineEditor editor(LineEditor::Rules::kInserting, 4096);
+  for (int i = 0; i < 4096; ++i) editor.Act(OrdinaryCode('a'));
+  EXPECT_EQ(editor.line(), std::string(4096, 'a'));
+  EXPECT_FALSE(editor.dropped());
+  EXPECT_EQ(editor.Act(OrdinaryCode('b')), "");
+  EXPECT_EQ(editor.line(), std::string(4096, 'a'));
+  EXPECT_TRUE(editor.dropped());
+  // Erased in part, the line is still not what was typed; emptied, it is.
+  editor.Act(OrdinaryCode(control::kBackspace));
+  EXPECT_TRUE(editor.dropped());
+  editor.Act(OrdinaryCode(control::CtrlLetter('Y')));
+  EXPECT_EQ(editor.line(), "");
+  EXPECT_FALSE(editor.dropped());
+
+  LineEditor own;
+  for (int i = 0; i < 300; ++i) own.Act(OrdinaryCode('a'));
+  EXPECT_EQ(own.line(), std::string(254, 'a'));
+}
+
 TEST(LineEditorTest, DelDoesNothingUnderTheReplacingRules) {
   LineEditor editor;
   editor.Act(OrdinaryCode('a'));

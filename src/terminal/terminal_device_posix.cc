@@ -168,6 +168,8 @@ class TerminalDevice final : public ConsoleDevice {
   // to the program's screen, and go off with it on every way out.
   void ReportMouseWheel() override { mouse_wanted_ = in_tty_ && draws_; }
 
+  void ReadKeysInBulk() override { read_in_bulk_ = true; }
+
   void FillRow(std::int32_t row, std::int32_t left, std::int32_t right, std::uint8_t byte,
                std::uint8_t attribute) override {
     if (draws_) screen_.Fill(row, left, right, byte, attribute);
@@ -451,14 +453,16 @@ class TerminalDevice final : public ConsoleDevice {
 
   // Takes keyboard bytes one at a time and only until a key is complete:
   // keys typed ahead stay in the kernel's queue, where a program started
-  // meanwhile (the lister shares the keyboard) can still read them.
+  // meanwhile (the lister shares the keyboard) can still read them. Read in
+  // bulk, a piece of what waits at a time: a paste costs a read a piece,
+  // not a read and a poll a byte, and the queue of keys stays a piece long.
   void ReadKeys() {
     for (;;) {
-      char byte;
-      ssize_t n = read(in_fd_, &byte, 1);
+      char bytes[4096];
+      ssize_t n = read(in_fd_, bytes, read_in_bulk_ ? sizeof bytes : 1);
       if (n > 0) {
         last_byte_ms_ = MonotonicMs();
-        decoder_.Feed(std::string_view(&byte, 1));
+        decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
         TakeDecoded();
         pollfd fd{in_fd_, POLLIN, 0};
         if (!keys_.empty() || poll(&fd, 1, 0) <= 0) return;
@@ -508,6 +512,8 @@ class TerminalDevice final : public ConsoleDevice {
   // The program asked for the mouse wheel: its reports come on with the
   // program's screen.
   bool mouse_wanted_ = false;
+  // No program started meanwhile takes the keys: ReadKeys takes many.
+  bool read_in_bulk_ = false;
   // The buffer took a new size that the program has not been woken for.
   bool resized_ = false;
   std::string frame_;

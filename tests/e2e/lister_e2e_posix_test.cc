@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -394,6 +395,46 @@ TEST_F(ListerScenario, WideHexRowsAndRepeatsSqueezedToAStar) {
   ASSERT_TRUE(RowIs(s, 4, "00000040  " + zeros_row)) << s.screen().RowText(4);
   s.Type("*");
   ASSERT_TRUE(RowIs(s, 4, "*")) << s.screen().RowText(4);
+  s.Type("q");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
+}
+
+// 100 MiB of zeros just before the end of the data take a few lines of the
+// hex view: End, a percent and F5 come to the last screen, its last line
+// the data's last row and the status line at 100 %.
+TEST_F(ListerScenario, TheEndOfTheHexViewAfterALongRunOfZeros) {
+  const std::uint64_t run = std::uint64_t{100} << 20;
+  std::string fhk = "\0head"s;
+  for (std::uint64_t left = run; left > 0;) {
+    const std::uint64_t count = std::min<std::uint64_t>(left, 255);
+    fhk += {'\0', static_cast<char>(count), '\0'};
+    left -= count;
+  }
+  const std::string tail = Lines(10);
+  WriteFile(work_ / "Proba.fhk", fhk + tail);
+  const std::uint64_t size = 4 + run + tail.size();
+  char last_row[32];
+  const std::uint64_t last_row_offset = (size - 1) / 16 * 16;
+  std::snprintf(last_row, sizeof last_row, "%08llX  ",
+                static_cast<unsigned long long>(last_row_offset));
+  TerminalSession& s = Start({kLister, "Proba.fhk"});
+  ASSERT_TRUE(s.WaitForText("Tab Nézet"));
+  s.Type(keys::kTab);
+  ASSERT_TRUE(RowIs(s, 4, "*")) << s.screen().RowText(4);
+  for (const std::string& go :
+       {std::string(keys::kEnd), "100%"s, std::string(keys::kF5) + "100%\r"}) {
+    s.Type(keys::kHome);
+    ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+      return v.RowText(2).starts_with("00000000  68 65 61 64");
+    })) << s.screen().RowText(2);
+    s.Type(go);
+    ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& v) {
+      return v.RowText(24).starts_with(last_row) && v.RowText(1).ends_with(" 100%  CP852");
+    })) << go
+        << "\n"
+        << s.screen().RowText(1) << "\n"
+        << s.screen().RowText(24);
+  }
   s.Type("q");
   EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
@@ -798,6 +839,41 @@ TEST_F(ListerScenario, SearchFindsMarksAndGoesOnWithNAndN) {
   // The next key brings the key bar back.
   s.Type("j");
   ASSERT_TRUE(s.WaitForText("F1 Súgó"));
+  s.Type("q");
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
+}
+
+// 100 000 characters pasted into the search prompt are taken at once (one
+// frame for many keys): the prompt shows the end of the 4 096 it keeps,
+// Enter says the text is too long, and the next key is answered. A paste
+// of escape sequences, NUL and bytes that are no UTF-8 breaks nothing.
+TEST_F(ListerScenario, APasteIntoTheSearchPromptIsTakenWholeOrSaidToBeTooLong) {
+  WriteFile(work_ / "n.fhk", ModelEncoding(NeedleLines(2000, "\n")));
+  TerminalSession& s = Start({kLister, "n.fhk"});
+  ASSERT_TRUE(RowIs(s, 2, "line 1"));
+  s.Type("/");
+  ASSERT_TRUE(s.WaitForText("Keresés előre:"));
+  std::string paste;
+  for (int i = 0; i < 100000; ++i) paste += static_cast<char>('0' + i % 10);
+  s.Paste(paste);
+  // The kept text's last ten bytes (4 086 to 4 095) before the cursor, at
+  // the row's end.
+  ASSERT_TRUE(s.WaitUntil([](const VirtualScreen& v) {
+    return v.RowText(25).ends_with("67890123456789012345") && v.cursor_column() == 80;
+  })) << s.screen().RowText(25);
+  s.Type(keys::kEnter);
+  ASSERT_TRUE(RowIs(s, 25, " A beírt szöveg túl hosszú: legfeljebb 4096 bájt."))
+      << s.screen().RowText(25);
+  EXPECT_EQ(s.screen().RowText(2), "line 1");
+  s.Type("j");
+  ASSERT_TRUE(RowIs(s, 2, "line 2"));
+
+  s.Type("/");
+  ASSERT_TRUE(s.WaitForText("Keresés előre:"));
+  s.Paste("ab\x1b[Acd\0ef\xff\xc3gh\x1b[200~ij\x1b[201~\x1b[3~kl\x1bOPmn"s);
+  s.Type("\x19line 7\r");  // Ctrl+Y clears the line
+  ASSERT_TRUE(RowIs(s, 2, "line 7")) << s.screen().RowText(2);
+  EXPECT_TRUE(MarkedExactly(s.screen(), 2, 1, 6));
   s.Type("q");
   EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }

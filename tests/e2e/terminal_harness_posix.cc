@@ -379,6 +379,21 @@ void TerminalSession::Type(std::string_view bytes) {
   WriteAll(key_pipe_ >= 0 ? key_pipe_ : master_, bytes);
 }
 
+void TerminalSession::Paste(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EINTR && errno != EAGAIN) Fail("writing to the child");
+    // The terminal's queue is full: what the program drew meanwhile is
+    // read while it takes the keys.
+    pollfd p{master_, POLLIN | POLLOUT, 0};
+    if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN) != 0) Pump(milliseconds(0));
+  }
+}
+
 void TerminalSession::CloseInput() {
   if (key_pipe_ >= 0) close(key_pipe_);
   key_pipe_ = -1;

@@ -164,6 +164,11 @@ class TerminalSession {
 
   // Writes keys as the terminal sends them (see namespace keys).
   void Type(std::string_view bytes);
+  // Writes `bytes` as a terminal sends a paste, all at once and as fast as
+  // the program takes them, reading what it draws meanwhile (as a terminal
+  // does), so that a program that draws while it reads never waits on a
+  // full terminal.
+  void Paste(std::string_view bytes);
   // Ends the key pipe (keys_through_pipe only).
   void CloseInput();
 

@@ -215,6 +215,12 @@ inline constexpr std::string_view kLineBytes = "bytes";
 inline constexpr std::string_view kLineOutputIsInput =
     "standard output is this file itself: nothing was written";
 
+// --- The bottom line's prompt (code page 852).
+// "A beírt szöveg túl hosszú: legfeljebb 4096 bájt." (the text typed is
+// too long: 4096 bytes at most), for an answer that did not fit.
+inline constexpr std::string_view kPromptTooLong =
+    "A be\xA1rt sz\x94veg t\xA3l hossz\xA3: legfeljebb 4096 b\xA0jt.";
+
 // --- Search (code page 852).
 // "Nincs mit keresni." (nothing to search for)
 inline constexpr std::string_view kSearchEmpty = "Nincs mit keresni.";

@@ -4,6 +4,7 @@
 #define FHK_LISTER_FILE_TEST_FILES_H_
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -70,6 +71,74 @@ class MemorySource : public ListedFile {
   std::size_t next_ = 0;  // ReadNext's place
   std::size_t chunk_ = ~std::size_t{0};
   ListerError error_;
+};
+
+// A .fhk file of literal text around one run of equal bytes, made up as it
+// is read, so that a run of gigabytes takes no memory: the data is
+// `before`, `length` (at least 4) times `byte`, and `after`. Each piece of
+// the file is a unit of bytes repeated: a run record many times over.
+class RunFile : public ListedFile {
+ public:
+  RunFile(const std::string& before, std::uint8_t byte, std::uint64_t length,
+          const std::string& after) {
+    // Literal bytes never include a 0: it would read as a run record.
+    assert(before.find('\0') == std::string::npos && after.find('\0') == std::string::npos);
+    assert(length >= 4);
+    Add(std::string(1, '\0'), 1);
+    if (!before.empty()) Add(before, 1);
+    // Without text after it, the run's last byte ends the data as a literal.
+    std::uint64_t in_records = after.empty() ? length - 1 : length;
+    const auto record = [byte](std::uint64_t count) {
+      return std::string{'\0', static_cast<char>(count), static_cast<char>(byte)};
+    };
+    // Records of 255, and the rest in one or two more that are long enough.
+    std::uint64_t rest = in_records % 255;
+    std::uint64_t full = in_records / 255;
+    if (rest > 0 && rest < 4 && full > 0) {
+      --full;
+      rest += 255;
+    }
+    if (full > 0) Add(record(255), full);
+    if (rest > 255) {
+      Add(record(rest - 4), 1);
+      rest = 4;
+    }
+    if (rest >= 4) Add(record(rest), 1);
+    if (rest > 0 && rest < 4) Add(std::string(rest, static_cast<char>(byte)), 1);
+    Add(after.empty() ? std::string(1, static_cast<char>(byte)) : after, 1);
+  }
+
+  std::uint64_t size() const override { return size_; }
+  bool regular() const override { return true; }
+  ReadStatus ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override {
+    if (offset + count > size_) return ReadStatus::kShrunk;
+    for (const Piece& piece : pieces_) {
+      const std::uint64_t end = piece.begin + piece.unit.size() * piece.times;
+      for (; count > 0 && offset < end; --count, ++offset) {
+        *buffer++ =
+            static_cast<std::uint8_t>(piece.unit[(offset - piece.begin) % piece.unit.size()]);
+      }
+    }
+    return ReadStatus::kOk;
+  }
+  long ReadNext(std::uint8_t*, std::size_t, ListerError& error) override {
+    error = {ListerProblem::kReadFailed, 5, "not read in order"};
+    return -1;
+  }
+  ListerError last_error() const override { return {}; }
+
+ private:
+  struct Piece {
+    std::uint64_t begin;
+    std::string unit;
+    std::uint64_t times;
+  };
+  void Add(const std::string& unit, std::uint64_t times) {
+    pieces_.push_back({size_, unit, times});
+    size_ += unit.size() * times;
+  }
+  std::vector<Piece> pieces_;
+  std::uint64_t size_ = 0;
 };
 
 // Where each text row of `data` starts: a row ends after a line feed or once

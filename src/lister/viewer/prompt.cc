@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "console/pc_keyboard.h"
+#include "lister/core/lister_texts.h"
 
 namespace fhk {
 namespace {
+
+// The viewer's word for an answer that did not fit names the limit.
+static_assert(kMaxAnswer == 4096 && kPromptTooLong.find("4096") != std::string_view::npos);
 
 // The ordinary codes the editor acts on; every other control byte would
 // only put an invisible byte in the answer.

@@ -3,8 +3,10 @@
 //
 // The line editor's inserting rules edit the answer (Left, Right, Home, End,
 // Backspace, Del; Ctrl+Y clears it); Enter gives it, Esc leaves with
-// nothing. Other control bytes and extended keys are dropped. The question
-// and the answer are code page 852 bytes. Draw() puts both on one row of
+// nothing. The answer holds at most kMaxAnswer bytes (a search text that
+// long is still found at the search's pace); too_long() tells that more
+// were typed, which its owner must not take as the answer. Other control bytes and extended keys
+// are dropped. The question and the answer are code page 852 bytes. Draw() puts both on one row of
 // the frame, the answer scrolled so that the cursor shows, and places the
 // frame's cursor there; a frame drawn without a prompt has no cursor.
 //
@@ -13,6 +15,7 @@
 #ifndef FHK_LISTER_VIEWER_PROMPT_H_
 #define FHK_LISTER_VIEWER_PROMPT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +28,8 @@ namespace fhk {
 
 enum class PromptState : std::uint8_t { kTyping, kEntered, kCancelled };
 
+inline constexpr std::size_t kMaxAnswer = 4096;
+
 class Prompt {
  public:
   explicit Prompt(std::string question) : question_(std::move(question)) {}
@@ -34,6 +39,9 @@ class Prompt {
   PromptState state() const { return state_; }
   // The typed bytes (code page 852), without the Enter.
   std::string_view answer() const { return editor_.line(); }
+  // Bytes were typed past kMaxAnswer (and dropped) since the answer was
+  // last empty.
+  bool too_long() const { return editor_.dropped(); }
   std::string_view question() const { return question_; }
 
   // Fills `row` of `frame` in `attribute`: the question from column 1, a
@@ -42,7 +50,7 @@ class Prompt {
 
  private:
   std::string question_;
-  LineEditor editor_{LineEditor::Rules::kInserting};
+  LineEditor editor_{LineEditor::Rules::kInserting, kMaxAnswer};
   PromptState state_ = PromptState::kTyping;
 };
 

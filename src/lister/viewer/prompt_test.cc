@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,22 @@ TEST(PromptTest, KeysGiveTheAnswerAndTheEnd) {
     EXPECT_EQ(state, c.state);
     EXPECT_EQ(prompt.state(), c.state);
     EXPECT_EQ(prompt.answer(), c.answer);
+  }
+}
+
+// A search text of kMaxAnswer bytes is taken whole; a longer one is kept
+// to that length and said to be too long.
+TEST(PromptTest, TakesLongAnswersAndTellsOfOnesTooLong) {
+  for (const std::size_t typed :
+       {std::size_t{300}, kMaxAnswer, kMaxAnswer + 1, std::size_t{100000}}) {
+    SCOPED_TRACE(typed);
+    Prompt prompt("Q:");
+    for (std::size_t i = 0; i < typed; ++i) {
+      prompt.OnKey(OrdinaryCode(static_cast<std::uint8_t>('0' + i % 10)));
+    }
+    EXPECT_EQ(prompt.OnKey(kEnter), PromptState::kEntered);
+    EXPECT_EQ(prompt.answer().size(), std::min(typed, kMaxAnswer));
+    EXPECT_EQ(prompt.too_long(), typed > kMaxAnswer);
   }
 }
 

@@ -167,9 +167,13 @@ void Viewer::OnPromptKey(KeyCode key) {
   const PromptState state = prompt_->OnKey(key);
   if (state == PromptState::kTyping) return;
   const std::string answer(prompt_->answer());
+  const bool too_long = prompt_->too_long();
   const Answered answered = std::exchange(answered_, nullptr);
   prompt_.reset();
-  if (state == PromptState::kEntered) (this->*answered)(answer);
+  if (state != PromptState::kEntered) return;
+  // What was kept is not what was typed: nothing is done with it.
+  if (too_long) return Say(kPromptTooLong);
+  (this->*answered)(answer);
 }
 
 void Viewer::Ask(std::string question, Answered answered) {

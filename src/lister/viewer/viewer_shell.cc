@@ -15,7 +15,8 @@
 namespace fhk {
 namespace {
 
-// While the end is being sought, progress is drawn this often.
+// While the end is being sought, progress is drawn this often, and a
+// stream of keys gets a frame as often.
 constexpr std::chrono::milliseconds kProgressInterval{100};
 
 // The part of the console's buffer that shows: a terminal's whole buffer, or
@@ -146,6 +147,8 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
   FhkIndex index(*file);
   Viewer viewer(index, name, options);
   device.ReportMouseWheel();
+  // The viewer starts no program: keys typed ahead are all its own.
+  device.ReadKeysInBulk();
   auto last_drawn = std::chrono::steady_clock::now();
   Frame shown(0, 0, kBodyAttribute);
   // The viewer keeps its place (the top row) at any size; only the body's
@@ -168,10 +171,16 @@ int RunViewer(ConsoleDevice& device, const std::string& name, ListedFile* file,
     if (viewer.status() != ReadStatus::kOk) {
       return ShowError(device, name, ReadFailure(*file, viewer.status()), suspend);
     }
+    // Every key that waits is taken before the next frame: a paste of any
+    // length costs a few frames, not one a key. A stream of keys that never
+    // stops still gets a frame now and then.
     if (std::optional<UserInput> input = TakeWaitingInput()) {
-      const InputOutcome outcome = OnInput(*input, device, viewer, suspend);
-      if (outcome == InputOutcome::kEnd) return 0;
-      if (outcome == InputOutcome::kActed) working = true;
+      const auto frame_due = std::chrono::steady_clock::now() + kProgressInterval;
+      do {
+        const InputOutcome outcome = OnInput(*input, device, viewer, suspend);
+        if (outcome == InputOutcome::kEnd) return 0;
+        if (outcome == InputOutcome::kActed) working = true;
+      } while (std::chrono::steady_clock::now() < frame_due && (input = TakeWaitingInput()));
       draw();
       continue;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -73,6 +74,16 @@ std::string Needles(int count) {
     s += (i % 500 == 0 ? "needle " : "line ") + std::to_string(i) + "\n";
   }
   return s;
+}
+
+// Types `keys` into the viewer: "\x85" stands for F5, "\x87" for F7, "\r"
+// Enter, "\x1B" Esc.
+void Type(Viewer& viewer, std::string_view keys) {
+  for (char c : keys) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    EXPECT_TRUE(viewer.OnKey(byte == 0x85 || byte == 0x87 ? ExtendedCode(scan::kF1 + byte - 0x81)
+                                                          : OrdinaryCode(byte)));
+  }
 }
 
 // The attributes of the cells [first, last] of a row.
@@ -320,24 +331,98 @@ TEST(ViewerTest, HexRowsOfRepeatsSqueezeAndTheStarMovesAsOneLine) {
   EXPECT_EQ(l.Row(4), "*");
 }
 
-// A long run costs a screen at most kSqueezeReach bytes: past it a row
-// shows again. A line up or down moves by that much at most.
-TEST(ViewerTest, AVeryLongRunShowsARowAgainPastTheReach) {
+// A long run costs a line at most kSqueezeReach bytes: a row shows again
+// at every reach from the data's start, and a line up or down moves by that
+// much at most, through the same places either way.
+TEST(ViewerTest, AVeryLongRunShowsARowAgainAtEveryReach) {
   Listed l(std::string(3 * kSqueezeReach, '\0') + Lines(100));
   l.Press(ListerKey::kNextView);
   constexpr std::uint64_t kReachRows = kSqueezeReach / 16;
-  EXPECT_EQ(l.Row(3), "*");
-  EXPECT_EQ(l.Row(4).substr(0, 8), "00100010");
-  EXPECT_EQ(l.Row(5), "*");
-  // Down to the row before the next shown one, the last zeros at the end.
-  for (std::uint64_t top : {kReachRows, 2 * kReachRows, 3 * kReachRows - 1}) {
+  const char* const rows[] = {"00000000", "*", "00100000", "*", "00200000", "*", "00300000"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(l.Row(2 + i).substr(0, 8), rows[i]) << i;
+  EXPECT_EQ(l.Row(8).substr(0, 21), "00300000  6C 69 6E 65");  // "line 1"
+  // Down to the last row of each `*`, then to the row after it.
+  const std::uint64_t tops[] = {kReachRows - 1, kReachRows,         2 * kReachRows - 1,
+                                2 * kReachRows, 3 * kReachRows - 1, 3 * kReachRows};
+  for (std::uint64_t top : tops) {
     l.Press(ListerKey::kDown);
     EXPECT_EQ(l.viewer.top(), top);
   }
-  EXPECT_EQ(l.Row(3).substr(0, 8), "00300000");
-  for (std::uint64_t top : {2 * kReachRows - 1, kReachRows - 1, std::uint64_t{0}}) {
+  for (int i = 5; i >= 0; --i) {
     l.Press(ListerKey::kUp);
-    EXPECT_EQ(l.viewer.top(), top);
+    EXPECT_EQ(l.viewer.top(), i > 0 ? tops[i - 1] : 0);
+  }
+}
+
+// The viewer of a RunFile on an 80 x 25 screen, the file read whole, in the
+// hex view.
+struct ListedRun {
+  ListedRun(const std::string& before, std::uint64_t length, const std::string& after)
+      : file(before, 0, length, after), index(file), viewer(index, "Proba.fhk") {
+    viewer.SetSize(80, 25);
+    while (viewer.Work()) {
+    }
+    EXPECT_TRUE(viewer.OnKey(ListerKey::kNextView));
+  }
+  std::string Row(int row) {
+    Frame frame(80, 25, 0);
+    viewer.Draw(frame);
+    return Trimmed(frame.RowText(row));
+  }
+  // Presses `key` until the top stays.
+  void PressWhileItMoves(ListerKey key) {
+    for (std::uint64_t top = ~std::uint64_t{0}; top != viewer.top();) {
+      top = viewer.top();
+      EXPECT_TRUE(viewer.OnKey(key));
+    }
+  }
+
+  RunFile file;
+  FhkIndex index;
+  Viewer viewer;
+};
+
+// 100 MiB of zeros before ten lines: every way to the end shows the data's
+// last row on the screen's last line and 100 %, squeezed or not.
+TEST(ViewerTest, EveryWayToTheEndOfTheHexViewShowsTheLastRowAfterALongRun) {
+  const std::string after = Lines(10);
+  const std::uint64_t size = 4 + (std::uint64_t{100} << 20) + after.size();
+  const std::uint64_t last_row_offset = (size - 1) / 16 * 16;
+  char last_row[24], last_byte[40];
+  std::snprintf(last_row, sizeof last_row, "%08llX",
+                static_cast<unsigned long long>(last_row_offset));
+  std::snprintf(last_byte, sizeof last_byte,
+                "\x85"
+                "0x%llX\r",
+                static_cast<unsigned long long>(size - 1));
+  const struct {
+    const char* name;
+    bool squeeze;
+    std::function<void(ListedRun&)> go;
+  } cases[] = {
+      {"End", true, [](ListedRun& l) { l.viewer.OnKey(ListerKey::kEnd); }},
+      {"G", true, [](ListedRun& l) { Type(l.viewer, "G"); }},
+      {"Down", true, [](ListedRun& l) { l.PressWhileItMoves(ListerKey::kDown); }},
+      {"PgDn", true, [](ListedRun& l) { l.PressWhileItMoves(ListerKey::kPageDown); }},
+      {"F5 100%", true,
+       [](ListedRun& l) {
+         Type(l.viewer,
+              "\x85"
+              "100%\r");
+       }},
+      {"F5 the last byte", true, [&](ListedRun& l) { Type(l.viewer, last_byte); }},
+      {"End unsqueezed", false, [](ListedRun& l) { l.viewer.OnKey(ListerKey::kEnd); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListedRun l("head", size - 4 - after.size(), after);
+    if (!c.squeeze) l.viewer.OnKey(ListerKey::kToggleSqueeze);
+    c.go(l);
+    EXPECT_EQ(l.Row(24).substr(0, 8), last_row);
+    EXPECT_TRUE(l.Row(1).ends_with(" 100%  CP852")) << l.Row(1);
+    // Up again, as far as it goes: the top.
+    l.PressWhileItMoves(ListerKey::kPageUp);
+    EXPECT_EQ(l.viewer.top(), 0u);
   }
 }
 
@@ -582,14 +667,29 @@ TEST(ViewerTest, EndJumpsAPieceAtATimeAndAKeyInterruptsIt) {
   EXPECT_EQ(l.viewer.top(), (size + 15) / 16 - 23);
 }
 
-// Types `keys` into the viewer: "\x85" stands for F5, "\x87" for F7, "\r"
-// Enter, "\x1B" Esc.
-void Type(Viewer& viewer, std::string_view keys) {
-  for (char c : keys) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    EXPECT_TRUE(viewer.OnKey(byte == 0x85 || byte == 0x87 ? ExtendedCode(scan::kF1 + byte - 0x81)
-                                                          : OrdinaryCode(byte)));
-  }
+// A search text is taken whole up to the prompt's most: 300 a's are not
+// found in 254 a's before a b, 4 000 c's and a b are; a text longer than
+// the most is said to be too long and not searched for.
+TEST(ViewerTest, LongSearchTextsAreFoundWholeOrSaidToBeTooLong) {
+  const std::string cs(4000, 'c');
+  Listed l(Lines(100) + std::string(254, 'a') + "b\n" + Lines(100) + cs + "b\n" + Lines(100));
+  l.FinishWork();
+  Type(l.viewer, "/" + std::string(300, 'a') + "\r");
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.message(), kSearchNotFound);
+  EXPECT_EQ(l.viewer.top(), 0u);
+  Type(l.viewer, "/" + cs + "b\r");
+  l.FinishWork();
+  EXPECT_EQ(l.viewer.message(), "");
+  EXPECT_EQ(l.viewer.top(), 201u);  // after 200 lines and the a's row
+  EXPECT_EQ(Attributes(l.Screen(), 2, 1, 2), "MM");
+  l.Press(ListerKey::kHome);
+  Type(l.viewer, "/" + std::string(kMaxAnswer + 1, 'a') + "\r");
+  l.FinishWork();
+  EXPECT_FALSE(l.viewer.busy());
+  EXPECT_EQ(l.viewer.message(), kPromptTooLong);
+  EXPECT_EQ(l.viewer.top(), 0u);
+  EXPECT_EQ(Trimmed(l.Screen().RowText(25)), " " + std::string(kPromptTooLong));
 }
 
 // /, ? and F7 ask on the bottom line with the cursor there; Enter searches

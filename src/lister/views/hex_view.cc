@@ -1,6 +1,7 @@
 #include "lister/views/hex_view.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -76,34 +77,88 @@ bool HexView::SetWidth(int columns) {
   return changed;
 }
 
+std::uint64_t HexView::ReachRows() const {
+  return std::max<std::uint64_t>(kSqueezeReach / RowBytes(), 1);
+}
+
+std::size_t HexView::Fill(std::size_t want) {
+  assert(want <= sizeof buffer_);
+  if (have_ - next_ < want) {
+    std::memmove(buffer_, buffer_ + next_, have_ - next_);
+    have_ -= next_;
+    next_ = 0;
+    have_ += data_.Read(buffer_ + have_, want - have_);
+  }
+  return std::min(have_ - next_, want);
+}
+
+std::uint64_t HexView::SkipRepeats(std::span<const std::uint8_t> row, std::uint64_t most) {
+  const std::size_t row_bytes = row.size();
+  std::uint64_t skipped = 0;
+  while (skipped < most) {
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(most - skipped, sizeof buffer_ / row_bytes);
+    const std::size_t rows = Fill(static_cast<std::size_t>(wanted) * row_bytes) / row_bytes;
+    const std::uint8_t* at = buffer_ + next_;
+    std::size_t same = 0;
+    if (rows > 0 && std::memcmp(at, row.data(), row_bytes) == 0) {
+      // Rows each equal to the one before them: one comparison for the block.
+      same = std::memcmp(at + row_bytes, at, (rows - 1) * row_bytes) == 0 ? rows : 1;
+      while (same < rows && std::memcmp(at + same * row_bytes, row.data(), row_bytes) == 0) ++same;
+    }
+    next_ += same * row_bytes;
+    skipped += same;
+    if (same < wanted) break;  // another row, or the end of the data
+  }
+  return skipped;
+}
+
 template <typename OnLine>
-std::uint64_t HexView::WalkLines(std::uint64_t top, bool squeeze, OnLine&& on_line) {
+void HexView::WalkLines(std::uint64_t top, bool squeeze, OnLine&& on_line) {
   const std::size_t row_bytes = static_cast<std::size_t>(layout_.bytes_per_row);
+  const std::uint64_t reach_rows = ReachRows();
   data_.SeekOffset(top * RowBytes());
-  have_ = 0;
+  next_ = have_ = 0;
   squeezer_.Restart();
-  std::uint64_t hidden = 0;  // bytes behind the `*` under way
-  std::uint64_t row = top;
-  for (;; ++row) {
+  // The `*` under way, given once its last row is known, and the row it
+  // repeats.
+  Line star{};
+  bool starred = false;
+  std::uint8_t repeated[32];
+  for (std::uint64_t row = top;; ++row) {
     // The row and the 3 bytes after it.
-    have_ += data_.Read(buffer_ + have_, row_bytes + 3 - have_);
-    const std::size_t in_row = std::min(have_, row_bytes);
-    if (in_row == 0) return row > top ? row - 1 : top;
-    const std::span<const std::uint8_t> bytes(buffer_, in_row);
-    const std::span<const std::uint8_t> after(buffer_ + in_row, have_ - in_row);
+    const std::size_t at_hand = Fill(row_bytes + 3);
+    const std::size_t in_row = std::min(at_hand, row_bytes);
+    if (in_row == 0) {
+      if (starred) on_line(star);
+      return;
+    }
+    const std::span<const std::uint8_t> bytes(buffer_ + next_, in_row);
+    const std::span<const std::uint8_t> after(buffer_ + next_ + in_row, at_hand - in_row);
+    // A row shows again at every reach, counted from the data's start, so
+    // that the lines below a row are the same whichever row is at the top.
+    if (row % reach_rows == 0) squeezer_.Restart();
     const HexRowShow show = squeeze ? squeezer_.Next(bytes) : HexRowShow::kRow;
     bool more = true;
-    if (show == HexRowShow::kHidden) {
-      hidden += in_row;
-      // Far enough into a long run: the next row shows again.
-      if (hidden >= kSqueezeReach) squeezer_.Restart();
-    } else {
-      hidden = show == HexRowShow::kStar ? in_row : 0;
-      more = on_line(Line{row, show == HexRowShow::kStar, bytes, after});
+    if (show == HexRowShow::kStar) {
+      // A `*` follows a row that shows, never another `*`; its rows are
+      // whole (only the data's last row is short, and it repeats none).
+      assert(!starred && in_row == row_bytes);
+      star = Line{row, row, true, {}, {}};
+      starred = true;
+      std::memcpy(repeated, bytes.data(), in_row);
+    } else if (show == HexRowShow::kRow) {
+      if (std::exchange(starred, false)) more = on_line(star);
+      if (more) more = on_line(Line{row, row, false, bytes, after});
     }
-    std::memmove(buffer_, buffer_ + in_row, have_ - in_row);
-    have_ -= in_row;
-    if (!more) return row;
+    next_ += in_row;
+    if (!more) return;
+    if (starred) {
+      // The rest of the run up to the next reach is hidden: taken a block
+      // at a time, so that a run of gigabytes is read at memory's speed.
+      row += SkipRepeats(std::span(repeated, row_bytes), reach_rows - 1 - row % reach_rows);
+      star.last = row;
+    }
   }
 }
 
@@ -116,6 +171,8 @@ void HexView::Draw(const Place& top, std::uint64_t, Frame& frame, int first_row,
     const int row = first_row + line;
     if (l.star) {
       frame.Put(1, row, '*', kBodyAttribute);
+      // The rows a `*` stands for are whole: only the last row is short.
+      shown_.end = (l.last + 1) * RowBytes();
     } else {
       std::uint8_t cells[32];
       std::uint8_t with_after[32 + 3];
@@ -127,44 +184,24 @@ void HexView::Draw(const Place& top, std::uint64_t, Frame& frame, int first_row,
                    static_cast<int>(l.bytes.size()), cells);
       MarkHexBytes(frame, row, layout_, l.row * RowBytes(), static_cast<int>(l.bytes.size()), mark_,
                    true);
+      shown_.end = l.row * RowBytes() + l.bytes.size();
     }
-    shown_.end = l.row * RowBytes() + l.bytes.size();
     return ++line < count;
   });
 }
 
 std::uint64_t HexView::Down(Place& place, std::uint64_t lines) {
   if (!squeeze_) return ListView::Down(place, lines);
-  // One walk from the top serves line after line; a `*` line moves as one,
-  // to the last row it stands for (the row before the line after it), and
-  // the walk starts again from there, as the screen would.
+  if (lines == 0) return 0;
+  // The lines below the top are the screen's; a `*` line's place is the
+  // last row it stands for, which the screen then shows at its top.
   std::uint64_t moved = 0;
-  std::uint64_t row = place.row;
-  for (bool again = true; again && moved < lines;) {
-    again = false;
-    bool first = true, star = false;
-    const std::uint64_t last = WalkLines(row, true, [&](const Line& l) {
-      if (std::exchange(first, false)) return true;
-      if (star) {
-        row = l.row - 1;
-        ++moved;
-        again = true;
-        return false;
-      }
-      if (l.star) {
-        star = true;
-        return true;
-      }
-      row = l.row;
-      return ++moved < lines;
-    });
-    // A run that goes on to the end of the data.
-    if (star && !again) {
-      row = last;
-      ++moved;
-    }
-  }
-  place = {row, 0};
+  bool first = true;
+  WalkLines(place.row, true, [&](const Line& l) {
+    if (std::exchange(first, false)) return true;
+    place = {l.last, 0};
+    return ++moved < lines;
+  });
   return moved;
 }
 
@@ -172,6 +209,9 @@ bool HexView::LineUp(std::uint64_t& row) {
   if (row == 0) return false;
   const std::uint64_t below = row;
   row = below - 1;
+  // A row at a reach always shows: the line above it ends at the row above.
+  const std::uint64_t reach_rows = ReachRows();
+  if (below % reach_rows == 0) return true;
   // Mostly the row above differs from the one below: nothing more to read.
   std::uint8_t above[32];
   std::size_t above_size = 0;
@@ -186,26 +226,14 @@ bool HexView::LineUp(std::uint64_t& row) {
     return false;
   });
   if (!below_repeats) return true;
-  // Up from the last row of a run of equal rows (the one a `*` line from
-  // above ends at) goes to the run's first row, looked for as far back as a
-  // `*` reaches; from any other row, to the row above.
-  // Down from a row of a run stops at most this many rows further (where
-  // WalkLines shows a row again), so Up goes no further back: Up and Down
-  // come back to the same row.
-  const std::uint64_t reach_rows = (kSqueezeReach + RowBytes() - 1) / RowBytes();
-  const std::uint64_t from = below > reach_rows ? below - reach_rows : 0;
-  std::uint64_t run_start = from;
-  std::uint8_t previous[32];
-  std::size_t previous_size = 0;
-  WalkLines(from, false, [&](const Line& l) {
-    if (!std::equal(l.bytes.begin(), l.bytes.end(), previous, previous + previous_size)) {
-      run_start = l.row;
-    }
-    std::memcpy(previous, l.bytes.data(), l.bytes.size());
-    previous_size = l.bytes.size();
-    return l.row < row;
+  // The row below repeats the one above: it is in a `*` line, or ends one.
+  // The lines from the reach's row before it are the screen's: the line
+  // above is the one before the line that holds the row below.
+  WalkLines(row / reach_rows * reach_rows, true, [&](const Line& l) {
+    if (l.last >= below) return false;
+    row = l.last;
+    return true;
   });
-  row = run_start;
   return true;
 }
 

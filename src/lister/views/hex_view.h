@@ -4,11 +4,14 @@
 // character set (charset.h: HexCharCells).
 //
 // A run of equal rows shows as its first row and one `*` line, as
-// `hexdump -C` shows it, unless squeezing is turned off. A run is looked
-// through kSqueezeReach bytes at a time, so that a long one (a file of
-// zeros) costs a screen no more than that: past it a row shows again. The
-// `*` line moves as one line: Down from the row above it goes to the last
-// row it stands for, Up from below a run to its first row.
+// `hexdump -C` shows it, unless squeezing is turned off. A row shows again
+// at every kSqueezeReach bytes of rows from the data's start, so that a
+// long run (a file of zeros) costs a line no more than that, and the lines
+// below a row are the same whichever row is at the top. The `*` line moves
+// as one line: Down from the row above it goes to the last row it stands
+// for (shown whole at the top), Up from there back to the row above it; Up
+// undoes Down exactly, so a screenful up from the last row is the last
+// screen.
 //
 // The classes of bytes are told apart without colour on the grey: NUL's
 // cell is kNulCell, other control bytes show as the code page's graphics,
@@ -20,9 +23,9 @@
 #include <cstddef>
 #include <span>
 
+#include "lister/core/hex_layout.h"
 #include "lister/file/data_reader.h"
 #include "lister/file/fhk_index.h"
-#include "lister/core/hex_layout.h"
 #include "lister/views/list_view.h"
 
 namespace fhk {
@@ -64,20 +67,29 @@ class HexView : public ListView {
 
  private:
   std::uint64_t RowBytes() const { return static_cast<std::uint64_t>(layout_.bytes_per_row); }
-  // One screen line, as WalkLines gives it: the data row it shows (a `*`
-  // line: the first row it stands for), that row's bytes, and up to 3 bytes
-  // after them (a UTF-8 character begun at the row's end).
+  // Rows from one row that shows again after a run to the next.
+  std::uint64_t ReachRows() const;
+  // One screen line, as WalkLines gives it: the data rows it shows (a `*`
+  // line: the first and last rows it stands for), and for a row its bytes
+  // and up to 3 bytes after them (a UTF-8 character begun at the row's end).
   struct Line {
     std::uint64_t row;
+    std::uint64_t last;
     bool star;
     std::span<const std::uint8_t> bytes;
     std::span<const std::uint8_t> after;
   };
   // Calls `on_line` for each screen line from data row `top` on, until it
-  // returns false or the data ends; returns the last row read. Without
-  // `squeeze` every row is a line.
+  // returns false or the data ends. A `*` line comes once the row after its
+  // run has been read. Without `squeeze` every row is a line.
   template <typename OnLine>
-  std::uint64_t WalkLines(std::uint64_t top, bool squeeze, OnLine&& on_line);
+  void WalkLines(std::uint64_t top, bool squeeze, OnLine&& on_line);
+  // At least `want` bytes at hand (fewer at the end of the data); how many,
+  // at most `want`.
+  std::size_t Fill(std::size_t want);
+  // Takes the rows that repeat `row` (a whole row), at most `most`; how
+  // many.
+  std::uint64_t SkipRepeats(std::span<const std::uint8_t> row, std::uint64_t most);
   // One line up from `row`; false when there is none.
   bool LineUp(std::uint64_t& row);
 
@@ -87,8 +99,10 @@ class HexView : public ListView {
   HexLayout layout_;
   bool squeeze_ = true;
   HexSqueeze squeezer_;
-  // The rows being walked: buffer_[0, have_) read ahead of the row at hand.
-  std::uint8_t buffer_[2 * 32 + 3] = {};
+  // The data being walked: buffer_[next_, have_) read ahead of the rows
+  // taken; a block at a time where a run is skipped.
+  std::uint8_t buffer_[4096] = {};
+  std::size_t next_ = 0;
   std::size_t have_ = 0;
 };
 
