@@ -1405,7 +1405,7 @@ TEST_F(ListerScenario, EndOnALargeSparseFileShowsTheLastRowsAtOnce) {
       << s.screen().RowText(1);
   EXPECT_TRUE(RowIs(s, 24, "tail line 40"));
   s.Type("q");
-  ExpectEnd(s, ExitedWith(0));
+  EXPECT_EQ(EndDifference(s, ExitedWith(0)), "");
 }
 
 }  // namespace
