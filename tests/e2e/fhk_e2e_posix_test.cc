@@ -112,6 +112,23 @@ class FhkScenario : public ::testing::Test {
     return s.WaitForText(kAfter);
   }
 
+  // Answers "no1" ... "noCOUNT", names that do not open, each once the
+  // prompt before it shows, the panel scrolling from the 24th on; false when
+  // a prompt does not come in time.
+  bool FailedAnswers(TerminalSession& s, int count) {
+    for (int i = 1; i <= count; ++i) {
+      const std::string answer = "no" + std::to_string(i);
+      s.Type(answer + std::string(keys::kEnter));
+      const int row = std::min(i + 2, 25);
+      if (!s.WaitUntil([&](const VirtualScreen& v) {
+            return v.RowText(row - 1) == kPrompt + answer && v.RowText(row) == kPrompt;
+          })) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   bool ReachListerScreen(TerminalSession& s, const std::string& answer = "") {
     if (!ReachAfterScreen(s, answer)) return false;
     s.Type("x");
@@ -241,10 +258,7 @@ TEST_F(FhkScenario, TwentyFourFailedAnswersScrollTheTitleAway) {
   TerminalSession& s = Start();
   const VirtualScreen& v = s.screen();
   ASSERT_TRUE(s.WaitForText(kPrompt));
-  for (int i = 1; i <= 23; ++i) {
-    s.Type("no" + std::to_string(i));
-    s.Type(keys::kEnter);
-  }
+  ASSERT_TRUE(FailedAnswers(s, 23)) << s.screen().RowText(s.screen().cursor_row());
   ASSERT_TRUE(s.WaitUntil([&](const VirtualScreen& screen) {
     return screen.RowText(24) == kPrompt + "no23" && screen.RowText(25) == kPrompt;
   }));
@@ -309,7 +323,7 @@ TEST_F(FhkScenario, ResizesShowTheConsoleAsItIsWithNoStaleCell) {
   options.rows = 30;
   TerminalSession& s = Start(options);
   ASSERT_TRUE(s.WaitForText(kPrompt));
-  for (int i = 1; i <= 24; ++i) s.Type("no" + std::to_string(i) + std::string(keys::kEnter));
+  ASSERT_TRUE(FailedAnswers(s, 24)) << s.screen().RowText(s.screen().cursor_row());
   // The title scrolled away: buffer rows 1-24 hold the failed names, row 25
   // the prompt.
   std::vector<std::string> rows;
