@@ -887,6 +887,10 @@ TEST_F(FhkScenario, ModesTheListerLeavesOnAreOffAfterTheProgram) {
 // small (under an address-space limit that a buffer of the reported size
 // would exceed many times over).
 TEST_F(FhkScenario, ATerminalOfAnySizeGetsABoundedBuffer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address-space limit leaves AddressSanitizer no room for its shadow.
+  GTEST_SKIP() << "under AddressSanitizer";
+#endif
   const char* const kSizes[] = {"rows 65535 cols 65535", "rows 0 cols 0", "rows 65535 cols 1",
                                 "rows 1 cols 65535"};
   for (const char* size : kSizes) {

@@ -310,6 +310,10 @@ TEST_F(ListerScenario, TheViewerFillsTheTerminalAtEverySize) {
 // and stays small, under an address-space limit that a buffer of the
 // reported size would exceed many times over.
 TEST_F(ListerScenario, ATerminalOfAnySizeGetsABoundedBuffer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address-space limit leaves AddressSanitizer no room for its shadow.
+  GTEST_SKIP() << "under AddressSanitizer";
+#endif
   WriteFile(work_ / "Proba.fhk", ModelEncoding(Lines(1000)));
   for (const char* size : {"rows 65535 cols 65535", "rows 65535 cols 1"}) {
     SCOPED_TRACE(size);
