@@ -293,7 +293,7 @@ inline constexpr std::string_view kDetailIsDirectory = "Is a directory";
 inline constexpr std::string_view kUsage =
     "usage: Vendrako.exe [--help | --version] [--charset SET] [--width N] [--]\n"
     "                    [FILE.fhk | -]\n";
-inline constexpr std::string_view kHelp =
+inline constexpr std::string_view kHelpText =
     "usage: Vendrako.exe [--charset SET] [--width N] [--] [FILE.fhk | -]\n"
     "\n"
     "Shows a run-length encoded .fhk file written by fhk. With standard output\n"

@@ -9,7 +9,8 @@ namespace {
 // `error` as the lister tells it: the system's number and its own words.
 // A directory is named as one (kDetailIsDirectory).
 ListerError ListerErrorOf(ListerProblem problem, const FileError& error) {
-  if (error.failure == FileFailure::kDirectory) return {problem, error.system, std::string(kDetailIsDirectory)};
+  if (error.failure == FileFailure::kDirectory)
+    return {problem, error.system, std::string(kDetailIsDirectory)};
   return {problem, error.system, OsErrorText(error.system)};
 }
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string_view>
 
-#include "lister/file/byte_source.h"
 #include "lister/core/lister_errors.h"
+#include "lister/file/byte_source.h"
 
 namespace fhk {
 

@@ -47,16 +47,16 @@ ListerCommand ParseListerCommand(const std::vector<std::string_view>& arguments)
       command.charset = ParseCharsetName(*name);
       if (!command.charset) {
         return Refused(Quoted(kCommandUnknownCharset, *name) + " (" +
-                       std::string(kCommandKnownCharsets) + " " +
-                       std::string(KnownCharsetNames()) + ")");
+                       std::string(kCommandKnownCharsets) + " " + std::string(KnownCharsetNames()) +
+                       ")");
       }
     } else if (options && argument.starts_with("--width")) {
       const std::optional<std::string_view> text = value_of("--width");
       if (!text) return Refused(Quoted(kCommandUnknownOption, argument));
       const std::optional<std::uint32_t> width = ParseRecordWidth(*text);
       if (!width) {
-        return Refused(Quoted(kCommandBadWidth, *text) + " (" + std::string(kCommandWidthRange) + " " +
-                       std::to_string(kMaxRecordWidth) + ")");
+        return Refused(Quoted(kCommandBadWidth, *text) + " (" + std::string(kCommandWidthRange) +
+                       " " + std::to_string(kMaxRecordWidth) + ")");
       }
       command.record_width = *width;
     } else if (options && argument.size() > 1 && argument[0] == '-') {

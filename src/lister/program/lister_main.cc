@@ -12,12 +12,12 @@
 #include "common/process.h"
 #include "common/run_time_error.h"
 #include "console/standard_console.h"
+#include "lister/core/lister_errors.h"
+#include "lister/core/lister_texts.h"
 #include "lister/file/decode_output.h"
 #include "lister/file/listed_file.h"
 #include "lister/program/lister_command.h"
-#include "lister/core/lister_errors.h"
 #include "lister/program/lister_system.h"
-#include "lister/core/lister_texts.h"
 #include "lister/program/lister_version.h"
 #include "lister/viewer/viewer_shell.h"
 
@@ -98,7 +98,7 @@ int RunLister(int argc, char** argv) {
       fhk::ParseListerCommand(std::vector<std::string_view>(given.begin(), given.end()));
   switch (command.kind) {
     case fhk::ListerCommand::Kind::kHelp:
-      PrintAndEnd(fhk::kHelp);
+      PrintAndEnd(fhk::kHelpText);
     case fhk::ListerCommand::Kind::kVersion:
       PrintAndEnd(std::string(fhk::kListerName) + " " + std::string(fhk::kListerVersion) + "\n");
     case fhk::ListerCommand::Kind::kUsageError:

@@ -209,7 +209,7 @@ TEST(ListerKeysTest, CommandLineHelpNamesOnlyBoundKeys) {
   for (const std::string& name : BoundNames()) bound.insert(EnglishName(name));
   const std::set<std::string_view> pc_keys = {"Tab", "PgUp", "PgDn", "Home", "End", "Esc", "Enter"};
   int named = 0;
-  for (const std::string& word : Words(kHelp, " \n,;:()")) {
+  for (const std::string& word : Words(kHelpText, " \n,;:()")) {
     const bool function_key = word.size() > 1 && word[0] == 'F' &&
                               word.find_first_not_of("0123456789", 1) == std::string::npos;
     const bool chord =

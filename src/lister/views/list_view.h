@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lister/file/byte_source.h"
 #include "lister/core/charset.h"
 #include "lister/core/frame.h"
+#include "lister/file/byte_source.h"
 
 namespace fhk {
 

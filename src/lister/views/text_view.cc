@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lister/file/data_place.h"
 #include "lister/core/lister_texts.h"
+#include "lister/file/data_place.h"
 
 namespace fhk {
 

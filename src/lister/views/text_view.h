@@ -15,10 +15,10 @@
 
 #include <vector>
 
+#include "lister/core/text_layout.h"
 #include "lister/file/data_reader.h"
 #include "lister/file/fhk_index.h"
 #include "lister/views/list_view.h"
-#include "lister/core/text_layout.h"
 
 namespace fhk {
 
